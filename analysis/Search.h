@@ -1,0 +1,49 @@
+// Motif and open-reading-frame search. Positions count from 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace basepad {
+
+// First position i >= from at which the motif-length piece of the sequence
+// equals the motif written wholly in upper case or wholly in lower case. An
+// empty motif matches at `from` itself (when from <= length + 1).
+[[nodiscard]] std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif,
+                                                      std::int64_t from);
+
+struct OrfHit {
+    std::int64_t start = 0;   // first base of the start codon
+    std::int64_t length = 0;  // through the last base of the stop codon
+    int frame = 1;            // 1, 2 or 3
+};
+
+// First ORF (ATG/atg ... first in-frame TGA/TAA/TAG or lower-case form) whose
+// start codon lies in `frame` at `from` or after, then in the later frames from
+// their first codon.
+[[nodiscard]] std::optional<OrfHit> SearchORF(std::string_view sequence, int frame, std::int64_t from);
+
+// The resume state of one Find dialog.
+struct FindState {
+    std::int64_t NextMotifStart = 1;
+    int OrfFrame = 1;
+    std::int64_t OrfNextStart = 1;
+};
+
+// Find (restart) and Find Next (resume) as the dialog runs them; a hit moves
+// the state on, a miss leaves it as it was.
+[[nodiscard]] std::optional<std::int64_t> FindMotif(FindState& state, std::string_view sequence,
+                                                    std::string_view motif, bool next);
+[[nodiscard]] std::optional<OrfHit> FindOrf(FindState& state, std::string_view sequence, bool next);
+
+// Every ORF in the order Find then repeated Find Next gives them (frame 1 by
+// position, then frame 2, then frame 3), in time linear in the sequence however
+// many start codons share one stop codon.
+[[nodiscard]] std::vector<OrfHit> ListOrfs(std::string_view sequence);
+
+// The text that switches the Find dialog into ORF mode.
+inline constexpr std::string_view kOrfMarker = "To find ORF???";
+
+}  // namespace basepad

@@ -1,0 +1,19 @@
+// Strand operations on DNA sequence text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace basepad {
+
+// The text read backwards, every character unchanged.
+[[nodiscard]] std::string Reverse(std::string_view text);
+
+// Complement of one base, case kept: A<->T, C<->G, N<->N (and lower case).
+// Any other character is returned unchanged.
+[[nodiscard]] char ComplementBase(char c);
+
+// Reverse of the complement; the result has the input's length.
+[[nodiscard]] std::string ReverseComplement(std::string_view text);
+
+}  // namespace basepad

@@ -1,0 +1,32 @@
+// The standard genetic code and translation of DNA regions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace basepad {
+
+// The residue letter of a codon of 0 to 3 characters, compared in upper case:
+// X when any of its three characters is N, the letter of the standard code
+// (stop codons Z) for a full codon, and nothing otherwise (short codons, other
+// characters).
+[[nodiscard]] std::optional<char> TranslateCodon(std::string_view codon);
+
+// Translates ceil(length / 3) codons starting at 1-based position
+// start + frameOffset, stepping by 3. Codons are read from the whole sequence,
+// so the last one may take bases after the region; codons cut short by the end
+// of the sequence give nothing (or X when they hold N).
+[[nodiscard]] std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length,
+                                          int frameOffset);
+
+// Description lines of the translation result windows. `name` is the
+// file-name part of the window's document name; from/to are the selection
+// labels' texts, used only when `selection` is true.
+[[nodiscard]] std::string OneFrameDescription(std::string_view name, bool selection, std::string_view from,
+                                              std::string_view to);
+[[nodiscard]] std::string ThreeFrameDescription(std::string_view name, bool selection, std::string_view from,
+                                                std::string_view to, int frameNumber);
+
+}  // namespace basepad

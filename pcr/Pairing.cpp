@@ -1,0 +1,1 @@
+#include "pcr/Pairing.h"

@@ -1,0 +1,1 @@
+#include "pcr/PrimerScan.h"

@@ -1,0 +1,1 @@
+#include "pcr/Screening.h"

@@ -1,0 +1,1 @@
+#include "pcr/Thermodynamics.h"

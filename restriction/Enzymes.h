@@ -1,0 +1,56 @@
+// The built-in restriction enzyme table and the exact site search.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace basepad {
+
+// One enzyme as the map window's list shows it: four text cells. Cuts and
+// Positions are empty until the search has run.
+struct EnzymeRow {
+    std::string Name;
+    std::string Site;
+    std::string Cuts;
+    std::string Positions;  // "12,340," - every position followed by a comma
+};
+
+struct Enzyme {
+    std::string_view name;
+    std::string_view site;
+};
+
+// The 59 enzymes in table order (ascending by name).
+[[nodiscard]] const std::vector<Enzyme>& EnzymeTable();
+
+// The table as list rows with Name and Site only.
+[[nodiscard]] std::vector<EnzymeRow> EnzymeTableRows();
+
+// Ascending 1-based positions at which the site occurs exactly (both texts in
+// upper case); overlapping occurrences each count.
+[[nodiscard]] std::vector<std::int64_t> FindSites(std::string_view sequence, std::string_view site);
+
+// FindSites for many sites in one pass over the sequence; result[i] belongs to
+// sites[i]. Gives the same lists as calling FindSites for each site.
+[[nodiscard]] std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
+                                                                   const std::vector<std::string_view>& sites);
+
+// Cuts = the number of positions, Positions = each position followed by ",".
+void FillRow(EnzymeRow& row, const std::vector<std::int64_t>& positions);
+
+// Upper-cases the text (a-z only) as the map window stores it.
+[[nodiscard]] std::string UpperCaseSequence(std::string_view text);
+
+// Fills every row's Cuts and Positions for the (upper-case) sequence.
+void SearchAllRows(std::vector<EnzymeRow>& rows, std::string_view upperSequence);
+
+// Stable sort by Cuts read as an integer, ascending.
+void SortByCuts(std::vector<EnzymeRow>& rows);
+
+// Ascending by Name with a case-sensitive comparison that keeps the table
+// order for the built-in names.
+void SortByName(std::vector<EnzymeRow>& rows);
+
+}  // namespace basepad

@@ -1,0 +1,1 @@
+#include "restriction/MapLayout.h"

@@ -1,0 +1,114 @@
+// The sequence editor: a view over the sequence bytes that stays fast at
+// genome size. Rows are arithmetic (row r starts at residue
+// r * residuesPerRow() + 1), only the visible rows are painted, and an edit
+// costs no more than moving the bytes after it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QUndoStack;
+
+class SequenceEditor : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit SequenceEditor(QWidget* parent = nullptr);
+    ~SequenceEditor() override;
+
+    // --- text -------------------------------------------------------------
+    [[nodiscard]] const std::string& text() const;
+    [[nodiscard]] std::int64_t length() const;
+    // Replaces the whole text as one undoable edit; the caret goes to the
+    // start. Emits textChanged() only when the text really changes.
+    void setText(std::string text);
+    // Replaces the whole text without an undo step and clears the undo
+    // history (loading a file).
+    void resetText(std::string text);
+
+    // --- selection (0-based offsets) ------------------------------------
+    [[nodiscard]] std::int64_t selectionStart() const;   // smaller end
+    [[nodiscard]] std::int64_t selectionLength() const;  // >= 0
+    [[nodiscard]] std::int64_t caretPosition() const;
+    [[nodiscard]] std::string selectedText() const;
+    // Anchor at `anchor`, caret at `caret` (either order); both are clamped
+    // to 0..length().
+    void setSelection(std::int64_t anchor, std::int64_t caret);
+    void selectAll();
+
+    // --- edits (each one undoable; each emits textChanged) --------------
+    // Replaces the selection (or inserts at the caret); the caret ends after
+    // the inserted text.
+    void replaceSelection(std::string_view text);
+    // Replaces [start, start + count) by `text` without moving the caret
+    // elsewhere than the edit (case commands, vector trimming).
+    void replaceRange(std::int64_t start, std::int64_t count, std::string_view text);
+    void removeSelection();  // Delete/Clear; nothing when nothing is selected
+
+    // --- clipboard --------------------------------------------------------
+    void cut();
+    void copy() const;
+    // Inserts the clipboard's text at the caret after passing it through
+    // pasteFilter (when set); the caret ends after what survived.
+    void paste();
+    void setPasteFilter(std::function<std::string(std::string_view)> filter);
+
+    // --- undo -------------------------------------------------------------
+    [[nodiscard]] QUndoStack* undoStack() const;
+    void undo();
+    void redo();
+
+    // --- modified flag (follows the undo stack's clean state, and can be set
+    // by the owner, e.g. for result windows) ---------------------------------
+    [[nodiscard]] bool isModified() const;
+    void setModified(bool modified);
+
+    // --- typed characters --------------------------------------------------
+    // Called for every printable character typed; false discards it. Backspace,
+    // Delete and the editing keys are not filtered.
+    void setKeyFilter(std::function<bool(char)> filter);
+
+    // --- layout -------------------------------------------------------------
+    [[nodiscard]] QSize cellSize() const;        // from the font's real metrics
+    [[nodiscard]] int residuesPerRow() const;    // viewport width / cell width, at least 1
+    [[nodiscard]] int visibleRows() const;       // viewport height / cell height
+    [[nodiscard]] std::int64_t rowCount() const; // rows of text; 0 for an empty text
+    [[nodiscard]] std::int64_t firstVisibleRow() const;
+    void setFirstVisibleRow(std::int64_t row);
+    void ensureCaretVisible();
+    // Offset of the residue cell under a viewport point (clamped to the text).
+    [[nodiscard]] std::int64_t offsetAt(QPoint viewportPos) const;
+
+signals:
+    void textChanged();                   // every change of the text
+    void selectionChanged();              // caret or selection moved
+    void modificationChanged(bool modified);
+    void firstVisibleRowChanged(qint64 row);
+    void layoutChanged();                 // residuesPerRow / visibleRows changed
+    void keyReleased();
+    void mousePressed();
+    void mouseMoved(QPoint viewportPos);  // while a button is held
+    void mouseReleased();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
