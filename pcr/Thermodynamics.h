@@ -21,12 +21,25 @@ struct Thermodynamics {
 
 [[nodiscard]] Thermodynamics OligoThermodynamics(std::string_view oligo);
 
-// Tm under the PCR buffer: dH*1000 / (dS + 1.987 ln(primerNM * 1e-9 / 4))
-// + 16.6 log10(trisMM * 0.67e-3 + saltMM * 1e-3) - 273.15, truncated. No value
-// when a logarithm's argument is zero or negative or the result is not a
-// finite 32-bit number.
+// Tm under the PCR buffer: dH*1000 / (dS + conc) + salt, truncated, with
+// conc = 1.987 ln(primerNM * 1e-9 * 0.25) and
+// salt = 16.6 log10(trisMM * 0.67 * 0.001 + saltMM * 0.001) - 273.15, each
+// evaluated in this order. No value when a logarithm's argument is zero or
+// negative or the result is not a finite 32-bit number.
 [[nodiscard]] std::optional<std::int32_t> MeltingTemperature(std::string_view oligo, std::int32_t trisMM,
                                                              std::int32_t saltMM, std::int32_t primerNM);
+
+// The two buffer terms of MeltingTemperature, worked out once for a scan of
+// many windows; no value when a logarithm's argument is zero or negative.
+struct BufferTerms {
+    double salt = 0;           // 16.6 log10(...) - 273.15
+    double concentration = 0;  // 1.987 ln(...)
+};
+[[nodiscard]] std::optional<BufferTerms> PcrBufferTerms(std::int32_t trisMM, std::int32_t saltMM,
+                                                        std::int32_t primerNM);
+// The same Tm from figures already at hand; bit for bit the value of the
+// overload above.
+[[nodiscard]] std::optional<std::int32_t> MeltingTemperature(const Thermodynamics& t, const BufferTerms& buffer);
 
 // dG of the last five letters (the whole text when shorter).
 [[nodiscard]] double EndStability(std::string_view oligo);

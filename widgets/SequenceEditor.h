@@ -33,6 +33,10 @@ public:
     void resetText(std::string text);
 
     // --- selection (0-based offsets) ------------------------------------
+    // The caret is an offset 0..length() drawn on a cell boundary. An offset
+    // that ends a full row is drawn at the start of the next row, as a
+    // wrapping edit control does, except right after End or a click past the
+    // row's last residue, which keep it at the end of that row.
     [[nodiscard]] std::int64_t selectionStart() const;   // smaller end
     [[nodiscard]] std::int64_t selectionLength() const;  // >= 0
     [[nodiscard]] std::int64_t caretPosition() const;
@@ -82,8 +86,12 @@ public:
     [[nodiscard]] std::int64_t firstVisibleRow() const;
     void setFirstVisibleRow(std::int64_t row);
     void ensureCaretVisible();
-    // Offset of the residue cell under a viewport point (clamped to the text).
+    // Offset of the residue cell under a viewport point (clamped to the text:
+    // 0..length() - 1, or 0 for an empty text).
     [[nodiscard]] std::int64_t offsetAt(QPoint viewportPos) const;
+    // Caret offset a click at the point gives: the cell boundary nearest to
+    // it, 0..length().
+    [[nodiscard]] std::int64_t caretOffsetAt(QPoint viewportPos) const;
 
 signals:
     void textChanged();                   // every change of the text
@@ -97,6 +105,8 @@ signals:
     void mouseReleased();
 
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,1 +1,209 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "documents/SequenceFile.h"
+#include "documents/SequenceText.h"
+
+namespace basepad {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
+    EXPECT_TRUE(text.has_value()) << name;
+    return text.value_or("");
+}
+
+std::string ReadRaw(const std::string& name) {
+    std::ifstream in(std::string(BASEPAD_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
+    const std::string dnaKept = "ACGNTacgnt", dnaTyped = "ACGTacgt";
+    const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZ", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(InKeptAlphabet(c, SequenceKind::DNA), dnaKept.find(c) != std::string::npos) << b;
+        EXPECT_EQ(InTypedAlphabet(c, SequenceKind::DNA), dnaTyped.find(c) != std::string::npos) << b;
+        EXPECT_EQ(InKeptAlphabet(c, SequenceKind::Protein), proKept.find(c) != std::string::npos) << b;
+        EXPECT_EQ(InTypedAlphabet(c, SequenceKind::Protein), proTyped.find(c) != std::string::npos) << b;
+    }
+}
+
+TEST(FilterSequence, KeepsOnlyTheKindsLettersInOrder) {
+    struct Case { const char* in; SequenceKind kind; const char* out; };
+    const Case cases[] = {
+        {"ac gt\nNN 12", SequenceKind::DNA, "acgtNN"},
+        {"A*C-G 1T\tn\xC3\xA9", SequenceKind::DNA, "ACGTn"},
+        {"mkvX*ZB", SequenceKind::Protein, "XZ"},
+        {"MKTAYIAKQR", SequenceKind::Protein, "MKTAYIAKQR"},
+        {"", SequenceKind::DNA, ""},
+        {"A", SequenceKind::DNA, "A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterSequence(c.in, c.kind), c.out) << c.in;
+        std::string inPlace = std::string("header") + c.in;
+        FilterSequenceInPlace(inPlace, 6, c.kind);
+        EXPECT_EQ(inPlace, c.out) << c.in;
+    }
+}
+
+TEST(SplitSequenceFile, MarkersDecideWhereTheSequenceStarts) {
+    struct Case { const char* text; const char* description; const char* body; };
+    const Case cases[] = {
+        // Native header: the description is the header line without its line end.
+        {"Created by Basepad, Date: 1/2/26 10:00:00, 4bp DNA Sequence..\nACGT",
+         "Created by Basepad, Date: 1/2/26 10:00:00, 4bp DNA Sequence..", ".\nACGT"},
+        {"DNAStar header ^^ACGT", "DNAStar header ^^", "^ACGT"},
+        {"plain acgt text", "", "plain acgt text"},
+        {"", "", ""},
+        // A file ending in its marker has an empty sequence.
+        {"header..", "header..", "."},
+        // GenBank: only ORIGIN at a line start; the ORIGIN line is description.
+        {"LOCUS x\n  /note=\"ORIGIN of rep\"\nORIGIN      gatc\n        1 acgt ac\n//\n",
+         "LOCUS x\n  /note=\"ORIGIN of rep\"\nORIGIN      gatc", "        1 acgt ac\n"},
+        {"LOCUS x\nORIGIN", "LOCUS x\nORIGIN", ""},
+        // FASTA: the header line never joins the sequence.
+        {">seq1 cat gene\nACGT\n", "seq1 cat gene", "ACGT\n"},
+        {"\n  >a..b ^^\nAC\nGT\n>second\nTTTT\n", "a..b ^^", "AC\nGT\n"},
+        {">only header", "only header", ""},
+    };
+    for (const Case& c : cases) {
+        const SplitText split = SplitSequenceFile(c.text);
+        EXPECT_EQ(split.description, c.description) << c.text;
+        EXPECT_EQ(split.body, c.body) << c.text;
+    }
+}
+
+TEST(SplitSequenceRecords, OneRecordPerFastaEntryOrGenBankRecord) {
+    const auto fasta = SplitSequenceRecords(">a\nAC\n>b\n\n>c x\nGG\nTT");
+    ASSERT_EQ(fasta.size(), 3u);
+    EXPECT_EQ(fasta[0].description, "a");
+    EXPECT_EQ(fasta[0].body, "AC\n");
+    EXPECT_EQ(fasta[1].body, "\n");
+    EXPECT_EQ(fasta[2].description, "c x");
+    EXPECT_EQ(fasta[2].body, "GG\nTT");
+
+    const auto genbank = SplitSequenceRecords("LOCUS a\nORIGIN\n 1 ac\n//\nLOCUS b\nORIGIN  \n 1 gg\n//\n");
+    ASSERT_EQ(genbank.size(), 2u);
+    EXPECT_EQ(genbank[0].description, "LOCUS a\nORIGIN");
+    EXPECT_EQ(genbank[0].body, " 1 ac\n");
+    EXPECT_EQ(genbank[1].description, "LOCUS b\nORIGIN  ");
+    EXPECT_EQ(genbank[1].body, " 1 gg\n");
+
+    const auto other = SplitSequenceRecords("x^^ACGT");
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].description, "x^^");
+}
+
+TEST(ReadTextFile, DropsCarriageReturnsAndStopsAtEndOfFileByte) {
+    std::string bytes = "AC\r\nGT\r\n";
+    ApplyTextModeRead(bytes);
+    EXPECT_EQ(bytes, "AC\nGT\n");
+    bytes = std::string("ACGT\x1A", 5) + "TTTT";
+    ApplyTextModeRead(bytes);
+    EXPECT_EQ(bytes, "ACGT");
+    EXPECT_FALSE(ReadTextFile("/nonexistent/file.dna").has_value());
+}
+
+TEST(NativeFile, HeaderAndBytesOnDisk) {
+    EXPECT_EQ(FormatFileHeader(SequenceKind::DNA, "3/7/97 2:05:09 PM", "1234"),
+              "Created by Basepad, Date: 3/7/97 2:05:09 PM, 1234bp DNA Sequence..\r\n");
+    EXPECT_EQ(FormatFileHeader(SequenceKind::Protein, "d", ""), "Created by Basepad, Date: d, AA Protein Sequence..\r\n");
+    EXPECT_EQ(NativeFileBytes(SequenceKind::DNA, "d", "4", "AC\nG"),
+              "Created by Basepad, Date: d, 4bp DNA Sequence..\r\nAC\r\nG");
+}
+
+TEST(NativeFile, EveryResidueSurvivesARoundTrip) {
+    for (SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
+        const std::string sequence = kind == SequenceKind::DNA ? "TACGTNacgtnA" : "MKTAYIAKQRXZW";
+        std::string bytes = NativeFileBytes(kind, "12/12/26 21:00:00", std::to_string(sequence.size()), sequence);
+        ApplyTextModeRead(bytes);
+        const auto records = ParseSequenceRecords(std::move(bytes), kind);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].sequence, sequence);
+        EXPECT_EQ(records[0].description,
+                  FormatFileHeader(kind, "12/12/26 21:00:00", std::to_string(sequence.size())).substr(
+                      0, FormatFileHeader(kind, "12/12/26 21:00:00", std::to_string(sequence.size())).size() - 2));
+    }
+}
+
+TEST(RealFiles, GenBankReports) {
+    struct Case {
+        const char* file;
+        std::size_t records;
+        std::size_t firstLength;
+        const char* firstBases;
+        const char* descriptionEnd;
+    };
+    const Case cases[] = {
+        {"pBR322.gb", 1, 4361, "ttctcatgtt", "ORIGIN"},
+        {"pBAD30.gb", 1, 4923, "", "ORIGIN"},  // CR LF file
+        {"addgene-plasmid-11664-sequence-180430.gbk", 1, 8596, "", "ORIGIN"},
+        {"origin_line.gb", 1, 180, "", "ORIGIN      "},
+        {"NC_005816.gb", 1, 9609, "tgtaacgaac", "ORIGIN      "},
+        {"cor6_6.gb", 6, 513, "", "ORIGIN      "},
+        {"gbvrl1_start.seq", 3, 0, "", "ORIGIN      "},
+    };
+    for (const Case& c : cases) {
+        const auto records = ParseSequenceRecords(Fixture(c.file), SequenceKind::DNA);
+        ASSERT_EQ(records.size(), c.records) << c.file;
+        const SequenceRecord& first = records.front();
+        if (c.firstLength) {
+            EXPECT_EQ(first.sequence.size(), c.firstLength) << c.file;
+        }
+        EXPECT_EQ(first.sequence.rfind(c.firstBases, 0), 0u) << c.file;
+        EXPECT_TRUE(first.description.starts_with("LOCUS") ||
+                    std::string_view(c.file) == "gbvrl1_start.seq") << c.file;
+        EXPECT_TRUE(first.description.ends_with(c.descriptionEnd)) << c.file;
+        EXPECT_EQ(first.description.find('\r'), std::string::npos) << c.file;
+        for (const SequenceRecord& record : records) {
+            EXPECT_FALSE(record.sequence.empty()) << c.file;
+            EXPECT_EQ(FilterSequence(record.sequence, SequenceKind::DNA), record.sequence) << c.file;
+        }
+    }
+}
+
+TEST(RealFiles, EachGenBankRecordStopsAtItsTerminator) {
+    // The first record alone is what SplitSequenceFile gives; the sum of the
+    // records is every base of the file.
+    const std::string text = Fixture("cor6_6.gb");
+    const auto records = ParseSequenceRecords(std::string(text), SequenceKind::DNA);
+    const SequenceRecord first = ParseFirstSequenceRecord(std::string(text), SequenceKind::DNA);
+    EXPECT_EQ(first.sequence, records[0].sequence);
+    EXPECT_EQ(first.description, records[0].description);
+    EXPECT_TRUE(records[1].description.starts_with("LOCUS"));
+}
+
+TEST(RealFiles, FastaHeadersStayOutOfTheSequence) {
+    const auto hiv = ParseSequenceRecords(Fixture("NC_001802lc.fna"), SequenceKind::DNA);
+    ASSERT_EQ(hiv.size(), 1u);
+    EXPECT_EQ(hiv[0].sequence.size(), 9181u);
+    EXPECT_TRUE(hiv[0].description.starts_with("gi|"));
+
+    const auto human = ParseSequenceRecords(Fixture("hg38.fa"), SequenceKind::DNA);
+    ASSERT_EQ(human.size(), 2u);
+    EXPECT_EQ(human[0].sequence.size(), 55989u);
+    EXPECT_EQ(human[1].sequence.size(), 5685u);
+}
+
+TEST(RealFiles, GenBankAsProteinDropsLowerCase) {
+    const auto records = ParseSequenceRecords(Fixture("pBR322.gb"), SequenceKind::Protein);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].sequence.empty());
+}
+
+TEST(RealFiles, CrLfFileReadsLikeItsLfForm) {
+    std::string lf = ReadRaw("pBAD30.gb");
+    ASSERT_NE(lf.find('\r'), std::string::npos);
+    std::string expected = lf;
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    EXPECT_EQ(Fixture("pBAD30.gb"), expected);
+}
+
+}  // namespace
+}  // namespace basepad

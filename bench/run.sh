@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every benchmark against the large data files and prints the figures.
+#   bench/run.sh [BUILD_DIR]   (BASEPAD_DATA_DIR overrides the data folder)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+data=${BASEPAD_DATA_DIR:-$here/../../shared/data}
+export BASEPAD_DATA_DIR=$data
+cli="$build/cli/basepad-cli"
+
+echo "== core (one core, Google Benchmark)"
+"$build/bench/basepad_core_bench" --benchmark_counters_tabular=true
+
+if [ -x "$build/bench/basepad_editor_bench" ]; then
+  echo "== sequence editor"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_editor_bench"
+fi
+
+echo "== basepad-cli: peak memory and time on the 4.6 Mb genome"
+for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.gbff" \
+            "sites $data/NC_000913_ecoli_K12.fna" "map --view all $data/NC_000913_ecoli_K12.fna" \
+            "translate $data/NC_000913_ecoli_K12.fna" "orfs $data/NC_000913_ecoli_K12.fna" \
+            "primers $data/NC_000913_ecoli_K12.fna"; do
+  # shellcheck disable=SC2086
+  python3 "$here/peak_rss.py" "$cli" $args
+done
+
+echo "== against EMBOSS and primer3"
+"$here/compare.sh" "$build" "$data"

@@ -1,0 +1,463 @@
+#include "cli/Cli.h"
+
+#include <cstdlib>
+#include <istream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+
+#include "analysis/Search.h"
+#include "analysis/Strand.h"
+#include "analysis/Translation.h"
+#include "analysis/VectorTrim.h"
+#include "common/Convert.h"
+#include "documents/SequenceFile.h"
+#include "pcr/Evaluation.h"
+#include "pcr/Pairing.h"
+#include "pcr/PrimerScan.h"
+#include "printing/SequenceReport.h"
+#include "restriction/Enzymes.h"
+#include "restriction/MapLayout.h"
+
+namespace basepad {
+namespace {
+
+// A bad command line: message, then the usage, exit 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Input that cannot be used: message only, exit 1.
+struct InputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Command {
+    std::string name;
+    std::string synopsis;
+    std::string summary;
+    std::set<std::string> valueOptions;     // --opt VALUE
+    std::set<std::string> repeatedOptions;  // may be given more than once
+    std::set<std::string> flags;            // --opt
+    std::vector<std::string> operands;
+};
+
+const std::set<std::string> kReaderOptions = {"record"};
+const std::set<std::string> kPrimerOptions = {"preset", "set", "region"};
+
+std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"seq", "seq FILE", "the sequence", kReaderOptions, {}, {"protein"}, {"FILE"}},
+        {"desc", "desc FILE", "the description, as the reader gives it", kReaderOptions, {}, {"protein"}, {"FILE"}},
+        {"reverse", "reverse FILE", "the sequence read backwards", kReaderOptions, {}, {"protein"}, {"FILE"}},
+        {"revcomp", "revcomp FILE", "the reverse complement", kReaderOptions, {}, {"protein"}, {"FILE"}},
+        {"translate", "translate [--frame 1|2|3] [--region FROM-TO] FILE",
+         "the protein text of one reading frame", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
+         {"FILE"}},
+        {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", kReaderOptions,
+         {}, {"protein"}, {"MOTIF", "FILE"}},
+        {"orfs", "orfs FILE", "every ORF as FROM<TAB>TO<TAB>FRAME, frame 1 first", kReaderOptions, {},
+         {"protein"}, {"FILE"}},
+        {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
+         Join({"left", "right"}, kReaderOptions), {}, {"protein"}, {"FILE"}},
+        {"sites", "sites [--region FROM-TO] [--sort cuts|name] FILE",
+         "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", Join({"region", "sort"}, kReaderOptions), {},
+         {"protein"}, {"FILE"}},
+        {"map",
+         "map [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] [--translate FROM-TO]... "
+         "[--region FROM-TO] FILE",
+         "the restriction map lines", Join({"view", "enzyme", "sort", "translate", "region"}, kReaderOptions),
+         {"enzyme", "translate"}, {"protein"}, {"FILE"}},
+        {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
+         "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
+         Join(kPrimerOptions, kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
+        {"pairs",
+         "pairs --rule best|all [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
+         "primer pairs FORWARD_No.<TAB>REVERSE_No.<TAB>Tm difference<TAB>product",
+         Join(Join({"rule"}, kPrimerOptions), kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
+        {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {}, {"PRIMER"}},
+        {"print-lines", "print-lines FILE", "the lines of the printed sequence report", kReaderOptions, {},
+         {"protein"}, {"FILE"}},
+    };
+    return commands;
+}
+
+std::string ToolUsage() {
+    std::string text =
+        "usage: basepad-cli COMMAND [options] ARGS\n"
+        "Reads FILE (or - for standard input) as the program's Open does and writes plain text.\n"
+        "Options follow the command as --opt VALUE or --opt=VALUE.\n"
+        "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
+        "file), --help.\n\ncommands:\n";
+    for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
+    return text;
+}
+
+std::string CommandUsage(const Command& c) {
+    std::string text = "usage: basepad-cli " + c.synopsis + "\n" + c.summary + "\n";
+    if (c.flags.count("protein")) text += "options: --protein, --record N, --help\n";
+    if (c.name == "primers" || c.name == "pairs")
+        text +=
+            "fields for --set: TrisMM SaltMM PrimerNM PrimerLength ProductLength TargetTm TmTolerance DimerLimit "
+            "HairpinLimit GCContent HighEndStability(0|1) EndUniqueness\n";
+    return text;
+}
+
+struct Arguments {
+    std::map<std::string, std::vector<std::string>> options;
+    std::set<std::string> flags;
+    std::vector<std::string> operands;
+    bool help = false;
+
+    [[nodiscard]] std::optional<std::string> Value(const std::string& name) const {
+        const auto it = options.find(name);
+        if (it == options.end()) return std::nullopt;
+        return it->second.back();
+    }
+    [[nodiscard]] std::vector<std::string> Values(const std::string& name) const {
+        const auto it = options.find(name);
+        return it == options.end() ? std::vector<std::string>{} : it->second;
+    }
+};
+
+Arguments Parse(const Command& command, const std::vector<std::string>& args) {
+    Arguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
+            parsed.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg.substr(2);
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name == "help") {
+            parsed.help = true;
+        } else if (command.flags.count(name)) {
+            if (value) throw UsageError("option --" + name + " takes no value");
+            parsed.flags.insert(name);
+        } else if (command.valueOptions.count(name)) {
+            if (!value) {
+                if (i + 1 >= args.size()) throw UsageError("option --" + name + " needs a value");
+                value = args[++i];
+            }
+            auto& values = parsed.options[name];
+            if (!values.empty() && !command.repeatedOptions.count(name))
+                throw UsageError("option --" + name + " given more than once");
+            values.push_back(*value);
+        } else {
+            throw UsageError("unknown option --" + name);
+        }
+    }
+    if (!parsed.help && parsed.operands.size() != command.operands.size()) {
+        std::string wanted;
+        for (const std::string& o : command.operands) wanted += (wanted.empty() ? "" : " ") + o;
+        throw UsageError("expected " + wanted);
+    }
+    return parsed;
+}
+
+std::int32_t Integer(const std::string& text) {
+    const auto value = ParseInteger(text);
+    if (!value) throw UsageError(InvalidIntegerMessage(text));
+    return *value;
+}
+
+struct Range {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+};
+
+Range ParseRange(const std::string& text) {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) throw UsageError("'" + text + "' is not a range FROM-TO");
+    return {Integer(text.substr(0, dash)), Integer(text.substr(dash + 1))};
+}
+
+// A region must lie within the sequence: 1 <= FROM <= TO <= length.
+Range RegionWithin(const std::string& text, std::int64_t length) {
+    const Range r = ParseRange(text);
+    if (r.from < 1 || r.to < r.from || r.to > length)
+        throw UsageError("region " + text + " is outside the sequence (1-" + std::to_string(length) + ")");
+    return r;
+}
+
+SequenceRecord ReadRecord(const Arguments& args, std::istream& in) {
+    const std::string& path = args.operands.back();
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        ApplyTextModeRead(text);
+    } else {
+        auto read = ReadTextFile(path);
+        if (!read) throw InputError("Cannot open the file: " + path);
+        text = std::move(*read);
+    }
+    const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
+    const auto record = args.Value("record");
+    if (!record) return ParseFirstSequenceRecord(std::move(text), kind);
+    const std::int32_t n = Integer(*record);
+    auto records = ParseSequenceRecords(std::move(text), kind);
+    if (n < 1 || static_cast<std::size_t>(n) > records.size())
+        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records.size()) +
+                         " records)");
+    return std::move(records[n - 1]);
+}
+
+void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i) out << '\t';
+        out << cells[i];
+    }
+    out << '\n';
+}
+
+std::vector<EnzymeRow> SortedRows(const Arguments& args, std::string_view upper) {
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    SearchAllRows(rows, upper);
+    if (const auto sort = args.Value("sort")) {
+        if (*sort == "cuts") SortByCuts(rows);
+        else if (*sort == "name") SortByName(rows);
+        else throw UsageError("--sort takes cuts or name");
+    }
+    return rows;
+}
+
+std::string_view Region(const Arguments& args, std::string_view sequence) {
+    const auto region = args.Value("region");
+    if (!region) return sequence;
+    const Range r = RegionWithin(*region, static_cast<std::int64_t>(sequence.size()));
+    return sequence.substr(r.from - 1, r.to - r.from + 1);
+}
+
+int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) {
+    const std::string view = args.Value("view").value_or("bare");
+    std::vector<Range> translations;
+    for (const std::string& t : args.Values("translate")) translations.push_back(ParseRange(t));
+    const std::vector<std::string> enzymes = args.Values("enzyme");
+    if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
+
+    const std::string upper = UpperCaseSequence(Region(args, sequence));
+    const std::vector<EnzymeRow> rows = SortedRows(args, upper);
+    std::vector<const EnzymeRow*> selected;
+    for (const std::string& name : enzymes) {
+        bool known = false;
+        for (const EnzymeRow& row : rows) known = known || row.Name == name;
+        if (!known) throw UsageError("unknown enzyme '" + name + "'");
+    }
+    for (const EnzymeRow& row : rows)
+        for (const std::string& name : enzymes)
+            if (row.Name == name) {
+                selected.push_back(&row);
+                break;
+            }
+
+    RestrictionMap map(upper);
+    map.DrawBareMap(2);
+    if (view == "all") map.DrawAllSites(rows);
+    else if (view == "single") map.DrawSingleSites(rows);
+    else if (view == "selected") map.DrawSelectedSites(selected);
+    else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
+    for (const Range& t : translations) map.WriteTranslation(t.from, t.to);
+
+    const std::int64_t count = map.LineCount();
+    for (std::int64_t i = 0; i < count; ++i) out << map.Line(i) << '\n';
+    return 0;
+}
+
+PrimerParameters PrimerParametersFrom(const Arguments& args) {
+    PrimerParameters params;
+    if (const auto preset = args.Value("preset")) {
+        if (*preset == "standard") ApplyPreset(Preset(PresetKind::Standard), params);
+        else if (*preset == "higher") ApplyPreset(Preset(PresetKind::Higher), params);
+        else if (*preset == "lower") ApplyPreset(Preset(PresetKind::Lower), params);
+        else throw UsageError("--preset takes standard, higher or lower");
+    }
+    const std::map<std::string, std::int32_t PrimerParameters::*> fields = {
+        {"TrisMM", &PrimerParameters::TrisMM},
+        {"SaltMM", &PrimerParameters::SaltMM},
+        {"PrimerNM", &PrimerParameters::PrimerNM},
+        {"PrimerLength", &PrimerParameters::PrimerLength},
+        {"ProductLength", &PrimerParameters::ProductLength},
+        {"TargetTm", &PrimerParameters::TargetTm},
+        {"TmTolerance", &PrimerParameters::TmTolerance},
+        {"DimerLimit", &PrimerParameters::DimerLimit},
+        {"HairpinLimit", &PrimerParameters::HairpinLimit},
+        {"GCContent", &PrimerParameters::GCContent},
+        {"EndUniqueness", &PrimerParameters::EndUniqueness},
+    };
+    for (const std::string& setting : args.Values("set")) {
+        const auto eq = setting.find('=');
+        if (eq == std::string::npos) throw UsageError("--set takes FIELD=VALUE, not '" + setting + "'");
+        const std::string field = setting.substr(0, eq);
+        const std::int32_t value = Integer(setting.substr(eq + 1));
+        if (field == "HighEndStability") {
+            if (value != 0 && value != 1) throw UsageError("HighEndStability takes 0 or 1");
+            params.HighEndStability = value == 1;
+        } else if (const auto it = fields.find(field); it != fields.end()) {
+            params.*(it->second) = value;
+        } else {
+            throw UsageError("unknown field '" + field + "'");
+        }
+    }
+    return params;
+}
+
+ScanRegion PrimerRegion(const Arguments& args, std::int64_t length) {
+    const auto region = args.Value("region");
+    if (!region) return {1, length};
+    const Range r = RegionWithin(*region, length);
+    return {r.from, r.to - r.from + 1};
+}
+
+int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& out) {
+    PrimerParameters params = PrimerParametersFrom(args);
+    const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
+    const auto write = [&out](const char* strand) {
+        return [&out, strand](const PrimerCandidate& c) {
+            out << strand << '\t';
+            WriteRow(out, CandidateCells(c));
+        };
+    };
+    ScanPrimers(sequence, region, params, write("F"), write("R"));
+    return 0;
+}
+
+int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out) {
+    const std::string rule = args.Value("rule").value_or("best");
+    if (rule != "best" && rule != "all") throw UsageError("--rule takes best or all");
+    PrimerParameters params = PrimerParametersFrom(args);
+    const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
+    std::vector<PrimerCandidate> forward, reverse;
+    ScanPrimers(
+        sequence, region, params, [&](const PrimerCandidate& c) { forward.push_back(c); },
+        [&](const PrimerCandidate& c) { reverse.push_back(c); });
+    std::vector<PairingRow> f, r;
+    for (const PrimerCandidate& c : forward) f.push_back(PairingValues(c));
+    for (const PrimerCandidate& c : reverse) r.push_back(PairingValues(c));
+    for (const PrimerPair& pair :
+         PairPrimers(f, r, rule == "best" ? PairRule::Best : PairRule::All, params.ProductLength)) {
+        const PrimerCandidate& a = forward[pair.ForwardIndex];
+        const PrimerCandidate& b = reverse[pair.ReverseIndex];
+        // Pairs always have a Tm on both sides.
+        const std::int64_t tmDifference = std::llabs(std::int64_t{*a.tm} - *b.tm);
+        WriteRow(out, {std::to_string(a.number), std::to_string(b.number), std::to_string(tmDifference),
+                       std::to_string(b.from - a.from)});
+    }
+    return 0;
+}
+
+int RunEvaluate(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const auto evaluation = EvaluatePrimer(args.operands[0]);
+    if (!evaluation) {
+        err << kNotAPrimerMessage << '\n';
+        return 1;
+    }
+    for (const auto& [caption, value] : EvaluationFigures(*evaluation)) out << caption << '\t' << value << '\n';
+    return 0;
+}
+
+int RunCommand(const Command& command, const Arguments& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    const std::string& name = command.name;
+    if (name == "evaluate") return RunEvaluate(args, out, err);
+
+    const SequenceRecord record = ReadRecord(args, in);
+    const std::string& sequence = record.sequence;
+    if (name == "seq") {
+        out << sequence << '\n';
+    } else if (name == "desc") {
+        out << record.description << '\n';
+    } else if (name == "reverse") {
+        out << Reverse(sequence) << '\n';
+    } else if (name == "revcomp") {
+        out << ReverseComplement(sequence) << '\n';
+    } else if (name == "translate") {
+        const std::int32_t frame = Integer(args.Value("frame").value_or("1"));
+        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2 or 3");
+        std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
+        if (const auto region = args.Value("region")) {
+            const Range r = RegionWithin(*region, length);
+            start = r.from;
+            length = r.to - r.from + 1;
+        }
+        out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+    } else if (name == "find") {
+        const std::string& motif = args.operands[0];
+        FindState state;
+        bool next = false;
+        while (const auto hit = FindMotif(state, sequence, motif, next)) {
+            out << *hit << '\t' << *hit + static_cast<std::int64_t>(motif.size()) - 1 << '\n';
+            next = true;
+        }
+    } else if (name == "orfs") {
+        for (const OrfHit& orf : ListOrfs(sequence))
+            out << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << orf.frame << '\n';
+    } else if (name == "trim") {
+        out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
+            << '\n';
+    } else if (name == "sites") {
+        for (const EnzymeRow& row : SortedRows(args, UpperCaseSequence(Region(args, sequence))))
+            WriteRow(out, {row.Name, row.Site, row.Cuts, row.Positions});
+    } else if (name == "map") {
+        return RunMap(args, sequence, out);
+    } else if (name == "primers") {
+        return RunPrimers(args, sequence, out);
+    } else if (name == "pairs") {
+        return RunPairs(args, sequence, out);
+    } else if (name == "print-lines") {
+        for (const std::string& line : SequencePrintLines(sequence)) out << line << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << ToolUsage();
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << ToolUsage();
+        return 0;
+    }
+    const Command* command = nullptr;
+    for (const Command& c : Commands())
+        if (c.name == args[0]) command = &c;
+    if (!command) {
+        err << "basepad-cli: unknown command '" << args[0] << "'\n" << ToolUsage();
+        return 2;
+    }
+    try {
+        const Arguments parsed = Parse(*command, args);
+        if (parsed.help) {
+            out << CommandUsage(*command);
+            return 0;
+        }
+        return RunCommand(*command, parsed, in, out, err);
+    } catch (const UsageError& e) {
+        err << "basepad-cli: " << e.what() << '\n' << CommandUsage(*command);
+        return 2;
+    } catch (const InputError& e) {
+        err << "basepad-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace basepad

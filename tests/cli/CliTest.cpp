@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+
+namespace basepad {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result Run(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = RunCli(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Fixture(const std::string& name) { return std::string(BASEPAD_FIXTURES) + "/" + name; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+TEST(Cli, OneTextCommandsReadStandardInput) {
+    struct Case { std::vector<std::string> args; std::string input; std::string out; };
+    const Case cases[] = {
+        {{"seq", "-"}, ">seq1 cat gene\nACGT\n", "ACGT\n"},
+        {{"desc", "-"}, ">seq1 cat gene\nACGT\n", "seq1 cat gene\n"},
+        {{"seq", "-"}, "LOCUS x\nORIGIN\n  1 acgt nn\n//\n", "acgtnn\n"},
+        {{"seq", "--protein", "-"}, "mkvX*ZB", "XZ\n"},
+        {{"seq", "-"}, "", "\n"},
+        {{"reverse", "-"}, "ACGTN", "NTGCA\n"},
+        {{"revcomp", "-"}, "AcgTn", "nAcgT\n"},
+        {{"translate", "-"}, "ATGGCCTAA", "MAZ\n"},
+        {{"translate", "--frame", "2", "-"}, "ATGGCCTAA", "WP\n"},
+        {{"translate", "--frame=3", "-"}, "ATGGCCTAA", "GL\n"},
+        {{"translate", "--region", "4-6", "--frame", "3", "-"}, "ATGGCCTAA", "L\n"},
+        {{"translate", "--region", "1-4", "-"}, "ATGGCCTAA", "MA\n"},
+        {{"trim", "--left", "GGATCC", "--right", "AAGCTT", "-"}, "ttGGATCCaaacccgggAAGCTTtt", "aaacccggg\n"},
+        {{"trim", "-"}, "ACGT", "ACGT\n"},
+        {{"seq", "--record", "2", "-"}, ">a\nAC\n>b\nGG\n", "GG\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " on " << c.input;
+    }
+}
+
+TEST(Cli, ListCommandsPrintOneRecordPerLine) {
+    EXPECT_EQ(Run({"find", "AA", "-"}, "AAAA").out, "1\t2\n2\t3\n3\t4\n");
+    EXPECT_EQ(Run({"find", "gaattc", "-"}, "ccGAAttc").out, "");
+    EXPECT_EQ(Run({"find", "--protein", "kqr", "-"}, "MKTAYIAKQR").out, "8\t10\n");
+    EXPECT_EQ(Run({"orfs", "-"}, "gATGTAAcATGTAGatgtga").out, "2\t7\t2\n9\t14\t3\n15\t20\t3\n");
+    EXPECT_EQ(Run({"orfs", "-"}, "ATGATGTAA").out, "1\t9\t1\n4\t9\t1\n");
+    EXPECT_EQ(Run({"print-lines", "-"}, "ACGTACGTACGTA").out, "ACGTACGTAC GTA  13\n");
+    EXPECT_EQ(Run({"print-lines", "-"}, "").out, "");
+}
+
+TEST(Cli, SitesListEveryEnzymeRow) {
+    const Result r = Run({"sites", "-"}, "gaattc");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 59u);
+    EXPECT_EQ(lines[0], "Aat II\tGACGTC\t0\t");
+    bool ecoRI = false;
+    for (const std::string& line : lines) ecoRI = ecoRI || line == "EcoR I\tGAATTC\t1\t1,";
+    EXPECT_TRUE(ecoRI);
+
+    const auto sorted = Lines(Run({"sites", "--sort", "cuts", "--region", "2-6", "-"}, "GGCGCGC").out);
+    ASSERT_EQ(sorted.size(), 59u);
+    EXPECT_EQ(Fields(sorted.back())[2], "2");  // Cfo I / Hha I: GCGC at 1 and 3 of GCGCG
+}
+
+TEST(Cli, MapDrawsTheRequestedView) {
+    const auto lines = Lines(Run({"map", "--view", "single", "-"}, "TTGAATTCGAGCTCAA").out);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[3].substr(0, 11), "      Taq I");
+    EXPECT_EQ(lines[4].substr(0, 13), "  EcoR ISac I");
+    EXPECT_EQ(lines[5].substr(0, 14), "         Alu I");
+    EXPECT_EQ(lines[7], "TTGAATTCGAGCTCAA  16");
+    EXPECT_EQ(lines[8], std::string(110, ' '));
+
+    const auto translated = Lines(Run({"map", "--translate", "1-9", "-"}, "ATGGCCTAA").out);
+    ASSERT_EQ(translated.size(), 5u);
+    EXPECT_EQ(translated[4].substr(0, 8), " M  A  Z");
+
+    const auto selected = Lines(Run({"map", "--view", "selected", "--enzyme", "EcoR I", "-"}, "TTGAATTCGA").out);
+    ASSERT_EQ(selected.size(), 9u);
+    EXPECT_EQ(selected[5].substr(0, 8), "  EcoR I");
+}
+
+TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
+    const Result primers = Run({"primers", Fixture("pBR322.gb")});
+    ASSERT_EQ(primers.status, 0) << primers.err;
+    const auto rows = Lines(primers.out);
+    ASSERT_FALSE(rows.empty());
+    bool reverseSeen = false;
+    for (const std::string& row : rows) {
+        const auto f = Fields(row);
+        ASSERT_EQ(f.size(), 8u) << row;
+        ASSERT_TRUE(f[0] == "F" || f[0] == "R") << row;
+        EXPECT_FALSE(reverseSeen && f[0] == "F") << "forward rows come first";
+        reverseSeen = reverseSeen || f[0] == "R";
+        EXPECT_EQ(f[5].rfind("->  ", 0), 0u) << row;
+        EXPECT_EQ(std::to_string(f[2].size()), f[3]) << row;
+    }
+    EXPECT_TRUE(reverseSeen);
+
+    const Result pairs = Run({"pairs", "--rule", "best", Fixture("pBR322.gb")});
+    ASSERT_EQ(pairs.status, 0) << pairs.err;
+    for (const std::string& line : Lines(pairs.out)) {
+        const auto f = Fields(line);
+        ASSERT_EQ(f.size(), 4u);
+        EXPECT_LT(std::stoi(f[2]), 4);
+        EXPECT_GT(std::stoi(f[3]), 450);
+        EXPECT_LT(std::stoi(f[3]), 550);
+    }
+    // A stricter preset and an explicit setting change the scan.
+    const Result strict = Run({"primers", "--preset", "higher", "--set", "TmTolerance=2", Fixture("pBR322.gb")});
+    EXPECT_EQ(strict.status, 0);
+    EXPECT_LT(Lines(strict.out).size(), rows.size());
+    const Result region = Run({"primers", "--region", "1-20", Fixture("pBR322.gb")});
+    EXPECT_EQ(region.status, 0);
+    EXPECT_EQ(region.out, "");
+}
+
+TEST(Cli, EvaluateShowsTheTenFiguresOrRefuses) {
+    const Result r = Run({"evaluate", "GATCCGTACGGTCAAGCTTG"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Delta G (37 C)\t-24.9\nDelta H\t-150.2\nDelta S\t-403.1\nTm in PCR\t51\nGC Content\t55\n"
+              "Dimer Formation\t8\nHairpin Formation\t3\nEnd Stability\tHigh\nTm for Probe\t51\n"
+              "Primer Length\t20\n");
+    const Result refused = Run({"evaluate", "ACGT"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "This is not a oligo primer!\n");
+    EXPECT_EQ(refused.out, "");
+}
+
+TEST(Cli, ErrorsSayWhatIsWrong) {
+    struct Case { std::vector<std::string> args; int status; std::string errContains; };
+    const Case cases[] = {
+        {{"seq", "/no/such/file.gb"}, 1, "Cannot open the file: /no/such/file.gb"},
+        {{"translate", "--frame", "x", "-"}, 2, "'x' is not a valid integer value"},
+        {{"translate", "--frame", "4", "-"}, 2, "--frame takes 1, 2 or 3"},
+        {{"translate", "--region", "3-99", "-"}, 2, "outside the sequence"},
+        {{"seq", "--bogus", "-"}, 2, "unknown option --bogus"},
+        {{"seq"}, 2, "expected FILE"},
+        {{"seq", "--record", "3", "-"}, 1, "no record 3"},
+        {{"primers", "--set", "TargetTm=hot", "-"}, 2, "'hot' is not a valid integer value"},
+        {{"primers", "--set", "Colour=1", "-"}, 2, "unknown field 'Colour'"},
+        {{"primers", "--region", "5-2", "-"}, 2, "outside the sequence"},
+        {{"map", "--view", "selected", "--enzyme", "Foo I", "-"}, 2, "unknown enzyme 'Foo I'"},
+        {{"frobnicate"}, 2, "unknown command"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args, ">a\nACGTACGT\n>b\nGG\n");
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+        if (c.status == 2 && c.args[0] != "frobnicate") EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
+TEST(Cli, HelpForTheToolAndEachCommand) {
+    EXPECT_NE(Run({"--help"}).out.find("primers"), std::string::npos);
+    const Result help = Run({"map", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--view bare|all|single|selected"), std::string::npos);
+}
+
+TEST(Cli, TheProgramItselfRunsAndNeverWritesItsInput) {
+    const std::string command = std::string(BASEPAD_CLI) + " seq " + Fixture("origin_line.gb");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out.size(), 181u);
+}
+
+}  // namespace
+}  // namespace basepad
