@@ -10,7 +10,8 @@ namespace basepad {
 
 // First position i >= from at which the motif-length piece of the sequence
 // equals the motif written wholly in upper case or wholly in lower case. An
-// empty motif matches at `from` itself (when from <= length + 1).
+// empty motif matches at `from` itself (when from <= length + 1). A `from`
+// below 1 counts as 1.
 [[nodiscard]] std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif,
                                                       std::int64_t from);
 

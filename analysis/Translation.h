@@ -17,7 +17,8 @@ namespace basepad {
 // Translates ceil(length / 3) codons starting at 1-based position
 // start + frameOffset, stepping by 3. Codons are read from the whole sequence,
 // so the last one may take bases after the region; codons cut short by the end
-// of the sequence give nothing (or X when they hold N).
+// of the sequence give nothing (or X when they hold N). A codon position below
+// 1 counts as 1; a length of 0 or less gives the empty text.
 [[nodiscard]] std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length,
                                           int frameOffset);
 

@@ -24,9 +24,6 @@ constexpr std::array<std::uint8_t, 256> kBaseCode = [] {
 
 constexpr std::size_t kMaxCodedLength = 8;
 
-// Cuts read as an integer; a cell that is not one counts as no cut.
-std::int64_t CutsValue(const EnzymeRow& row) { return ParseInteger(row.Cuts).value_or(0); }
-
 // Sort weight of a byte for the name comparison: blanks and punctuation, then
 // digits, then letters without regard to case, then everything else.
 std::pair<int, int> NameWeight(unsigned char c) {
@@ -191,6 +188,8 @@ void SearchAllRows(std::vector<EnzymeRow>& rows, std::string_view upperSequence)
     const auto positions = FindAllSites(upperSequence, sites);
     for (std::size_t i = 0; i < rows.size(); ++i) FillRow(rows[i], positions[i]);
 }
+
+std::int64_t CutsValue(const EnzymeRow& row) { return ParseInteger(row.Cuts).value_or(0); }
 
 void SortByCuts(std::vector<EnzymeRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(),

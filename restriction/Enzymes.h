@@ -29,7 +29,7 @@ struct Enzyme {
 [[nodiscard]] std::vector<EnzymeRow> EnzymeTableRows();
 
 // Ascending 1-based positions at which the site occurs exactly (both texts in
-// upper case); overlapping occurrences each count.
+// upper case); overlapping occurrences each count. An empty site occurs nowhere.
 [[nodiscard]] std::vector<std::int64_t> FindSites(std::string_view sequence, std::string_view site);
 
 // FindSites for many sites in one pass over the sequence; result[i] belongs to
@@ -45,6 +45,10 @@ void FillRow(EnzymeRow& row, const std::vector<std::int64_t>& positions);
 
 // Fills every row's Cuts and Positions for the (upper-case) sequence.
 void SearchAllRows(std::vector<EnzymeRow>& rows, std::string_view upperSequence);
+
+// The row's Cuts read as an integer; a cell that holds none (before the
+// search) counts as 0.
+[[nodiscard]] std::int64_t CutsValue(const EnzymeRow& row);
 
 // Stable sort by Cuts read as an integer, ascending.
 void SortByCuts(std::vector<EnzymeRow>& rows);

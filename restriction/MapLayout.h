@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,8 @@ public:
     [[nodiscard]] const std::string& Sequence() const { return sequence_; }
     [[nodiscard]] int NameLines() const { return nameLines_; }
 
-    // Replaces the map by the blocks of the sequence with n name lines each.
+    // Replaces the map by the blocks of the sequence with n name lines each
+    // (n is taken within 0..65535).
     void DrawBareMap(int n);
 
     // Ticks every site of the row's Site on the rulers and writes its Name on
@@ -48,9 +50,38 @@ public:
     bool DrawSelectedSites(const std::vector<const EnzymeRow*>& selectedRows);
 
 private:
-    // to be designed by the implementation
+    // One name written on a name line: line counts from 0 at the top of its
+    // block, column from 1.
+    struct Placement {
+        std::uint32_t name = 0;
+        std::uint16_t line = 0;
+        std::uint8_t column = 0;
+    };
+
+    [[nodiscard]] std::int64_t BlockCount() const;
+    [[nodiscard]] std::span<const Placement> BlockPlacements(std::int64_t block) const;
+    void DrawView(int n, const std::vector<const EnzymeRow*>& rows);
+    void SetTick(std::int64_t position);
+    // The name lines of one block (n lines of 110 characters, one after the
+    // other) as the given placements and the translation letters make them.
+    void RenderNameLines(std::int64_t block, std::span<const Placement> placed, std::string& lines) const;
+    // Ticks and names the sites (all in `block`) on the rendered name lines,
+    // appending what it writes to `out`.
+    void PlaceSites(std::int64_t block, std::span<const std::int64_t> positions, std::uint32_t name,
+                    std::string& lines, std::vector<Placement>& out);
+    // The translation letters of block - 1 onto the first line of `block`.
+    void WriteLetters(std::int64_t block, char* line) const;
+
     std::string sequence_;
     int nameLines_ = 2;
+    std::vector<std::uint64_t> ticks_;       // one bit per base; empty while nothing is ticked
+    std::vector<std::string> names_;         // the labels that placements refer to
+    std::vector<Placement> placements_;      // block after block, each in writing order
+    std::vector<std::uint32_t> blockStart_;  // block k owns [blockStart_[k], blockStart_[k + 1]); empty when none
+    // Translation letter under each base, 0 for none; empty until used. The
+    // letters are drawn over the names, so a name or tick written after them
+    // clears the letters it covers.
+    std::vector<char> letters_;
 };
 
 }  // namespace basepad

@@ -29,7 +29,8 @@ public:
     // start. Emits textChanged() only when the text really changes.
     void setText(std::string text);
     // Replaces the whole text without an undo step and clears the undo
-    // history (loading a file).
+    // history and the modified flag (loading a file); the caret goes to the
+    // start and the first row to the top. Always emits textChanged().
     void resetText(std::string text);
 
     // --- selection (0-based offsets) ------------------------------------
@@ -50,20 +51,26 @@ public:
     // Replaces the selection (or inserts at the caret); the caret ends after
     // the inserted text.
     void replaceSelection(std::string_view text);
-    // Replaces [start, start + count) by `text` without moving the caret
-    // elsewhere than the edit (case commands, vector trimming).
+    // Replaces [start, start + count) (clamped to the text) by `text`
+    // without moving the caret elsewhere than the edit (case commands, vector
+    // trimming): selection ends before the range stay, ends after it shift
+    // with the text, ends inside it stay inside. An identical text is no edit.
     void replaceRange(std::int64_t start, std::int64_t count, std::string_view text);
     void removeSelection();  // Delete/Clear; nothing when nothing is selected
 
     // --- clipboard --------------------------------------------------------
     void cut();
     void copy() const;
-    // Inserts the clipboard's text at the caret after passing it through
-    // pasteFilter (when set); the caret ends after what survived.
+    // Replaces the selection by the clipboard's text after passing it through
+    // pasteFilter (when set); the caret ends after what survived. An empty
+    // clipboard changes nothing. The standard keys for undo, redo, cut, copy,
+    // paste and select all run these same commands.
     void paste();
     void setPasteFilter(std::function<std::string(std::string_view)> filter);
 
     // --- undo -------------------------------------------------------------
+    // Each step keeps only the bytes it replaced; typed characters merge into
+    // one step while the caret is not moved in between. Up to 100 steps.
     [[nodiscard]] QUndoStack* undoStack() const;
     void undo();
     void redo();
@@ -74,8 +81,9 @@ public:
     void setModified(bool modified);
 
     // --- typed characters --------------------------------------------------
-    // Called for every printable character typed; false discards it. Backspace,
-    // Delete and the editing keys are not filtered.
+    // Called for every character typed (printable ones, Tab, and Enter as
+    // '\n'); false discards it. Backspace, Delete and the editing keys are not
+    // filtered. Without a filter every typed character goes in.
     void setKeyFilter(std::function<bool(char)> filter);
 
     // --- layout -------------------------------------------------------------

@@ -16,7 +16,7 @@ struct Result {
     std::string err;
 };
 
-Result Run(std::vector<std::string> args, const std::string& input = "") {
+Result RunTool(std::vector<std::string> args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = RunCli(args, in, out, err);
@@ -59,24 +59,24 @@ TEST(Cli, OneTextCommandsReadStandardInput) {
         {{"seq", "--record", "2", "-"}, ">a\nAC\n>b\nGG\n", "GG\n"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args, c.input);
+        const Result r = RunTool(c.args, c.input);
         EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[0] << " on " << c.input;
     }
 }
 
 TEST(Cli, ListCommandsPrintOneRecordPerLine) {
-    EXPECT_EQ(Run({"find", "AA", "-"}, "AAAA").out, "1\t2\n2\t3\n3\t4\n");
-    EXPECT_EQ(Run({"find", "gaattc", "-"}, "ccGAAttc").out, "");
-    EXPECT_EQ(Run({"find", "--protein", "kqr", "-"}, "MKTAYIAKQR").out, "8\t10\n");
-    EXPECT_EQ(Run({"orfs", "-"}, "gATGTAAcATGTAGatgtga").out, "2\t7\t2\n9\t14\t3\n15\t20\t3\n");
-    EXPECT_EQ(Run({"orfs", "-"}, "ATGATGTAA").out, "1\t9\t1\n4\t9\t1\n");
-    EXPECT_EQ(Run({"print-lines", "-"}, "ACGTACGTACGTA").out, "ACGTACGTAC GTA  13\n");
-    EXPECT_EQ(Run({"print-lines", "-"}, "").out, "");
+    EXPECT_EQ(RunTool({"find", "AA", "-"}, "AAAA").out, "1\t2\n2\t3\n3\t4\n");
+    EXPECT_EQ(RunTool({"find", "gaattc", "-"}, "ccGAAttc").out, "");
+    EXPECT_EQ(RunTool({"find", "--protein", "kqr", "-"}, "MKTAYIAKQR").out, "8\t10\n");
+    EXPECT_EQ(RunTool({"orfs", "-"}, "gATGTAAcATGTAGatgtga").out, "2\t7\t2\n9\t14\t3\n15\t20\t3\n");
+    EXPECT_EQ(RunTool({"orfs", "-"}, "ATGATGTAA").out, "1\t9\t1\n4\t9\t1\n");
+    EXPECT_EQ(RunTool({"print-lines", "-"}, "ACGTACGTACGTA").out, "ACGTACGTAC GTA  13\n");
+    EXPECT_EQ(RunTool({"print-lines", "-"}, "").out, "");
 }
 
 TEST(Cli, SitesListEveryEnzymeRow) {
-    const Result r = Run({"sites", "-"}, "gaattc");
+    const Result r = RunTool({"sites", "-"}, "gaattc");
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 59u);
     EXPECT_EQ(lines[0], "Aat II\tGACGTC\t0\t");
@@ -84,13 +84,13 @@ TEST(Cli, SitesListEveryEnzymeRow) {
     for (const std::string& line : lines) ecoRI = ecoRI || line == "EcoR I\tGAATTC\t1\t1,";
     EXPECT_TRUE(ecoRI);
 
-    const auto sorted = Lines(Run({"sites", "--sort", "cuts", "--region", "2-6", "-"}, "GGCGCGC").out);
+    const auto sorted = Lines(RunTool({"sites", "--sort", "cuts", "--region", "2-7", "-"}, "GGCGCGCA").out);
     ASSERT_EQ(sorted.size(), 59u);
-    EXPECT_EQ(Fields(sorted.back())[2], "2");  // Cfo I / Hha I: GCGC at 1 and 3 of GCGCG
+    EXPECT_EQ(Fields(sorted.back())[2], "2");  // Cfo I / Hha I: GCGC at 1 and 3 of GCGCGC
 }
 
 TEST(Cli, MapDrawsTheRequestedView) {
-    const auto lines = Lines(Run({"map", "--view", "single", "-"}, "TTGAATTCGAGCTCAA").out);
+    const auto lines = Lines(RunTool({"map", "--view", "single", "-"}, "TTGAATTCGAGCTCAA").out);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[3].substr(0, 11), "      Taq I");
     EXPECT_EQ(lines[4].substr(0, 13), "  EcoR ISac I");
@@ -98,17 +98,17 @@ TEST(Cli, MapDrawsTheRequestedView) {
     EXPECT_EQ(lines[7], "TTGAATTCGAGCTCAA  16");
     EXPECT_EQ(lines[8], std::string(110, ' '));
 
-    const auto translated = Lines(Run({"map", "--translate", "1-9", "-"}, "ATGGCCTAA").out);
+    const auto translated = Lines(RunTool({"map", "--translate", "1-9", "-"}, "ATGGCCTAA").out);
     ASSERT_EQ(translated.size(), 5u);
     EXPECT_EQ(translated[4].substr(0, 8), " M  A  Z");
 
-    const auto selected = Lines(Run({"map", "--view", "selected", "--enzyme", "EcoR I", "-"}, "TTGAATTCGA").out);
+    const auto selected = Lines(RunTool({"map", "--view", "selected", "--enzyme", "EcoR I", "-"}, "TTGAATTCGA").out);
     ASSERT_EQ(selected.size(), 9u);
     EXPECT_EQ(selected[5].substr(0, 8), "  EcoR I");
 }
 
 TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
-    const Result primers = Run({"primers", Fixture("pBR322.gb")});
+    const Result primers = RunTool({"primers", Fixture("pBR322.gb")});
     ASSERT_EQ(primers.status, 0) << primers.err;
     const auto rows = Lines(primers.out);
     ASSERT_FALSE(rows.empty());
@@ -124,7 +124,7 @@ TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
     }
     EXPECT_TRUE(reverseSeen);
 
-    const Result pairs = Run({"pairs", "--rule", "best", Fixture("pBR322.gb")});
+    const Result pairs = RunTool({"pairs", "--rule", "best", Fixture("pBR322.gb")});
     ASSERT_EQ(pairs.status, 0) << pairs.err;
     for (const std::string& line : Lines(pairs.out)) {
         const auto f = Fields(line);
@@ -134,22 +134,22 @@ TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
         EXPECT_LT(std::stoi(f[3]), 550);
     }
     // A stricter preset and an explicit setting change the scan.
-    const Result strict = Run({"primers", "--preset", "higher", "--set", "TmTolerance=2", Fixture("pBR322.gb")});
+    const Result strict = RunTool({"primers", "--preset", "higher", "--set", "TmTolerance=2", Fixture("pBR322.gb")});
     EXPECT_EQ(strict.status, 0);
     EXPECT_LT(Lines(strict.out).size(), rows.size());
-    const Result region = Run({"primers", "--region", "1-20", Fixture("pBR322.gb")});
+    const Result region = RunTool({"primers", "--region", "1-20", Fixture("pBR322.gb")});
     EXPECT_EQ(region.status, 0);
     EXPECT_EQ(region.out, "");
 }
 
 TEST(Cli, EvaluateShowsTheTenFiguresOrRefuses) {
-    const Result r = Run({"evaluate", "GATCCGTACGGTCAAGCTTG"});
+    const Result r = RunTool({"evaluate", "GATCCGTACGGTCAAGCTTG"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "Delta G (37 C)\t-24.9\nDelta H\t-150.2\nDelta S\t-403.1\nTm in PCR\t51\nGC Content\t55\n"
               "Dimer Formation\t8\nHairpin Formation\t3\nEnd Stability\tHigh\nTm for Probe\t51\n"
               "Primer Length\t20\n");
-    const Result refused = Run({"evaluate", "ACGT"});
+    const Result refused = RunTool({"evaluate", "ACGT"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "This is not a oligo primer!\n");
     EXPECT_EQ(refused.out, "");
@@ -172,16 +172,18 @@ TEST(Cli, ErrorsSayWhatIsWrong) {
         {{"frobnicate"}, 2, "unknown command"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args, ">a\nACGTACGT\n>b\nGG\n");
+        const Result r = RunTool(c.args, ">a\nACGTACGT\n>b\nGG\n");
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
         EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
-        if (c.status == 2 && c.args[0] != "frobnicate") EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        if (c.status == 2 && c.args[0] != "frobnicate") {
+            EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        }
     }
 }
 
 TEST(Cli, HelpForTheToolAndEachCommand) {
-    EXPECT_NE(Run({"--help"}).out.find("primers"), std::string::npos);
-    const Result help = Run({"map", "--help"});
+    EXPECT_NE(RunTool({"--help"}).out.find("primers"), std::string::npos);
+    const Result help = RunTool({"map", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--view bare|all|single|selected"), std::string::npos);
 }

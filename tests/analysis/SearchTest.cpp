@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/Search.h"
+
+namespace basepad {
+namespace {
+
+TEST(SearchMotif, MatchesTheAllUpperOrAllLowerFormOnly) {
+    struct Case { const char* sequence; const char* motif; std::int64_t from, found; };  // found 0: none
+    const Case cases[] = {
+        {"ccGAATTCgg", "gaattc", 1, 3}, {"ccGAAttc", "gaattc", 1, 0}, {"ccgaattc", "GAATTC", 1, 3},
+        {"ccgaattc", "GaAtTc", 1, 3},   {"ACGT", "GT", 1, 3},         {"ACGT", "ACGT", 1, 1},
+        {"ACGT", "ACGTA", 1, 0},        {"", "A", 1, 0},              {"AAAA", "AA", 4, 0},
+        {"aaCCccCC", "cc", 1, 3},       {"aaccCC", "CC", 1, 3},       {"acgtnACGTN", "N", 1, 5},
+        {"ACG", "", 1, 1},              {"ACG", "", 4, 4},            {"ACG", "", 5, 0},
+        {"", "", 1, 1},                 {"MKTAYIAKQR", "kqr", 1, 8},  {"MKTA", "TA", 1, 3},
+        {"MKTAYIAKQR", "To find ORF???", 1, 0},
+    };
+    for (const Case& c : cases) {
+        const auto hit = SearchMotif(c.sequence, c.motif, c.from);
+        EXPECT_EQ(hit.value_or(0), c.found) << c.sequence << " / " << c.motif << " from " << c.from;
+    }
+}
+
+TEST(FindMotif, FindNextResumesAfterEachHitAndAMissChangesNothing) {
+    struct Case { const char* sequence; const char* motif; std::vector<std::int64_t> hits; };
+    const Case cases[] = {
+        {"AAAA", "AA", {1, 2, 3}},
+        {"MKKKA", "KK", {2, 3}},
+        {"ACG", "", {1, 2, 3, 4}},  // an empty motif moves one base at a time
+    };
+    for (const Case& c : cases) {
+        FindState state;
+        std::vector<std::int64_t> hits;
+        for (bool next = false; auto hit = FindMotif(state, c.sequence, c.motif, next); next = true)
+            hits.push_back(*hit);
+        EXPECT_EQ(hits, c.hits) << c.sequence;
+        const FindState after = state;
+        EXPECT_FALSE(FindMotif(state, c.sequence, c.motif, true));
+        EXPECT_EQ(state.NextMotifStart, after.NextMotifStart);
+        EXPECT_EQ(FindMotif(state, c.sequence, c.motif, false), c.hits.front());  // Find starts again
+    }
+    FindState fresh;
+    EXPECT_EQ(FindMotif(fresh, "AAAA", "AA", true), 1);  // Find Next on a fresh dialog searches like Find
+}
+
+using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+Spans FindAll(std::string_view sequence) {
+    FindState state;
+    Spans spans;
+    for (bool next = false; auto hit = FindOrf(state, sequence, next); next = true) {
+        spans.emplace_back(hit->start, hit->start + hit->length - 1);
+        if (spans.size() > sequence.size()) break;
+    }
+    return spans;
+}
+
+Spans AsSpans(const std::vector<OrfHit>& orfs) {
+    Spans spans;
+    for (const OrfHit& o : orfs) spans.emplace_back(o.start, o.start + o.length - 1);
+    return spans;
+}
+
+TEST(FindOrf, FramesInOrderEachByPosition) {
+    struct Case { const char* sequence; Spans orfs; };
+    const Case cases[] = {
+        {"ccATGAAATAGcc", {{3, 11}}},
+        {"ATGTAA", {{1, 6}}},
+        {"ATGATGTAA", {{1, 9}, {4, 9}}},
+        {"ATGAAAAAA", {}},
+        {"gATGTAAcATGTAGatgtga", {{2, 7}, {9, 14}, {15, 20}}},
+        // Frame 1 first; Find Next then starts frame 2 at its first codon.
+        {"cATGTAAccATGTAA", {{10, 15}, {2, 7}}},
+        {"AtGTAA", {}},
+        {"ATGtaa", {{1, 6}}},
+        {"ATGTaA", {}},
+        {"ATGTA", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindAll(c.sequence), c.orfs) << c.sequence;
+        EXPECT_EQ(AsSpans(ListOrfs(c.sequence)), c.orfs) << c.sequence;
+    }
+}
+
+TEST(FindOrf, AMissKeepsTheResumeState) {
+    FindState state;
+    ASSERT_TRUE(FindOrf(state, "ATGATGTAA", false));
+    ASSERT_TRUE(FindOrf(state, "ATGATGTAA", true));
+    EXPECT_EQ(state.OrfFrame, 1);
+    EXPECT_EQ(state.OrfNextStart, 7);
+    EXPECT_FALSE(FindOrf(state, "ATGATGTAA", true));
+    EXPECT_EQ(state.OrfFrame, 1);
+    EXPECT_EQ(state.OrfNextStart, 7);
+}
+
+// Every start codon of each frame with its first in-frame stop, by brute force.
+Spans NaiveOrfs(const std::string& s) {
+    auto is = [&](std::size_t i, std::initializer_list<const char*> codons) {
+        for (const char* c : codons)
+            if (s.compare(i, 3, c) == 0) return true;
+        return false;
+    };
+    Spans spans;
+    for (std::size_t frame = 0; frame < 3; ++frame)
+        for (std::size_t p = frame; p + 3 <= s.size(); p += 3) {
+            if (!is(p, {"ATG", "atg"})) continue;
+            for (std::size_t t = p + 3; t + 3 <= s.size(); t += 3)
+                if (is(t, {"TAA", "TAG", "TGA", "taa", "tag", "tga"})) {
+                    spans.emplace_back(p + 1, t + 3);
+                    break;
+                }
+        }
+    return spans;
+}
+
+TEST(ListOrfs, SameAsFindThenFindNextOnRandomSequences) {
+    std::mt19937 rng(3);
+    const std::string letters = "ATGATGTAAtagatgCcAg";
+    for (int round = 0; round < 400; ++round) {
+        std::string sequence(rng() % 120, ' ');
+        for (char& c : sequence) c = letters[rng() % letters.size()];
+        const Spans expected = NaiveOrfs(sequence);
+        ASSERT_EQ(AsSpans(ListOrfs(sequence)), expected) << sequence;
+        ASSERT_EQ(FindAll(sequence), expected) << sequence;
+    }
+}
+
+}  // namespace
+}  // namespace basepad
