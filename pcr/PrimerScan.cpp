@@ -1,1 +1,204 @@
 #include "pcr/PrimerScan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "analysis/Strand.h"
+#include "common/Convert.h"
+#include "pcr/Screening.h"
+#include "pcr/Thermodynamics.h"
+
+namespace basepad {
+namespace {
+
+// The screening rules of one scan on one strand, with the thresholds worked
+// out once in 64 bits so that no parameter can overflow them.
+class WindowTest {
+public:
+    WindowTest(std::string_view strand, const PrimerParameters& params, const BufferTerms& buffer)
+        : strand_(strand),
+          buffer_(buffer),
+          length_(params.PrimerLength),
+          tmLow_(std::int64_t{params.TargetTm} - params.TmTolerance),
+          tmHigh_(std::int64_t{params.TargetTm} + params.TmTolerance),
+          dimerLimit_(params.DimerLimit),
+          gcLimit_(std::int64_t{params.GCContent} + 15),
+          highEnd_(params.HighEndStability),
+          endUniqueness_(params.EndUniqueness) {}
+
+    // Length q of the candidate at 1-based p of the strand, or no value when
+    // the window is rejected. The rules are independent pass/fail tests, so
+    // they run cheapest first; the length adjustment comes before them
+    // because the end tests judge the adjusted candidate.
+    std::optional<std::int64_t> operator()(std::int64_t p) {
+        std::int64_t q = length_;
+        double end = EndOf(p, q);
+        for (const std::int64_t k : {-1, 1, 2}) {  // k = 0 never moves q
+            const double other = EndOf(p, q + k);
+            if (end < other) {
+                q += k;
+                end = other;
+            }
+        }
+        const std::string_view candidate = Sub(strand_, p, q);
+        if (EndRepeatCount(candidate, endUniqueness_) >= 2) return std::nullopt;
+        if (GCPercent(candidate) >= gcLimit_) return std::nullopt;
+        if (highEnd_ && !IsHighEndStability(end)) return std::nullopt;
+        const std::string_view window = Sub(strand_, p, length_);
+        const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
+        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return std::nullopt;
+        if (!PassesDimerTest(window, dimerLimit_)) return std::nullopt;
+        if (InternalRepeat(candidate) >= 4) return std::nullopt;
+        return q;
+    }
+
+    PrimerCandidate Row(std::int64_t p, std::int64_t q) const {
+        const std::string_view candidate = Sub(strand_, p, q);
+        PrimerCandidate row;
+        row.sequence = std::string(candidate);
+        row.length = q;
+        const Thermodynamics t = OligoThermodynamics(candidate);
+        row.tm = MeltingTemperature(t, buffer_);
+        row.deltaG = t.dG;
+        return row;
+    }
+
+private:
+    // EndStability(Sub(strand, p, count)) for p >= 1. A piece of five letters
+    // or more is judged by the five letters before its end alone, so those
+    // values are kept by end position: neighbouring windows and the lengths
+    // L - 1 to L + 3 of one window share them.
+    double EndOf(std::int64_t p, std::int64_t count) {
+        const auto size = static_cast<std::int64_t>(strand_.size());
+        const std::int64_t last = std::min(p + count - 1, size);
+        if (count <= 0 || last - p + 1 < 5) return EndStability(Sub(strand_, p, count));
+        Slot& slot = ends_[static_cast<std::size_t>(last) % ends_.size()];
+        if (slot.last != last) {
+            slot.last = last;
+            slot.value = EndStability(strand_.substr(static_cast<std::size_t>(last - 5), 5));
+        }
+        return slot.value;
+    }
+
+    struct Slot {
+        std::int64_t last = -1;
+        double value = 0;
+    };
+    std::string_view strand_;
+    std::array<Slot, 8> ends_{};  // more than the five ends one window reads
+    BufferTerms buffer_;
+    std::int64_t length_, tmLow_, tmHigh_;
+    std::int32_t dimerLimit_;
+    std::int64_t gcLimit_;
+    bool highEnd_;
+    std::int32_t endUniqueness_;
+};
+
+}  // namespace
+
+std::vector<std::string> CandidateCells(const PrimerCandidate& candidate) {
+    return {std::to_string(candidate.number),
+            candidate.sequence,
+            std::to_string(candidate.length),
+            std::to_string(candidate.from),
+            "->  " + std::to_string(candidate.to),
+            FormatTm(candidate.tm),
+            FormatDouble(candidate.deltaG)};
+}
+
+ScanRegion ChooseScanRegion(const PrimerParameters& params, std::int64_t sequenceLength,
+                            std::int64_t selectionStart0, std::int64_t selectionLength,
+                            const std::function<bool()>& askWholeSequence) {
+    const ScanRegion whole{1, sequenceLength};
+    if (!params.WithinSelection) return whole;
+    const ScanRegion selection{selectionStart0 + 1, selectionLength};
+    if (selectionLength >= std::int64_t{params.ProductLength} - 100) return selection;
+    // No scans the short selection as it is.
+    return askWholeSequence() ? whole : selection;
+}
+
+void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
+                 const std::function<void(const PrimerCandidate&)>& onForward,
+                 const std::function<void(const PrimerCandidate&)>& onReverse) {
+    // The region is cut to the text (ChooseScanRegion always gives a region
+    // inside it), which keeps every position below far from overflow.
+    const auto textLength = static_cast<std::int64_t>(sequence.size());
+    std::int64_t s = region.start, n = std::max<std::int64_t>(region.length, 0);
+    if (s < 1) {
+        const std::uint64_t before = std::uint64_t{1} - static_cast<std::uint64_t>(s);
+        n = static_cast<std::uint64_t>(n) > before ? n - static_cast<std::int64_t>(before) : 0;
+        s = 1;
+    }
+    if (s > textLength) s = textLength + 1;
+    n = std::min(n, textLength - s + 1);
+    params.RegionStart = s;
+    params.RegionLength = n;
+
+    // A buffer whose Tm cannot be computed fails every window.
+    const auto buffer = PcrBufferTerms(params.TrisMM, params.SaltMM, params.PrimerNM);
+    if (!buffer) return;
+    const std::int64_t L = params.PrimerLength;
+    // After an accepted window the walk skips L div 2 + 1 positions. With a
+    // PrimerLength of -2 or less that would stand still or walk backwards, so
+    // the walk always advances by at least one position; and its end is held
+    // to the strand so that a hugely negative PrimerLength cannot give
+    // billions of windows beyond the end of the text.
+    const std::int64_t skip = std::max<std::int64_t>(1, L / 2 + 1);
+
+    WindowTest forwardTest(sequence, params, *buffer);
+    const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
+    for (std::int64_t p = s; p < forwardEnd;) {
+        const auto q = forwardTest(p);
+        if (!q) {
+            ++p;
+            continue;
+        }
+        PrimerCandidate row = forwardTest.Row(p, *q);
+        row.number = ++params.ForwardCount;
+        row.from = p;
+        row.to = p + *q;
+        onForward(row);
+        p += skip;
+    }
+
+    const std::string reverse = ReverseComplement(Sub(sequence, s, n));
+    const auto reverseLength = static_cast<std::int64_t>(reverse.size());
+    const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
+    WindowTest reverseTest(reverse, params, *buffer);
+    for (std::int64_t b = 1; b < reverseEnd;) {
+        const auto q = reverseTest(b);
+        if (!q) {
+            ++b;
+            continue;
+        }
+        PrimerCandidate row = reverseTest.Row(b, *q);
+        row.reverse = true;
+        row.number = ++params.ReverseCount;
+        row.from = s + n - b;
+        row.to = row.from - *q;
+        onReverse(row);
+        b += skip;
+    }
+}
+
+const PrimerPreset& Preset(PresetKind kind) {
+    static const PrimerPreset standard{};
+    static const PrimerPreset higher{60, 5, 4, 7, std::nullopt};
+    static const PrimerPreset lower{std::nullopt, 10, std::nullopt, 4, false};
+    switch (kind) {
+        case PresetKind::Higher: return higher;
+        case PresetKind::Lower: return lower;
+        case PresetKind::Standard: break;
+    }
+    return standard;
+}
+
+void ApplyPreset(const PrimerPreset& preset, PrimerParameters& params) {
+    if (preset.TargetTm) params.TargetTm = *preset.TargetTm;
+    if (preset.TmTolerance) params.TmTolerance = *preset.TmTolerance;
+    if (preset.DimerLimit) params.DimerLimit = *preset.DimerLimit;
+    if (preset.EndUniqueness) params.EndUniqueness = *preset.EndUniqueness;
+    if (preset.HighEndStability) params.HighEndStability = *preset.HighEndStability;
+}
+
+}  // namespace basepad

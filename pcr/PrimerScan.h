@@ -60,7 +60,8 @@ struct ScanRegion {
 // Scans region and its reverse complement with the screening rules, numbering
 // the rows on from params.ForwardCount / ReverseCount (which it advances) and
 // storing the region in params.RegionStart/RegionLength. Forward rows reach
-// `onForward` in order, then reverse rows `onReverse`.
+// `onForward` in order, then reverse rows `onReverse`. A region reaching
+// outside the text is first cut to it.
 void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
                  const std::function<void(const PrimerCandidate&)>& onForward,
                  const std::function<void(const PrimerCandidate&)>& onReverse);
