@@ -29,7 +29,7 @@ case "${1:-}" in
     configure_and_build
     ;;
   bench)
-    scripts/setup.sh
+    scripts/setup.sh --bench
     configure_and_build -DBASEPAD_BENCH=ON
     bench/run.sh "$build_dir"
     ;;

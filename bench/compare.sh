@@ -27,6 +27,8 @@ mkdir -p "$work/emboss/REBASE"
 touch "$work/emboss/REBASE/embossre.ref" "$work/emboss/REBASE/embossre.sup"
 
 # primer3 takes a Boulder-IO record; both tools list candidates on both strands.
+# Thermodynamic alignment is off: with it primer3 needs minutes for lambda, and
+# the plain alignment is the closer match to our dimer test.
 primer3_input() {
   local seq
   seq=$("$cli" seq "$1")
@@ -43,6 +45,7 @@ PRIMER_MIN_SIZE=19
 PRIMER_MAX_SIZE=23
 PRIMER_MIN_TM=48
 PRIMER_MAX_TM=62
+PRIMER_THERMODYNAMIC_OLIGO_ALIGNMENT=0
 PRIMER_EXPLAIN_FLAG=0
 =
 BOULDER

@@ -22,7 +22,7 @@ for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.g
             "translate $data/NC_000913_ecoli_K12.fna" "orfs $data/NC_000913_ecoli_K12.fna" \
             "primers $data/NC_000913_ecoli_K12.fna"; do
   # shellcheck disable=SC2086
-  python3 "$here/peak_rss.py" "$cli" $args
+  /usr/bin/time -f "%M KiB peak  %e s  $args" "$cli" $args >/dev/null
 done
 
 echo "== against EMBOSS and primer3"

@@ -350,15 +350,14 @@ int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out
     std::vector<PairingRow> f, r;
     for (const PrimerCandidate& c : forward) f.push_back(PairingValues(c));
     for (const PrimerCandidate& c : reverse) r.push_back(PairingValues(c));
-    for (const PrimerPair& pair :
-         PairPrimers(f, r, rule == "best" ? PairRule::Best : PairRule::All, params.ProductLength)) {
-        const PrimerCandidate& a = forward[pair.ForwardIndex];
-        const PrimerCandidate& b = reverse[pair.ReverseIndex];
-        // Pairs always have a Tm on both sides.
-        const std::int64_t tmDifference = std::llabs(std::int64_t{*a.tm} - *b.tm);
-        WriteRow(out, {std::to_string(a.number), std::to_string(b.number), std::to_string(tmDifference),
-                       std::to_string(b.from - a.from)});
-    }
+    VisitPrimerPairs(f, r, rule == "best" ? PairRule::Best : PairRule::All, params.ProductLength,
+                     [&](const PrimerPair& pair) {
+                         const PrimerCandidate& a = forward[pair.ForwardIndex];
+                         const PrimerCandidate& b = reverse[pair.ReverseIndex];
+                         // Pairs always have a Tm on both sides.
+                         out << a.number << '\t' << b.number << '\t' << std::llabs(std::int64_t{*a.tm} - *b.tm)
+                             << '\t' << b.from - a.from << '\n';
+                     });
     return 0;
 }
 

@@ -156,7 +156,9 @@ SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
     const std::size_t bodyStart = split.body.data() - text.data();
     text.resize(bodyStart + split.body.size());
     FilterSequenceInPlace(text, bodyStart, kind);
-    text.shrink_to_fit();
+    // Give back the room of a long header (a GenBank feature table), but do
+    // not copy a FASTA genome just to drop its line ends.
+    if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
     record.sequence = std::move(text);
     return record;
 }

@@ -20,13 +20,18 @@ PairingRow PairingValues(const PrimerCandidate& candidate) {
     return {candidate.from, candidate.length, candidate.tm};
 }
 
-std::vector<PrimerPair> PairPrimers(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse,
-                                    PairRule rule, std::int32_t productLength) {
-    std::vector<PrimerPair> pairs;
+void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse, PairRule rule,
+                      std::int32_t productLength, const std::function<void(const PrimerPair&)>& visit) {
     for (std::size_t f = 0; f < forward.size(); ++f)
         for (std::size_t r = 0; r < reverse.size(); ++r)
             if (Qualifies(forward[f], reverse[r], rule, productLength))
-                pairs.push_back({static_cast<std::int32_t>(f), static_cast<std::int32_t>(r)});
+                visit({static_cast<std::int32_t>(f), static_cast<std::int32_t>(r)});
+}
+
+std::vector<PrimerPair> PairPrimers(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse,
+                                    PairRule rule, std::int32_t productLength) {
+    std::vector<PrimerPair> pairs;
+    VisitPrimerPairs(forward, reverse, rule, productLength, [&pairs](const PrimerPair& pair) { pairs.push_back(pair); });
     return pairs;
 }
 

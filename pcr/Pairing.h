@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,10 @@ enum class PairRule { Best, All };
 // Every qualifying pair, forward row by forward row, then reverse row by row;
 // no cap. Best: P - P/10 < d < P + P/10, |dTm| < 4, |dLength| <= 2.
 // All: d > 100, |dTm| < 8. d = reverse From - forward From.
+// The same pairs handed one at a time, for callers that stream them: the
+// all-pairs rule on a genome gives tens of millions.
+void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse, PairRule rule,
+                      std::int32_t productLength, const std::function<void(const PrimerPair&)>& visit);
 [[nodiscard]] std::vector<PrimerPair> PairPrimers(const std::vector<PairingRow>& forward,
                                                   const std::vector<PairingRow>& reverse, PairRule rule,
                                                   std::int32_t productLength);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
+#   scripts/setup.sh [--bench]
 # Idempotent: packages already present are skipped, and the package lists are
 # refreshed only when something has to be installed.
 set -euo pipefail
@@ -10,6 +11,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+
+# The benchmarks also compare with peers and measure memory.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(emboss primer3 hyperfine time python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
