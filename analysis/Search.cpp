@@ -45,15 +45,17 @@ std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_v
     if (start > sequence.size()) return std::nullopt;
     const std::string upper = AsciiCase(motif, true);
     const std::string lower = AsciiCase(motif, false);
-    std::size_t hit = sequence.find(upper, start);
-    if (lower != upper) {
-        // Only a lower-case match before the upper-case one matters.
-        const std::size_t end = hit == std::string_view::npos ? sequence.size() : hit + upper.size() - 1;
-        const std::size_t other = sequence.substr(0, std::min(end, sequence.size())).find(lower, start);
-        if (other != std::string_view::npos) hit = std::min(hit, other);
+    // Both forms are looked for chunk by chunk, so a call costs the distance to
+    // its hit even when one form never occurs (Find Next through a genome).
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    for (std::size_t pos = start;; pos += kChunk) {
+        const std::size_t end = std::min(sequence.size(), pos + kChunk + motif.size());
+        const std::string_view window = sequence.substr(0, end);
+        std::size_t hit = window.find(upper, pos);
+        if (lower != upper) hit = std::min(hit, window.find(lower, pos));
+        if (hit != std::string_view::npos) return static_cast<std::int64_t>(hit) + 1;
+        if (end == sequence.size()) return std::nullopt;
     }
-    if (hit == std::string_view::npos) return std::nullopt;
-    return static_cast<std::int64_t>(hit) + 1;
 }
 
 std::optional<OrfHit> SearchORF(std::string_view sequence, int frame, std::int64_t from) {

@@ -53,4 +53,19 @@ void BM_SearchMotifMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchMotifMiss)->Unit(benchmark::kMillisecond);
 
+// Find then Find Next to the end on a lower-case genome: the upper-case form
+// never occurs, so each call must stop at its own hit.
+void BM_FindEveryMotifLowerCase(benchmark::State& state) {
+    std::string genome = bench::EcoliGenome();
+    for (char& c : genome) c = static_cast<char>(c | 0x20);
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        basepad::FindState find;
+        hits = 0;
+        for (bool next = false; basepad::FindMotif(find, genome, "GAATTC", next); next = true) ++hits;
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_FindEveryMotifLowerCase)->Unit(benchmark::kMillisecond);
+
 }  // namespace
