@@ -1,0 +1,27 @@
+// Start-up: splash, title, the main frame, the message loop.
+#include <QMessageBox>
+
+#include <exception>
+
+#include "app/FrameForm.h"
+#include "app/splach.h"
+#include "platform/Errors.h"
+
+int main(int argc, char* argv[]) {
+    Application app(argc, argv);
+    try {
+        auto* splash = new TForm4;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+
+        QApplication::setApplicationName(QStringLiteral("Basepad"));
+        TMForm frame;
+        frame.showMaximized();
+        splash->raise();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Basepad"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,157 @@
+#include "documents/DForm.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QMenu>
+
+#include <algorithm>
+#include <string>
+
+#include "app/FrameForm.h"
+#include "documents/SelForm.h"
+#include "platform/Errors.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+SequenceFormTraits DnaTraits() {
+    return {basepad::SequenceKind::DNA,
+            QStringLiteral("DNA->"),
+            QStringLiteral("DNAForm"),
+            QStringLiteral("DNA Length"),
+            QStringLiteral("bp"),
+            {QStringLiteral("Basepad|*.dna|All Files|*.*"), QStringLiteral("dna"), false, {}},
+            {QStringLiteral("Basepad Files|*.dna|Text Files|*.TXT|DNAStar|*.seq"), QStringLiteral("dna"), false, {}}};
+}
+
+// Commands whose work arrives with later features: shown, not yet usable.
+QAction* Later(QAction* action) {
+    action->setEnabled(false);
+    return action;
+}
+
+}  // namespace
+
+TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
+    setObjectName(QStringLiteral("DNAForm"));
+
+    FileMenu->addAction(FileNewItem);
+    FileMenu->addAction(FileOpenItem);
+    AddSeparator(FileMenu, "N10");
+    CLose1 = AddCommand(FileMenu, "CLose1", QStringLiteral("&Close"));
+    AddSeparator(FileMenu, "N9");
+    FileMenu->addAction(FileSaveItem);
+    FileMenu->addAction(FileSaveAsItem);
+    AddSeparator(FileMenu, "N11");
+    QMenu* Import1 = FileMenu->addMenu(QStringLiteral("&Import"));
+    Import1->setObjectName(QStringLiteral("Import1"));
+    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("Genebank Report"));
+    FastaFormat1 = AddCommand(Import1, "FastaFormat1", QStringLiteral("Fasta Format"));
+    DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
+    AddSeparator(FileMenu, "N1");
+    FileMenu->addAction(FilePrintItem);
+    FileMenu->addAction(FilePrintSetupItem);
+    AddSeparator(FileMenu, "N4");
+    FileMenu->addAction(FileExitItem);
+
+    EditMenu->addAction(EditUndoItem);
+    AddSeparator(EditMenu, "N5");
+    RemoveVectorSeq1 = Later(AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
+                                        QStringLiteral("Remove the vector sequence")));
+    AddSeparator(EditMenu, "N2");
+    EditMenu->addAction(EditCutItem);
+    EditMenu->addAction(EditCopyItem);
+    EditMenu->addAction(EditPasteItem);
+    Clear1 = AddCommand(EditMenu, "Clear1", QStringLiteral("Clea&r"));
+    AddSeparator(EditMenu, "N12");
+    Selectfromto1 = AddCommand(EditMenu, "Selectfromto1", QStringLiteral("Select &from ... to ..."));
+    SelectAll1 = AddCommand(EditMenu, "SelectAll1", QStringLiteral("&Select All"));
+    AddSeparator(EditMenu, "N6");
+    TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO &UPPERCASE"));
+    tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
+    AddSeparator(EditMenu, "N7");
+    EditMenu->addAction(Find1);
+    FindORF1 = Later(AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF...")));
+
+    Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
+    Reverse1 = Later(AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse")));
+    ReverseComplementry1 = Later(AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement")));
+    AddSeparator(Convert1, "N8");
+    T1 = Later(AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame")));
+    Translatethreeframe1 =
+        Later(AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames")));
+
+    RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+                                       QStringLiteral("Open the restriction map window")));
+    AddMenuBarAction(RestrictionMap1);
+
+    PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
+    StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
+    AddSeparator(PCRPrimers1, "N14");
+    N13 = Later(AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters")));
+    StandardParameters1 = Later(AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters")));
+    HighString1 = Later(AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency")));
+    LowerStringency1 = Later(AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency")));
+    AddSeparator(PCRPrimers1, "N15");
+    EvaluateaPrimer1 = Later(AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer")));
+
+    ConnectCommand(CLose1, &QAction::triggered, this, &TDNAForm::CLose1Click);
+    ConnectCommand(Genebank1, &QAction::triggered, this, &TDNAForm::Genebank1Click);
+    ConnectCommand(FastaFormat1, &QAction::triggered, this, &TDNAForm::FastaFormat1Click);
+    ConnectCommand(DNAStar1, &QAction::triggered, this, &TDNAForm::DNAStar1Click);
+    ConnectCommand(Clear1, &QAction::triggered, this, &TDNAForm::Clear1Click);
+    ConnectCommand(Selectfromto1, &QAction::triggered, this, &TDNAForm::Selectfromto1Click);
+    ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
+    ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
+    ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+
+    // The editor is the active control; the gutter follows it in tab order.
+    setFocusProxy(Memo2);
+    setTabOrder(Memo2, Memo1);
+    FormCreate();
+}
+
+void TDNAForm::CLose1Click() { CloseWindow(); }
+
+void TDNAForm::Genebank1Click() { MForm->OpenDNAfile1Click(); }
+
+void TDNAForm::FastaFormat1Click() { MForm->OpenDNAfile1Click(); }
+
+void TDNAForm::DNAStar1Click() { MForm->OpenDNAfile1Click(); }
+
+void TDNAForm::Clear1Click() { Memo2->removeSelection(); }
+
+void TDNAForm::Selectfromto1Click() {
+    TSelect dialog(this);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const std::int64_t from = ToInteger(dialog.Edit1->text());
+    Memo2->setSelection(from - 1, from - 1);
+    // The length counts from where the editor put the caret.
+    const std::int64_t start = Memo2->caretPosition();
+    const std::int64_t to = ToInteger(dialog.Edit2->text());
+    Memo2->setSelection(start, start + to - from + 1);
+    UpdateSelectionInfo();
+}
+
+void TDNAForm::SelectAll1Click() {
+    Memo2->selectAll();
+    UpdateSelectionInfo();
+}
+
+void TDNAForm::ChangeCase(bool upper) {
+    const bool whole = Memo2->selectionLength() == 0;
+    const std::int64_t start = whole ? 0 : Memo2->selectionStart();
+    const std::int64_t count = whole ? Memo2->length() : Memo2->selectionLength();
+    const std::string_view before = std::string_view(Memo2->text()).substr(start, count);
+    std::string after(before);
+    for (char& c : after) {
+        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (after != before) Memo2->replaceRange(start, count, after);
+}
+
+void TDNAForm::TOUPPERCASE1Click() { ChangeCase(true); }
+
+void TDNAForm::tolowercase1Click() { ChangeCase(false); }

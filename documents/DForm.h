@@ -1,0 +1,50 @@
+// The DNA sequence window.
+#pragma once
+
+#include "documents/SequenceForm.h"
+
+class TDNAForm : public TSequenceForm {
+    Q_OBJECT
+
+public:
+    explicit TDNAForm(QWidget* parent = nullptr);
+
+    QAction* CLose1;
+    QAction* Genebank1;
+    QAction* FastaFormat1;
+    QAction* DNAStar1;
+    QAction* RemoveVectorSeq1;
+    QAction* Clear1;
+    QAction* Selectfromto1;
+    QAction* SelectAll1;
+    QAction* TOUPPERCASE1;
+    QAction* tolowercase1;
+    QAction* FindORF1;
+    QMenu* Convert1;
+    QAction* Reverse1;
+    QAction* ReverseComplementry1;
+    QAction* T1;
+    QAction* Translatethreeframe1;
+    QAction* RestrictionMap1;
+    QMenu* PCRPrimers1;
+    QAction* StartSelection1;
+    QAction* N13;
+    QAction* StandardParameters1;
+    QAction* HighString1;
+    QAction* LowerStringency1;
+    QAction* EvaluateaPrimer1;
+
+public slots:
+    void CLose1Click();
+    void Genebank1Click();
+    void FastaFormat1Click();
+    void DNAStar1Click();
+    void Clear1Click();
+    void Selectfromto1Click();
+    void SelectAll1Click();
+    void TOUPPERCASE1Click();
+    void tolowercase1Click();
+
+private:
+    void ChangeCase(bool upper);
+};

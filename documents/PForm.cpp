@@ -1,0 +1,59 @@
+#include "documents/PForm.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTextEdit>
+
+#include "platform/Errors.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+SequenceFormTraits ProteinTraits() {
+    return {basepad::SequenceKind::Protein,
+            QStringLiteral("Protein->"),
+            QStringLiteral("ProForm"),
+            QStringLiteral("Protein Length"),
+            QStringLiteral("AA"),
+            {QStringLiteral("Basepad|*.pro|All Files|*.*"), QStringLiteral(".pro"), false, {}},
+            {QStringLiteral("Basepad Files|*.pro|Text Files|*.TXT"), QStringLiteral("pro"), false, {}}};
+}
+
+}  // namespace
+
+TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
+    setObjectName(QStringLiteral("ProForm"));
+
+    FileMenu->addAction(FileNewItem);
+    FileMenu->addAction(FileOpenItem);
+    FileMenu->addAction(FileSaveItem);
+    FileMenu->addAction(FileSaveAsItem);
+    AddSeparator(FileMenu, "N9");
+    Close1 = AddCommand(FileMenu, "Close1", QStringLiteral("&Close"));
+    AddSeparator(FileMenu, "N1");
+    FileMenu->addAction(FilePrintItem);
+    FileMenu->addAction(FilePrintSetupItem);
+    AddSeparator(FileMenu, "N4");
+    FileMenu->addAction(FileExitItem);
+
+    EditMenu->addAction(EditUndoItem);
+    AddSeparator(EditMenu, "N2");
+    EditMenu->addAction(EditCutItem);
+    EditMenu->addAction(EditCopyItem);
+    EditMenu->addAction(EditPasteItem);
+    AddSeparator(EditMenu, "N7");
+    EditMenu->addAction(Find1);
+
+    ConnectCommand(Close1, &QAction::triggered, this, &TProForm::Close1Click);
+
+    // The gutter only shows numbers here: it takes neither focus nor clicks.
+    Memo1->setEnabled(false);
+    Memo1->viewport()->setCursor(Qt::ForbiddenCursor);
+    QPalette gutter = Memo1->palette();
+    gutter.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::HighlightedText));
+    Memo1->setPalette(gutter);
+    setTabOrder(Memo1, Memo2);
+    FormCreate();
+}
+
+void TProForm::Close1Click() { CloseWindow(); }

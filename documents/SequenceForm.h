@@ -1,0 +1,172 @@
+// What the DNA and the protein window share: the editor with its gutter,
+// ruler and labels, the description field, the file commands and the close
+// question. The kind decides alphabets, captions, dialogs and menus.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+#include "documents/SequenceFile.h"
+#include "documents/SequenceText.h"
+#include "platform/Prompts.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTextEdit;
+class QStatusBar;
+class QToolButton;
+class SequenceEditor;
+
+// The fixed texts that differ between the kinds.
+struct SequenceFormTraits {
+    basepad::SequenceKind kind;
+    QString captionPrefix;    // "DNA->"
+    QString designedCaption;  // shown until a file names the window
+    QString lengthCaption;    // Label1
+    QString unit;             // Label9
+    FileDialogSettings openDialog;
+    FileDialogSettings saveDialog;
+};
+
+class TSequenceForm : public QWidget {
+    Q_OBJECT
+
+public:
+    ~TSequenceForm() override;
+
+    [[nodiscard]] basepad::SequenceKind Kind() const { return traits_.kind; }
+    // The window's menus in menu-bar order, for the frame to merge.
+    [[nodiscard]] QList<QAction*> MenuBarActions() const { return menuBarActions_; }
+
+    [[nodiscard]] bool IsModified() const;
+    void SetModified(bool modified);
+    [[nodiscard]] bool IsEmpty() const;
+    // The frame has already put the close question to this window.
+    void ApproveClose(bool approved) { closeApproved_ = approved; }
+
+    // The description field. A description too long for a line edit is kept
+    // whole here and shown cut short in Edit1.
+    [[nodiscard]] QString Description() const;
+    void SetDescription(const QString& description);
+
+    // An empty text re-filters the editor's own text (after a paste).
+    void SetSequenceText(std::string text);
+    // Shows a record's already-filtered sequence and description, unmodified.
+    void ShowRecord(basepad::SequenceRecord&& record);
+
+    // Controls, named as the window's designer named them.
+    QWidget* SpeedBar;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton6;
+    QToolButton* SpeedButton7;
+    QToolButton* SpeedButton8;
+    QToolButton* SpeedButton9;
+    QToolButton* SpeedButton10;
+    QLineEdit* Edit1;
+    QWidget* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QTextEdit* Memo1;
+    SequenceEditor* Memo2;
+    QStatusBar* StatusLine;
+
+    QMenu* FileMenu;
+    QAction* FileNewItem;
+    QAction* FileOpenItem;
+    QAction* FileSaveItem;
+    QAction* FileSaveAsItem;
+    QAction* FilePrintItem;
+    QAction* FilePrintSetupItem;
+    QAction* FileExitItem;
+    QMenu* EditMenu;
+    QAction* EditUndoItem;
+    QAction* EditCutItem;
+    QAction* EditCopyItem;
+    QAction* EditPasteItem;
+    QAction* Find1;
+
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog;
+
+    // Window state.
+    bool Dragging = false;
+    QString FileName;
+    std::int64_t CachedRowCount = 0;
+    std::int64_t CachedFirstRow = 0;
+    int ResiduesPerRow = 60;
+    int VisibleRows = 20;
+
+public slots:
+    void SetDocumentName(const QString& name);
+    bool ConfirmSave();
+    void UpdateRuler();
+    void UpdateLineNumbers();
+    void UpdateSelectionInfo();
+    bool LoadSequenceFile(const QString& path);
+    bool SaveSequenceFile(const QString& path);
+
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    void FilePrintSetup();
+    void FileExit();
+    void HelpAbout();
+    void EditUndo();
+    void EditCut();
+    void EditCopy();
+    void EditPaste();
+
+    void Memo2Change();
+    bool Memo2KeyPress(char key);
+    void Memo2KeyUp();
+    void Memo2MouseDown();
+    void Memo2MouseMove(QPoint position);
+    void Memo2MouseUp();
+    void FormResize();
+    bool FormCloseQuery();
+
+protected:
+    TSequenceForm(const SequenceFormTraits& traits, QWidget* parent);
+
+    // Builds the kind's menus from the shared actions; called once by the
+    // subclass constructor.
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint = {});
+    static void AddSeparator(QMenu* menu, const char* name);
+    QMenu* AddMenu(const char* name, const QString& caption);
+    void AddMenuBarAction(QAction* action);
+    void FormCreate();
+    // Closes the window with its frame in the main window (File > Close).
+    void CloseWindow();
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildSharedActions();
+    void ShowLength();
+
+    SequenceFormTraits traits_;
+    QList<QAction*> menuBarActions_;
+    QString description_;  // whole text when Edit1 shows it cut short
+    QString shownDescription_;
+    bool closeApproved_ = false;
+};

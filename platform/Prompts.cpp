@@ -1,0 +1,108 @@
+#include "platform/Prompts.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+QStringList FilterParts(const QString& filter) { return filter.split(u'|'); }
+
+QString QtPattern(const QString& pattern) {
+    QStringList globs = pattern.split(u';', Qt::SkipEmptyParts);
+    for (QString& glob : globs)
+        if (glob == u"*.*") glob = QStringLiteral("*");
+    return globs.join(u' ');
+}
+
+QString QtLabel(const QString& label, const QString& pattern) {
+    return label + QStringLiteral(" (") + QtPattern(pattern) + u')';
+}
+
+// Maps a Qt filter string back to the label it was made from.
+QString LabelOf(const QString& filter, const QString& qtFilter) {
+    const QStringList parts = FilterParts(filter);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (QtLabel(parts[i], parts[i + 1]) == qtFilter) return parts[i];
+    return {};
+}
+
+QString QtLabelOf(const QString& filter, const QString& label) {
+    const QStringList parts = FilterParts(filter);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (parts[i] == label) return QtLabel(parts[i], parts[i + 1]);
+    return {};
+}
+
+class DialogPrompts final : public Prompts {
+public:
+    QMessageBox::StandardButton messageBox(QWidget* parent, const QString& text, const QString& caption,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::Icon icon) override {
+        QMessageBox box(icon, caption, text, buttons, parent);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    QString getOpenFileName(QWidget* parent, FileDialogSettings& settings) override {
+        return run(parent, settings, QFileDialog::AcceptOpen);
+    }
+
+    QString getSaveFileName(QWidget* parent, FileDialogSettings& settings) override {
+        return run(parent, settings, QFileDialog::AcceptSave);
+    }
+
+    int execDialog(QDialog* dialog) override { return dialog->exec(); }
+
+private:
+    static QString run(QWidget* parent, FileDialogSettings& settings, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen && settings.mustExist ? QFileDialog::ExistingFile
+                                                                                : QFileDialog::AnyFile);
+        // Overwriting is never questioned.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilter(QtFileFilter(settings.filter));
+        if (!settings.selectedFilter.isEmpty())
+            dialog.selectNameFilter(QtLabelOf(settings.filter, settings.selectedFilter));
+        // A name typed without extension takes the chosen filter's, or the default.
+        const auto applySuffix = [&](const QString& qtFilter) {
+            const QString extension = FilterExtension(settings.filter, LabelOf(settings.filter, qtFilter));
+            dialog.setDefaultSuffix(extension.isEmpty() ? settings.defaultExtension : extension);
+        };
+        applySuffix(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, applySuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        settings.selectedFilter = LabelOf(settings.filter, dialog.selectedNameFilter());
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+Prompts* installed = nullptr;
+
+}  // namespace
+
+Prompts& AppPrompts() {
+    static DialogPrompts dialogs;
+    return installed ? *installed : dialogs;
+}
+
+void InstallPrompts(Prompts* prompts) { installed = prompts; }
+
+QString QtFileFilter(const QString& filter) {
+    const QStringList parts = FilterParts(filter);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << QtLabel(parts[i], parts[i + 1]);
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString FilterExtension(const QString& filter, const QString& label) {
+    const QStringList parts = FilterParts(filter);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i] != label) continue;
+        const QString first = parts[i + 1].section(u';', 0, 0);
+        if (!first.startsWith(QStringLiteral("*."))) return {};
+        const QString extension = first.mid(2);
+        return extension.contains(u'*') || extension.contains(u'?') ? QString() : extension;
+    }
+    return {};
+}

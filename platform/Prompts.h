@@ -1,0 +1,48 @@
+// Every modal question, message box and file dialog of the program goes
+// through one interface, so that tests can answer them without a real dialog.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// A file dialog's settings as the windows declare them. The filter is written
+// as label|pattern pairs ("Basepad|*.dna|All Files|*.*"); selectedFilter keeps
+// the label chosen last time, so the next use preselects it.
+struct FileDialogSettings {
+    QString filter;
+    QString defaultExtension;
+    bool mustExist = false;
+    QString selectedFilter;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    virtual QMessageBox::StandardButton messageBox(QWidget* parent, const QString& text,
+                                                   const QString& caption,
+                                                   QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::Icon icon) = 0;
+    // An empty path means the user cancelled.
+    virtual QString getOpenFileName(QWidget* parent, FileDialogSettings& settings) = 0;
+    virtual QString getSaveFileName(QWidget* parent, FileDialogSettings& settings) = 0;
+    // Runs a modal dialog; returns its QDialog::DialogCode.
+    virtual int execDialog(QDialog* dialog) = 0;
+};
+
+// The prompts in force: real dialogs unless a test installed its own.
+[[nodiscard]] Prompts& AppPrompts();
+
+// Makes `prompts` answer every question until it is uninstalled with nullptr.
+// The caller keeps ownership.
+void InstallPrompts(Prompts* prompts);
+
+// "Label|*.a|Other|*.b;*.c" -> "Label (*.a);;Other (*.b *.c)"; "*.*" -> "*".
+[[nodiscard]] QString QtFileFilter(const QString& filter);
+
+// The extension a filter label stands for ("dna" for "Basepad|*.dna"), or an
+// empty text for wildcards.
+[[nodiscard]] QString FilterExtension(const QString& filter, const QString& label);
