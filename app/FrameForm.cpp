@@ -1,5 +1,7 @@
 #include "app/FrameForm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -125,6 +127,9 @@ TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
     window->adjustSize();
     window->resize(window->size() - form->size() + kClientSize);
     window->show();
+    // In a frame smaller than the window the area's placement can push it past
+    // the left or top edge, out of reach of the mouse.
+    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
     MdiArea->setActiveSubWindow(window);
     MergeMenus();
     return form;
