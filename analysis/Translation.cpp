@@ -76,29 +76,33 @@ std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::
     return out;
 }
 
+namespace {
+
+std::string Range(std::string_view from, std::string_view to) {
+    std::string text(from);
+    text += "->";
+    text += to;
+    return text;
+}
+
+}  // namespace
+
 std::string OneFrameDescription(std::string_view name, bool selection, std::string_view from, std::string_view to) {
     std::string text = "Translation of ";
     text += name;
     text += ' ';
-    if (selection) {
-        text += from;
-        text += "->";
-        text += to;
-        text += ' ';
-    }
+    if (selection) text += Range(from, to) + ' ';
     return text;
 }
 
+// No blank after "of", and "Frame" straight after the range: the windows have
+// always written it so.
 std::string ThreeFrameDescription(std::string_view name, bool selection, std::string_view from,
                                   std::string_view to, int frameNumber) {
     std::string text = "Translation of";
     text += name;
     text += ' ';
-    if (selection) {
-        text += from;
-        text += "->";
-        text += to;
-    }
+    if (selection) text += Range(from, to);
     text += "Frame";
     text += std::to_string(frameNumber);
     return text;
