@@ -51,6 +51,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
     AddSeparator(FileMenu, "N1");
     FileMenu->addAction(FilePrintItem);
+    FileMenu->addAction(FilePrintPreviewItem);
+    FileMenu->addAction(FileExportPdfItem);
     FileMenu->addAction(FilePrintSetupItem);
     AddSeparator(FileMenu, "N4");
     FileMenu->addAction(FileExitItem);

@@ -32,6 +32,8 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
     Close1 = AddCommand(FileMenu, "Close1", QStringLiteral("&Close"));
     AddSeparator(FileMenu, "N1");
     FileMenu->addAction(FilePrintItem);
+    FileMenu->addAction(FilePrintPreviewItem);
+    FileMenu->addAction(FileExportPdfItem);
     FileMenu->addAction(FilePrintSetupItem);
     AddSeparator(FileMenu, "N4");
     FileMenu->addAction(FileExitItem);

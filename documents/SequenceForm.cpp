@@ -27,6 +27,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/Errors.h"
+#include "platform/ReportPrinter.h"
 #include "widgets/SequenceEditor.h"
 
 using basepad::SequenceKind;
@@ -144,15 +145,6 @@ QIcon DrawnIcon(int button) {
         break;
     }
     return QIcon(pixmap);
-}
-
-QString DateTimeText(const QDateTime& now) {
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(now.date(), QLocale::ShortFormat);
-    const QTime time = now.time();
-    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
-        text += u' ' + locale.toString(time, QLocale::LongFormat);
-    return text;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int width = 0) {
@@ -341,7 +333,10 @@ void TSequenceForm::BuildSharedActions() {
                                 QStringLiteral("Save current file under a new name"));
     FilePrintItem =
         AddCommand(nullptr, "FilePrintItem", QStringLiteral("&Print"), QStringLiteral("Print current file"));
-    FilePrintItem->setEnabled(false);
+    FileExportPdfItem = AddCommand(nullptr, "FileExportPdfItem", QStringLiteral("Export P&DF..."),
+                                   QStringLiteral("Write the printed report to a PDF file"));
+    FilePrintPreviewItem = AddCommand(nullptr, "FilePrintPreviewItem", QStringLiteral("Print Pre&view..."),
+                                      QStringLiteral("Show the printed report"));
     FilePrintSetupItem = AddCommand(nullptr, "FilePrintSetupItem", QStringLiteral("P&rint Setup..."),
                                     QStringLiteral("Change printer setup"));
     FileExitItem =
@@ -362,6 +357,9 @@ void TSequenceForm::BuildSharedActions() {
     ConnectCommand(FileOpenItem, &QAction::triggered, this, &TSequenceForm::FileOpen);
     ConnectCommand(FileSaveItem, &QAction::triggered, this, &TSequenceForm::FileSave);
     ConnectCommand(FileSaveAsItem, &QAction::triggered, this, &TSequenceForm::FileSaveAs);
+    ConnectCommand(FilePrintItem, &QAction::triggered, this, &TSequenceForm::FilePrintItemClick);
+    ConnectCommand(FileExportPdfItem, &QAction::triggered, this, &TSequenceForm::FileExportPdfClick);
+    ConnectCommand(FilePrintPreviewItem, &QAction::triggered, this, &TSequenceForm::FilePrintPreviewClick);
     ConnectCommand(FilePrintSetupItem, &QAction::triggered, this, &TSequenceForm::FilePrintSetup);
     ConnectCommand(FileExitItem, &QAction::triggered, this, &TSequenceForm::FileExit);
     ConnectCommand(EditUndoItem, &QAction::triggered, this, &TSequenceForm::EditUndo);
@@ -496,6 +494,14 @@ bool TSequenceForm::FileSaveAs() {
     SetDocumentName(path);
     SetModified(false);
     return true;
+}
+
+void TSequenceForm::FilePrintItemClick() { PrintSequenceReport(this, ReportOutput::Printer, Kind(), Memo2->text()); }
+
+void TSequenceForm::FileExportPdfClick() { PrintSequenceReport(this, ReportOutput::Pdf, Kind(), Memo2->text()); }
+
+void TSequenceForm::FilePrintPreviewClick() {
+    PrintSequenceReport(this, ReportOutput::Preview, Kind(), Memo2->text());
 }
 
 void TSequenceForm::FilePrintSetup() {

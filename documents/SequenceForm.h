@@ -93,6 +93,8 @@ public:
     QAction* FileSaveItem;
     QAction* FileSaveAsItem;
     QAction* FilePrintItem;
+    QAction* FileExportPdfItem;
+    QAction* FilePrintPreviewItem;
     QAction* FilePrintSetupItem;
     QAction* FileExitItem;
     QMenu* EditMenu;
@@ -126,6 +128,9 @@ public slots:
     void FileOpen();
     bool FileSave();
     bool FileSaveAs();
+    void FilePrintItemClick();
+    void FileExportPdfClick();
+    void FilePrintPreviewClick();
     void FilePrintSetup();
     void FileExit();
     void HelpAbout();

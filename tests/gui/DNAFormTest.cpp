@@ -189,7 +189,7 @@ private slots:
                                              form->SpeedButton7, form->SpeedButton8, form->SpeedButton9,
                                              form->SpeedButton10};
         for (int i = 0; i < buttons.size(); ++i) QCOMPARE(buttons[i]->toolTip(), tips[i]);
-        QVERIFY(!form->SpeedButton4->isEnabled());  // until printing exists
+        QVERIFY(form->SpeedButton4->isEnabled());
 
         int aboutShown = 0;
         program.prompts.onDialog = [&](QDialog* dialog) {
