@@ -1,0 +1,288 @@
+// The printed reports as they come out: PDF files read back with pdftotext,
+// the print commands of the sequence windows, the map's print dialog and the
+// preview.
+#include <QMenu>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "GuiTestSupport.h"
+#include "StubHost.h"
+#include "documents/DForm.h"
+#include "platform/ReportPrinter.h"
+#include "restriction/Enzymes.h"
+#include "restriction/MapLayout.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF in reading order, blanks between words cut to one, pages
+// ended by form feeds; and its page count.
+QString OneBlank(QString text) {
+    static const QRegularExpression blanks(QStringLiteral(" +"));
+    return text.replace(blanks, QStringLiteral(" "));
+}
+QString PdfText(const QString& path) {
+    return OneBlank(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+}
+int PdfPages(const QString& path) { return static_cast<int>(PdfText(path).count(u'\f')); }
+
+struct Word {
+    double x = -1;
+    double y = -1;
+};
+// Where pdftotext puts the first words on the first page, in points.
+QList<Word> FirstWords(const QString& path, int count) {
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), path, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)")re"));
+    QList<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext() && words.size() < count;) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+std::vector<std::string> Row(int n) {
+    const std::string s = std::to_string(n);
+    return {s, "GACTTCGGGTGATGACGGTG", "20", std::to_string(100 + n), "->  " + std::to_string(120 + n), "58",
+            "-35.2"};
+}
+
+basepad::ListRows Rows(int count, int first = 1) {
+    return {count, [first](std::int64_t i) { return Row(first + static_cast<int>(i)); }};
+}
+
+}  // namespace
+
+class ReportPrinterTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_{QStringLiteral("/tmp/h7pdf-XXXXXX")};
+    bool keep_ = (dir_.setAutoRemove(false), true);
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    TSequenceForm* OpenPlasmid(StubHost& host, basepad::SequenceKind kind) {
+        TSequenceForm* form = host.CreateSequenceForm(kind);
+        form->LoadSequenceFile(Fixture("pBR322.gb"));
+        return form;
+    }
+
+private slots:
+    void pdfToTextIsInstalled() {
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "pdftotext (poppler-utils) is needed; scripts/setup.sh installs it");
+    }
+
+    // One export of each report kind, read back.
+    void exportsReadBack() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        TSequenceForm* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        TSequenceForm* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
+        std::string residues;
+        for (int i = 0; i < 3000; ++i) residues += "MKVLAW"[i % 6];
+        protein->SetSequenceText(residues);
+        protein->SetDocumentName(QStringLiteral("kinase.pro"));
+        basepad::RestrictionMap map(basepad::UpperCaseSequence(dna->Memo2->text()));
+        std::vector<basepad::EnzymeRow> rows = basepad::EnzymeTableRows();
+        basepad::SearchAllRows(rows, map.Sequence());
+        map.DrawAllSites(rows);
+
+        struct Case {
+            const char* name;
+            std::function<void()> exportPdf;
+            int pages;
+            QStringList texts;  // in this order
+        };
+        const QList<Case> cases = {
+            {"dna.pdf", [&] { dna->FileExportPdfItem->trigger(); }, 2,  // 73 lines: 45 + 28
+             {"Printed by Basepad, Date: ", ", DNA->pBR322.gb",
+              "ttctcatgtt tgacagctta tcatcgataa gctttaatgc ggtagtttat cacagttaaa 60", "\f",
+              "tcccttcggg aagcgtggcg ctttctcata gctcacgctg taggtatctc agttcggtgt 2760",
+              "ataaaaatag gcgtatcacg aggccctttc gtcttcaaga a 4361\n"}},
+            {"protein.pdf", [&] { protein->FileExportPdfItem->trigger(); }, 2,
+             {"Printed by Basepad, ", ", Protein->kinase.pro", "MKVLAWMKVL AWMKVLAWMK", " 2700\n", "\f", " 3000\n"}},
+            {"primers.pdf",
+             [&] { PrintPrimerListReport(dna, ReportOutput::Pdf, Rows(50), Rows(3, 51)); },
+             3,
+             {"Printed by Basepad, Date: ", "No.", "Forward Primers", "Length", "Range", "Tm", "Delta G",
+              "GACTTCGGGTGATGACGGTG", "-> 121", "-> 165", "\f", "-> 166", "-> 170", "\f", "Reverse Primers",
+              "-> 171", "-> 173", "\f"}},
+            {"map.pdf",
+             [&] {
+                 PrintRestrictionMap(dna, ReportOutput::Pdf,
+                                     {map.LineCount(), [&](std::int64_t i) { return map.Line(i); }});
+             },
+             -1,
+             {OneBlank(QString::fromStdString(map.Line(8))).trimmed(),
+              OneBlank(QString::fromStdString(map.Line(9))).trimmed(),
+              OneBlank(QString::fromStdString(map.Line(map.LineCount() - 1))).trimmed() + u'\n'}},
+        };
+        for (const Case& c : cases) {
+            const QString path = Path(QLatin1String(c.name));
+            prompts.paths = {path};
+            c.exportPdf();
+            QVERIFY2(prompts.messages.isEmpty(), c.name);
+            const QString text = PdfText(path);
+            qsizetype at = 0;
+            for (const QString& expected : c.texts) {
+                const qsizetype found = text.indexOf(expected, at);
+                QVERIFY2(found >= 0, qPrintable(QString::fromLatin1(c.name) + QStringLiteral(": ") + expected));
+                at = found + expected.size();
+            }
+            if (c.pages > 0) QCOMPARE(PdfPages(path), c.pages);
+        }
+        // The map fills its pages with whole lines: with every line there, the
+        // page count is what the font's line pitch makes of the rectangle.
+        const int mapPages = PdfPages(Path(QStringLiteral("map.pdf")));
+        QVERIFY(mapPages >= 5 && mapPages <= 7);
+        QCOMPARE(prompts.fileDialogFilters.last(), QStringLiteral("PDF Files|*.pdf"));
+    }
+
+    // Positions are 1/300 inch at any resolution: the header starts 80/300
+    // inch right of the printable area's left edge, the lines 125/300 inch,
+    // 60/300 inch apart.
+    void positionsScaleToTheDevice() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        TSequenceForm* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        struct Case {
+            const char* name;
+            int resolution;  // 0: the PDF export
+        };
+        for (const Case c : {Case{"export.pdf", 0}, Case{"printer96.pdf", 96}, Case{"printer600.pdf", 600}}) {
+            const QString path = Path(QLatin1String(c.name));
+            double left = 0;
+            if (c.resolution == 0) {
+                prompts.paths = {path};
+                dna->FileExportPdfItem->trigger();
+                left = 6.35 / 25.4 * 72;  // the export's margin
+            } else {
+                QPrinter& printer = host.Printer();
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setResolution(c.resolution);
+                dna->FilePrintItem->trigger();
+                left = printer.pageLayout().paintRectPoints().left();
+            }
+            QVERIFY2(prompts.messages.isEmpty(), c.name);
+            const QList<Word> words = FirstWords(path, 30);
+            QVERIFY2(words.size() == 30, c.name);
+            const double tolerance = 0.5;  // points
+            QVERIFY2(qAbs(words[0].x - (left + 80 * 72.0 / 300)) < tolerance, qPrintable(QString::number(words[0].x)));
+            // Header: "Printed by Basepad, Date: <date> <time> [AM], DNA->pBR322.gb"; then the lines of 7 words.
+            qsizetype line = 1;
+            while (line < words.size() && words[line].y - words[0].y < 100 * 72.0 / 300) ++line;
+            QVERIFY(line + 7 < words.size());
+            QVERIFY2(qAbs(words[line].x - (left + 125 * 72.0 / 300)) < tolerance, c.name);
+            QVERIFY2(qAbs(words[line + 7].y - words[line].y - 60 * 72.0 / 300) < tolerance, c.name);
+        }
+    }
+
+    void printCommandsOfTheSequenceWindows() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        TSequenceForm* first = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        TSequenceForm* second = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        QVERIFY(first->FilePrintItem->isEnabled() && first->SpeedButton4->isEnabled());
+        const QStringList menu = [&] {
+            QStringList texts;
+            for (QAction* a : first->FileMenu->actions())
+                if (!a->isSeparator()) texts << a->text();
+            return texts;
+        }();
+        QVERIFY(menu.join(u'|').contains(
+            QStringLiteral("&Print|Print Pre&view...|Export P&DF...|P&rint Setup...")));
+
+        // No printer chosen and none installed: the printer error, nothing printed.
+        QPrinter& printer = host.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName({});
+        first->FilePrintItem->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, QStringLiteral("There is no default printer currently selected"));
+        prompts.messages.clear();
+
+        // The header names the window that printed, not the newest one.
+        const QString path = Path(QStringLiteral("first.pdf"));
+        printer.setOutputFileName(path);
+        first->SpeedButton4->click();
+        QVERIFY(PdfText(path).contains(QStringLiteral(", DNA->pBR322.gb\n")));
+        // An empty sequence prints its header alone.
+        second->FilePrintItem->trigger();
+        const QString empty = PdfText(path);
+        QVERIFY(empty.contains(QStringLiteral(", DNA->Untitled")));
+        QCOMPARE(empty.count(u'\f'), 1);
+        QCOMPARE(empty.trimmed().count(u'\n'), 0);
+        QVERIFY(prompts.messages.isEmpty());
+
+        // Export: a cancelled save dialog writes nothing; a file that cannot
+        // be written is reported and leaves nothing behind.
+        first->FileExportPdfItem->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        const QString unwritable = Path(QStringLiteral("missing/dna.pdf"));
+        prompts.paths = {unwritable};
+        first->FileExportPdfItem->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, QStringLiteral("Cannot write the file"));
+        QCOMPARE(prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY(!QFile::exists(unwritable));
+
+        // The preview shows the report's pages.
+        int previewPages = -1;
+        prompts.onDialog = [&](QDialog* dialog) {
+            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            if (!preview) return int(QDialog::Rejected);
+            preview->updatePreview();
+            previewPages = preview->pageCount();
+            return int(QDialog::Rejected);
+        };
+        first->FilePrintPreviewItem->trigger();
+        QCOMPARE(previewPages, 2);
+    }
+
+    void mapPrintAsksFirst() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        QWidget window;
+        const basepad::TextLines lines{3, [](std::int64_t i) { return "map line " + std::to_string(i); }};
+        QPrinter& printer = host.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = Path(QStringLiteral("map-printed.pdf"));
+        printer.setOutputFileName(path);
+
+        QStringList dialogs;
+        int answer = QDialog::Rejected;
+        prompts.onDialog = [&](QDialog* dialog) {
+            dialogs << QLatin1String(dialog->metaObject()->className());
+            return answer;
+        };
+        PrintRestrictionMap(&window, ReportOutput::Printer, lines);  // cancelled
+        QCOMPARE(dialogs, QStringList{QStringLiteral("QPrintDialog")});
+        QVERIFY(!QFile::exists(path));
+
+        answer = QDialog::Accepted;
+        PrintRestrictionMap(&window, ReportOutput::Printer, lines);
+        QCOMPARE(dialogs.size(), 2);
+        QCOMPARE(printer.docName(), QStringLiteral("REMap"));
+        const QString text = PdfText(path);
+        QVERIFY(text.contains(QStringLiteral("map line 0\nmap line 1\nmap line 2")));
+        QVERIFY(prompts.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(ReportPrinterTest)
+#include "ReportPrinterTest.moc"
