@@ -98,7 +98,9 @@ void DeviceCanvas::SetFont(std::string_view family, int points) {
     font_.setStyleHint(QFont::TypeWriter);
     font_.setFixedPitch(true);
     font_.setKerning(false);
-    ascent_ = QFontMetricsF(font_, &device_).ascent();
+    const QFontMetricsF metrics(font_, &device_);
+    ascent_ = metrics.ascent();
+    blankWidth_ = metrics.horizontalAdvance(u' ');
     if (painter_.isActive()) painter_.setFont(font_);
 }
 
@@ -128,7 +130,20 @@ void DeviceCanvas::BeginJob(std::string_view title, std::int64_t pageCount) {
 
 void DeviceCanvas::TextOut(int x, int y, std::string_view text) {
     if (!painter_.isActive()) return;
-    painter_.drawText(QPointF(x * ScaleX(), y * ScaleY() + ascent_), FromUtf8(text));
+    const double left = x * ScaleX();
+    const double baseline = y * ScaleY() + ascent_;
+    // Runs of blanks are skipped rather than drawn: a map line is mostly
+    // blank, and every blank drawn is a glyph in the file. The report fonts
+    // have a fixed pitch, so each run starts at its column.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find("  ", begin);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > begin)
+            painter_.drawText(QPointF(left + static_cast<double>(begin) * blankWidth_, baseline),
+                              FromUtf8(text.substr(begin, end - begin)));
+        begin = text.find_first_not_of(' ', end);
+    }
 }
 
 bool DeviceCanvas::NewPage() {

@@ -60,6 +60,7 @@ private:
     QPainter painter_;
     QFont font_;
     double ascent_ = 0;
+    double blankWidth_ = 0;
     std::int64_t page_ = 0;
     std::int64_t pageCount_ = 0;
     bool failed_ = false;

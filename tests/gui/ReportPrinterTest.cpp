@@ -70,8 +70,7 @@ basepad::ListRows Rows(int count, int first = 1) {
 class ReportPrinterTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_{QStringLiteral("/tmp/h7pdf-XXXXXX")};
-    bool keep_ = (dir_.setAutoRemove(false), true);
+    QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     TSequenceForm* OpenPlasmid(StubHost& host, basepad::SequenceKind kind) {
