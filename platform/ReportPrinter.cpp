@@ -123,7 +123,8 @@ void DeviceCanvas::BeginJob(std::string_view title, std::int64_t pageCount) {
         progress_->setWindowModality(Qt::ApplicationModal);
         progress_->setMinimumDuration(400);
         progress_->setAutoReset(false);
-        progress_->setLabelText(QStringLiteral("Printing page 1 of %1").arg(pageCount));
+        progress_->setMinimumWidth(360);
+        progress_->setLabelText(ProgressText(1));
         progress_->setValue(0);
     }
 }
@@ -151,7 +152,7 @@ bool DeviceCanvas::NewPage() {
     if (progress_) {
         progress_->setValue(static_cast<int>(page_));  // processes events once the dialog shows
         if (progress_->wasCanceled()) return false;
-        progress_->setLabelText(QStringLiteral("Printing page %1 of %2").arg(page_ + 1).arg(pageCount_));
+        progress_->setLabelText(ProgressText(page_ + 1));
     }
     if (!device_.newPage()) {
         failed_ = true;
@@ -170,6 +171,12 @@ void DeviceCanvas::AbortJob() {
     if (auto* printer = dynamic_cast<QPrinter*>(&device_); printer && painter_.isActive()) printer->abort();
     if (painter_.isActive()) painter_.end();
     progress_.reset();
+}
+
+QString DeviceCanvas::ProgressText(std::int64_t page) const {
+    const QString text = dynamic_cast<QPdfWriter*>(&device_) ? QStringLiteral("Writing page %1 of %2")
+                                                             : QStringLiteral("Printing page %1 of %2");
+    return text.arg(page).arg(pageCount_);
 }
 
 double DeviceCanvas::LineHeight() const { return QFontMetricsF(font_, &device_).lineSpacing() / ScaleY(); }

@@ -53,6 +53,7 @@ public:
 private:
     [[nodiscard]] double ScaleX() const;
     [[nodiscard]] double ScaleY() const;
+    [[nodiscard]] QString ProgressText(std::int64_t page) const;
 
     QPagedPaintDevice& device_;
     QWidget* progressParent_;
