@@ -26,6 +26,7 @@ struct ListRows {
     std::int64_t count = 0;
     std::function<std::vector<std::string>(std::int64_t index)> cells;
 };
+// Rows held as cells; the rows must outlive the result.
 [[nodiscard]] ListRows RowsOf(const std::vector<std::vector<std::string>>& rows);
 
 // A rectangle of the page in 1/300 inch.
@@ -58,17 +59,18 @@ inline constexpr PageRect kMapPage{100, 100, 2320, 2980};
 [[nodiscard]] std::string SequenceReportHeader(SequenceKind kind, std::string_view dateTime,
                                                std::string_view caption);
 
-// The report of numbered sequence lines: the header on the first page, then
-// 45 lines a page. Returns false when the job was cancelled.
-[[nodiscard]] std::int64_t SequenceReportPages(std::size_t length);
+// The report of numbered sequence lines (those of SequencePrintLines, built
+// one at a time): the header on the first page, then 45 lines a page. Returns
+// false when the job was cancelled.
 bool DrawSequenceReport(ReportCanvas& canvas, std::string_view header, std::string_view sequence);
+[[nodiscard]] std::int64_t SequenceReportPages(std::size_t length);
 
 // The forward list, a new page, then the reverse list; each list starts with
 // the header and its headings, 45 rows a page, continuation pages without
 // header. Returns false when the job was cancelled.
-[[nodiscard]] std::int64_t PrimerListReportPages(std::int64_t forwardRows, std::int64_t reverseRows);
 bool DrawPrimerListReport(ReportCanvas& canvas, std::string_view dateTime, const ListRows& forward,
                           const ListRows& reverse);
+[[nodiscard]] std::int64_t PrimerListReportPages(std::int64_t forwardRows, std::int64_t reverseRows);
 
 // The map text under the job title "REMap", in the map's own font, as many
 // whole lines a page as fit in the page rectangle. Returns false when the
