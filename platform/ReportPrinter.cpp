@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,8 +12,10 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -73,6 +76,11 @@ void ExportPdf(QWidget* parent, const QString& documentName, const ReportDrawing
 void Preview(QWidget* parent, const QString& documentName, const ReportDrawing& draw) {
     QPrintPreviewDialog dialog(&Host().Printer(), parent);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    // Tall enough to show a whole page legibly.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.resize(std::min(area.width(), area.height() * 3 / 4), area.height() * 9 / 10);
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* printer) {
         DeviceCanvas canvas(*printer, &dialog, documentName);
         draw(canvas);
