@@ -1,10 +1,12 @@
 // The printed reports as they come out: PDF files read back with pdftotext,
 // the print commands of the sequence windows, the map's print dialog and the
 // preview.
+#include <QDir>
 #include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -251,6 +253,32 @@ private slots:
         };
         first->FilePrintPreviewItem->trigger();
         QCOMPARE(previewPages, 2);
+    }
+
+    // Cancel in the progress dialog ends the job at the next page and leaves
+    // no file behind, without a message.
+    void cancelledExportLeavesNoFile() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        QWidget window;
+        const QString path = Path(QStringLiteral("cancelled.pdf"));
+        prompts.paths = {path};
+        std::int64_t linesDrawn = 0;
+        OutputReport(&window, ReportOutput::Pdf, QStringLiteral("long"), [&](basepad::ReportCanvas& canvas) {
+            const basepad::TextLines lines{100000, [](std::int64_t) { return std::string("line"); }};
+            return basepad::DrawRestrictionMap(canvas, {lines.count, [&](std::int64_t i) {
+                                                            if (i == 200) {
+                                                                auto* progress = window.findChild<QProgressDialog*>();
+                                                                if (progress) progress->cancel();
+                                                            }
+                                                            linesDrawn = i + 1;
+                                                            return lines.line(i);
+                                                        }});
+        });
+        QVERIFY(linesDrawn > 200 && linesDrawn < 400);  // to the end of the page
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(prompts.messages.isEmpty());
     }
 
     void mapPrintAsksFirst() {
