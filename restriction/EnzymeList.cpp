@@ -168,10 +168,11 @@ EnzymeListView::EnzymeListView(QWidget* parent) : QTreeView(parent) {
 
 void EnzymeListView::FinishEditing() {
     if (state() != QAbstractItemView::EditingState) return;
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || !viewport()->isAncestorOf(editor)) return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The open editor is a child of the viewport; the view ignores any other.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 std::vector<int> EnzymeListView::SelectedRows() const {
