@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,7 +84,41 @@ void LineView::updateMetrics() {
     charWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QString(100, QLatin1Char('M'))) / 100);
     lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
     ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    rawFont_ = QRawFont::fromFont(font());
+    glyphs_.fill(0);
+    if (rawFont_.isValid()) {
+        const auto question = rawFont_.glyphIndexesForString(QStringLiteral("?"));
+        const quint32 fallback = question.isEmpty() ? 0 : question.front();
+        for (int b = 0; b < 256; ++b) {
+            const auto ids = rawFont_.glyphIndexesForString(QString(QChar(static_cast<char16_t>(b))));
+            glyphs_[static_cast<std::size_t>(b)] = !ids.isEmpty() && ids.front() != 0 ? ids.front() : fallback;
+        }
+    }
     updateScrollBars();
+}
+
+void LineView::drawLine(QPainter& painter, const std::string& line, int from, int count, QPointF origin) {
+    if (static_cast<std::size_t>(from) >= line.size()) return;
+    const int to = std::min(from + count, static_cast<int>(line.size()));
+    if (!rawFont_.isValid()) {
+        painter.drawText(QPointF(origin.x() + from * charWidth_, origin.y()),
+                         QString::fromLatin1(line.data() + from, to - from));
+        return;
+    }
+    glyphScratch_.clear();
+    positionScratch_.clear();
+    for (int c = from; c < to; ++c) {
+        const auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(c)]);
+        if (byte == ' ') continue;
+        glyphScratch_.append(glyphs_[byte]);
+        positionScratch_.append(QPointF(c * charWidth_, 0));
+    }
+    if (glyphScratch_.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphScratch_);
+    run.setPositions(positionScratch_);
+    painter.drawGlyphRun(origin, run);
 }
 
 int LineView::visibleLineCount() const { return std::max(1, viewport()->height() / lineHeight_); }
@@ -199,14 +234,9 @@ void LineView::paintEvent(QPaintEvent*) {
         const std::int64_t index = first + r;
         const std::string line = source_->line(index);
         const int y = r * lineHeight_;
-        QString shown;
-        if (static_cast<std::size_t>(firstColumn) < line.size()) {
-            const auto n = std::min<std::size_t>(static_cast<std::size_t>(columns), line.size() - firstColumn);
-            shown = QString::fromLatin1(line.data() + firstColumn, static_cast<qsizetype>(n));
-        }
-        const QPointF origin(left + firstColumn * charWidth_, y + ascent_);
+        const QPointF origin(left, y + ascent_);
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(origin, shown);
+        drawLine(painter, line, firstColumn, columns, origin);
 
         if (!selection || index < start.line || index > end.line) continue;
         const auto length = static_cast<int>(line.size());
@@ -219,7 +249,7 @@ void LineView::paintEvent(QPaintEvent*) {
         painter.setClipRect(band);
         painter.fillRect(band, colours.highlight());
         painter.setPen(colours.color(QPalette::HighlightedText));
-        painter.drawText(origin, shown);
+        drawLine(painter, line, from, to - from, origin);
         painter.restore();
     }
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRawFont>
+
+#include <array>
 
 #include <algorithm>
 #include <compare>
@@ -12,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QPainter;
 
 // Where the lines come from. Lines are bytes, one character a column
 // (Latin-1); their number and contents may change only while the view is
@@ -99,6 +103,8 @@ private:
     [[nodiscard]] std::int64_t lineCount() const;
     [[nodiscard]] LinePosition clamped(LinePosition position) const;
     void dragTo(QPoint viewportPos);
+    // Draws columns [from, from + count) of the line, blanks skipped.
+    void drawLine(QPainter& painter, const std::string& line, int from, int count, QPointF origin);
 
     const LineSource* source_ = nullptr;
     LinePosition anchor_;
@@ -107,6 +113,11 @@ private:
     int lineHeight_ = 1;
     int ascent_ = 0;
     qreal charWidth_ = 1;
+    // Glyphs drawn straight from the font: one per byte, no shaping.
+    QRawFont rawFont_;
+    std::array<quint32, 256> glyphs_{};
+    QList<quint32> glyphScratch_;
+    QList<QPointF> positionScratch_;
     QAction* copyAction_;
     QAction* selectAllAction_;
 };
