@@ -16,7 +16,7 @@ namespace {
 // A frequent enzyme on a genome has megabytes of positions; a cell shows the
 // start of the list (more than any screen is wide) and a tooltip a few lines.
 constexpr std::size_t kCellCharacters = 1000;
-constexpr std::size_t kTipCharacters = 1500;
+constexpr std::size_t kTipCharacters = 700;
 constexpr std::size_t kTipLineCharacters = 90;
 const QChar kEllipsis(0x2026);
 
