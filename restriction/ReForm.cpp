@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Errors.h"
@@ -64,7 +65,7 @@ TRForm2::TRForm2(QWidget* parent)
     ListView1->header()->resizeSection(EnzymeListModel::NameColumn, 75);
     ListView1->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
     ListView1->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
-    ListView1->header()->resizeSection(EnzymeListModel::PositionsColumn, 543);
+    // "Cutting Position" takes the rest of the width (543 at the designed size).
 
     RichEdit1 = new LineView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -230,8 +231,8 @@ void TRForm2::Close1Click() {
 }
 
 void TRForm2::SetHeights(int listHeight, int mapHeight) {
-    listHeight_ = listHeight;
-    mapHeight_ = mapHeight;
+    listHeight_ = std::max(0, listHeight);
+    mapHeight_ = std::max(0, mapHeight);
     ListView1->setGeometry(0, 0, width(), listHeight_);
     RichEdit1->setGeometry(0, height() - mapHeight_, width(), mapHeight_);
 }
