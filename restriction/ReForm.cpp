@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/Errors.h"
+#include "platform/ReportPrinter.h"
 #include "platform/WaitCursor.h"
 #include "restriction/EnzymeList.h"
 #include "restriction/transform.h"
@@ -74,9 +75,9 @@ TRForm2::TRForm2(QWidget* parent)
     File1 = new QMenu(QStringLiteral("&File"), this);
     File1->setObjectName(QStringLiteral("File1"));
     SaveAs1 = AddCommand(this, File1, "SaveAs1", QStringLiteral("&Save As..."));
-    // Printing of the map comes with the printed reports.
     Print1 = AddCommand(this, File1, "Print1", QStringLiteral("&Print"));
-    Print1->setEnabled(false);
+    PrintPreview1 = AddCommand(this, File1, "PrintPreview1", QStringLiteral("Print Pre&view..."));
+    ExportPDF1 = AddCommand(this, File1, "ExportPDF1", QStringLiteral("Export P&DF..."));
     AddSeparator(File1, "N1");
     Close1 = AddCommand(this, File1, "Close1", QStringLiteral("&Close"));
 
@@ -94,6 +95,9 @@ TRForm2::TRForm2(QWidget* parent)
     SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
 
     ConnectCommand(SaveAs1, &QAction::triggered, this, &TRForm2::SaveAs1Click);
+    ConnectCommand(Print1, &QAction::triggered, this, &TRForm2::Print1Click);
+    ConnectCommand(PrintPreview1, &QAction::triggered, this, &TRForm2::PrintPreview1Click);
+    ConnectCommand(ExportPDF1, &QAction::triggered, this, &TRForm2::ExportPDF1Click);
     ConnectCommand(Close1, &QAction::triggered, this, &TRForm2::Close1Click);
     ConnectCommand(SortEnzymeLists1, &QAction::triggered, this, &TRForm2::SortEnzymeLists1Click);
     ConnectCommand(UnsorttheLists1, &QAction::triggered, this, &TRForm2::UnsorttheLists1Click);
@@ -197,6 +201,16 @@ void TRForm2::SaveAs1Click() {
     if (path.isEmpty()) return;
     WaitCursor wait;
     SaveMap(path);
+}
+
+void TRForm2::Print1Click() { PrintRestrictionMap(this, ReportOutput::Printer, PrintedLines()); }
+
+void TRForm2::PrintPreview1Click() { PrintRestrictionMap(this, ReportOutput::Preview, PrintedLines()); }
+
+void TRForm2::ExportPDF1Click() { PrintRestrictionMap(this, ReportOutput::Pdf, PrintedLines()); }
+
+basepad::TextLines TRForm2::PrintedLines() const {
+    return {lines_.lineCount(), [this](std::int64_t i) { return lines_.line(i); }};
 }
 
 void TRForm2::SaveMap(const QString& path) const {

@@ -12,6 +12,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
+#include "printing/Reports.h"
 #include "restriction/MapLayout.h"
 #include "widgets/LineView.h"
 
@@ -65,6 +66,8 @@ public:
     QMenu* File1;
     QAction* SaveAs1;
     QAction* Print1;
+    QAction* PrintPreview1;
+    QAction* ExportPDF1;
     QAction* Close1;
     QMenu* DrawMap1;
     QAction* SortEnzymeLists1;
@@ -80,6 +83,9 @@ public:
 
 public slots:
     void SaveAs1Click();
+    void Print1Click();
+    void PrintPreview1Click();
+    void ExportPDF1Click();
     void Close1Click();
     void SortEnzymeLists1Click();
     void UnsorttheLists1Click();
@@ -103,6 +109,8 @@ protected:
 
 private:
     void SetHeights(int listHeight, int mapHeight);
+    // The map text for the printed report, read line by line as it prints.
+    [[nodiscard]] basepad::TextLines PrintedLines() const;
     // Shows a newly drawn view, keeping the block that was at the top.
     void ShowMap(int oldNameLines);
 

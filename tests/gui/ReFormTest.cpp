@@ -188,7 +188,7 @@ private slots:
         QStringList menus;
         for (QAction* action : frame.menuBar()->actions()) menus << action->text();
         QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "&Windows", "&Help"}));
-        QVERIFY(!form->Print1->isEnabled());
+        QVERIFY(form->Print1->isEnabled());
 
         // Independent of its DNA window from now on.
         dna->Memo2->setText("GAATTC");

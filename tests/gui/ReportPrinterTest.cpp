@@ -15,9 +15,8 @@
 #include "GuiTestSupport.h"
 #include "StubHost.h"
 #include "documents/DForm.h"
+#include "restriction/ReForm.h"
 #include "platform/ReportPrinter.h"
-#include "restriction/Enzymes.h"
-#include "restriction/MapLayout.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -63,6 +62,13 @@ std::vector<std::string> Row(int n) {
             "-35.2"};
 }
 
+TRForm2* OpenMap(StubHost& host, const std::string& text) {
+    auto* form = new TRForm2;
+    form->SetSequence(text);
+    host.AddChildWindow(form);
+    return form;
+}
+
 basepad::ListRows Rows(int count, int first = 1) {
     return {count, [first](std::int64_t i) { return Row(first + static_cast<int>(i)); }};
 }
@@ -97,10 +103,9 @@ private slots:
         for (int i = 0; i < 3000; ++i) residues += "MKVLAW"[i % 6];
         protein->SetSequenceText(residues);
         protein->SetDocumentName(QStringLiteral("kinase.pro"));
-        basepad::RestrictionMap map(basepad::UpperCaseSequence(dna->Memo2->text()));
-        std::vector<basepad::EnzymeRow> rows = basepad::EnzymeTableRows();
-        basepad::SearchAllRows(rows, map.Sequence());
-        map.DrawAllSites(rows);
+        TRForm2* map = OpenMap(host, dna->Memo2->text());
+        map->MapAllSites1->trigger();
+        const LineSource& mapLines = map->MapLines();
 
         struct Case {
             const char* name;
@@ -123,14 +128,11 @@ private slots:
               "GACTTCGGGTGATGACGGTG", "-> 121", "-> 165", "\f", "-> 166", "-> 170", "\f", "Reverse Primers",
               "-> 171", "-> 173", "\f"}},
             {"map.pdf",
-             [&] {
-                 PrintRestrictionMap(dna, ReportOutput::Pdf,
-                                     {map.LineCount(), [&](std::int64_t i) { return map.Line(i); }});
-             },
+             [&] { map->ExportPDF1->trigger(); },
              -1,
-             {OneBlank(QString::fromStdString(map.Line(8))).trimmed(),
-              OneBlank(QString::fromStdString(map.Line(9))).trimmed(),
-              OneBlank(QString::fromStdString(map.Line(map.LineCount() - 1))).trimmed() + u'\n'}},
+             {OneBlank(QString::fromStdString(mapLines.line(8))).trimmed(),
+              OneBlank(QString::fromStdString(mapLines.line(9))).trimmed(),
+              OneBlank(QString::fromStdString(mapLines.line(mapLines.lineCount() - 1))).trimmed() + u'\n'}},
         };
         for (const Case& c : cases) {
             const QString path = Path(QLatin1String(c.name));
@@ -281,11 +283,17 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
     }
 
-    void mapPrintAsksFirst() {
+    // The map window's Print asks with the print dialog first; Cancel prints
+    // nothing. Its preview shows the pages that print.
+    void mapWindowPrintCommands() {
         StubHost host;
         ScriptedPrompts prompts;
-        QWidget window;
-        const basepad::TextLines lines{3, [](std::int64_t i) { return "map line " + std::to_string(i); }};
+        TRForm2* map = OpenMap(host, "GAATTCAAGCTTGGATCC");
+        map->MapAllSites1->trigger();
+        QStringList menu;
+        for (QAction* action : map->File1->actions())
+            if (!action->isSeparator()) menu << action->text();
+        QCOMPARE(menu, (QStringList{"&Save As...", "&Print", "Print Pre&view...", "Export P&DF...", "&Close"}));
         QPrinter& printer = host.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString path = Path(QStringLiteral("map-printed.pdf"));
@@ -293,20 +301,32 @@ private slots:
 
         QStringList dialogs;
         int answer = QDialog::Rejected;
+        int previewPages = -1;
         prompts.onDialog = [&](QDialog* dialog) {
             dialogs << QLatin1String(dialog->metaObject()->className());
+            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                previewPages = preview->pageCount();
+            }
             return answer;
         };
-        PrintRestrictionMap(&window, ReportOutput::Printer, lines);  // cancelled
+        map->Print1->trigger();  // cancelled
         QCOMPARE(dialogs, QStringList{QStringLiteral("QPrintDialog")});
         QVERIFY(!QFile::exists(path));
 
         answer = QDialog::Accepted;
-        PrintRestrictionMap(&window, ReportOutput::Printer, lines);
+        map->Print1->trigger();
         QCOMPARE(dialogs.size(), 2);
         QCOMPARE(printer.docName(), QStringLiteral("REMap"));
         const QString text = PdfText(path);
-        QVERIFY(text.contains(QStringLiteral("map line 0\nmap line 1\nmap line 2")));
+        QVERIFY(text.contains(QStringLiteral("GAATTCAAGCTTGGATCC 18\n")));
+        QVERIFY(text.contains(QStringLiteral("EcoR I")));
+        QCOMPARE(PdfPages(path), 1);
+
+        answer = QDialog::Rejected;
+        map->PrintPreview1->trigger();
+        QCOMPARE(dialogs.last(), QStringLiteral("QPrintPreviewDialog"));
+        QCOMPARE(previewPages, 1);
         QVERIFY(prompts.messages.isEmpty());
     }
 };
