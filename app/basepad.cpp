@@ -1,4 +1,5 @@
 // Start-up: splash, title, the main frame, the message loop.
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <exception>
@@ -17,6 +18,11 @@ int main(int argc, char* argv[]) {
 
         QApplication::setApplicationName(QStringLiteral("Basepad"));
         TMForm frame;
+        // basepad FILE...: each file opens as File > Open would.
+        QStringList files;
+        for (const QString& argument : QCoreApplication::arguments().mid(1))
+            files << QFileInfo(argument).absoluteFilePath();
+        frame.OpenAtStart(files);
         frame.showMaximized();
         splash->raise();
         return QApplication::exec();
