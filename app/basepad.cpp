@@ -1,5 +1,6 @@
 // Start-up: splash, title, the main frame, the message loop.
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
 
         QApplication::setApplicationName(QStringLiteral("Basepad"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/basepad.svg")));
         TMForm frame;
         // basepad FILE...: each file opens as File > Open would.
         QStringList files;
