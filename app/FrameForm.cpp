@@ -9,7 +9,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -204,9 +206,30 @@ TSequenceForm* TMForm::LastForm(SequenceKind kind) const {
 void TMForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Only the first showing counts as the frame's activation.
-    if (!activated_) {
-        activated_ = true;
-        // After the frame has taken its shown size, so the window is placed in it.
+    if (activated_) return;
+    activated_ = true;
+    // The first window is placed in the area the frame shows it with: a
+    // maximised frame first shows at its designed size and gets the screen
+    // from the window manager a moment later.
+    if (!isMaximized() || MaximizedSizeArrived()) {
+        QMetaObject::invokeMethod(this, &TMForm::FormActivate, Qt::QueuedConnection);
+        return;
+    }
+    awaitingMaximized_ = true;
+    QTimer::singleShot(1000, this, [this] {
+        if (std::exchange(awaitingMaximized_, false)) FormActivate();
+    });
+}
+
+bool TMForm::MaximizedSizeArrived() const {
+    const QScreen* shown = screen();
+    return !shown || width() >= shown->availableGeometry().width() * 9 / 10;
+}
+
+void TMForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (awaitingMaximized_ && MaximizedSizeArrived()) {
+        awaitingMaximized_ = false;
         QMetaObject::invokeMethod(this, &TMForm::FormActivate, Qt::QueuedConnection);
     }
 }

@@ -84,6 +84,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -100,7 +101,10 @@ private:
     void PlaceWindow(QMdiSubWindow* window);
     void ListWindows();
 
+    [[nodiscard]] bool MaximizedSizeArrived() const;
+
     bool activated_ = false;
+    bool awaitingMaximized_ = false;
     int cascadeStep_ = 0;
     QStringList startFiles_;
     QList<QAction*> windowList_;

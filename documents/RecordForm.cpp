@@ -13,6 +13,28 @@
 
 namespace {
 
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).simplified();
+}
+
+std::string_view LineAfter(std::string_view text, std::string_view key) {
+    const std::size_t at = text.find(key);
+    if (at == std::string_view::npos) return {};
+    const std::string_view rest = text.substr(at + key.size());
+    return rest.substr(0, std::min<std::size_t>(rest.find('\n'), 300));
+}
+
+// What a record is, in one line: a GenBank record's name and definition, or
+// the first line of any other description (a FASTA title line).
+QString Summary(std::string_view description) {
+    if (description.starts_with("LOCUS")) {
+        const QString name = Latin1(LineAfter(description, "LOCUS")).section(u' ', 0, 0);
+        const QString definition = Latin1(LineAfter(description, "\nDEFINITION"));
+        if (!definition.isEmpty()) return name + QStringLiteral("  ") + definition;
+    }
+    return Latin1(description.substr(0, std::min<std::size_t>(description.find('\n'), 300)));
+}
+
 // A file may hold thousands of records: the view asks for visible rows only.
 class RecordModel final : public QAbstractTableModel {
 public:
@@ -35,9 +57,7 @@ public:
         case 1: {
             // The first line says what the record is; a GenBank header runs on
             // for pages.
-            const std::string_view text = record.description;
-            const std::string_view line = text.substr(0, std::min<std::size_t>(text.find('\n'), 300));
-            return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())).trimmed();
+            return Summary(record.description);
         }
         default:
             return QLocale().toString(static_cast<qlonglong>(record.sequence.size()));
@@ -97,7 +117,7 @@ TRecordForm::TRecordForm(const QString& fileName, const std::vector<basepad::Seq
     layout->addWidget(Label1);
     layout->addWidget(ListView1, 1);
     layout->addWidget(buttons);
-    resize(640, 420);
+    resize(820, 460);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] { done(OpenAll); });

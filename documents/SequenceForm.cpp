@@ -258,16 +258,16 @@ void TSequenceForm::BuildControls() {
     // designed.
     const std::pair<QLabel*, int> designedWidths[] = {{Label2, 73}, {Label4, 49}, {Label6, 49}, {Label8, 65}};
     for (const auto& [label, designed] : designedWidths)
-        label->setFixedWidth(std::max(designed, label->fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 8));
+        label->setFixedWidth(std::max(designed, label->fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 4));
     // Three groups in a row as designed, spaced by the real text widths; in a
     // narrow window the groups wrap onto a second row rather than being cut.
-    auto* labels = new FlowLayout(Panel1, 24, 4);
+    auto* labels = new FlowLayout(Panel1, 10, 4);
     labels->setContentsMargins(8, 7, 8, 7);
     const auto group = [&](std::initializer_list<QLabel*> members) {
         auto* box = new QWidget(Panel1);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        row->setSpacing(4);
         for (QLabel* label : members) row->addWidget(label);
         labels->addWidget(box);
     };
@@ -384,6 +384,7 @@ void TSequenceForm::BuildSharedActions() {
                                     QStringLiteral("Change printer setup"));
     FileExitItem =
         AddCommand(nullptr, "FileExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit this application"));
+    FileExitItem->setShortcuts(QKeySequence::Quit);
     EditUndoItem =
         AddCommand(nullptr, "EditUndoItem", QStringLiteral("&Undo"), QStringLiteral("Undo the last action"));
     EditUndoItem->setShortcuts(QKeySequence::Undo);

@@ -227,7 +227,7 @@ private slots:
         frame.OpenDNAfile1->trigger();
 
         QCOMPARE(listed.size(), 6);
-        QVERIFY2(listed[0].startsWith(QStringLiteral("LOCUS       ATCOR66M")) && listed[0].endsWith(u"|513"),
+        QVERIFY2(listed[0].startsWith(QStringLiteral("ATCOR66M  A.thaliana cor6.6 mRNA.")) && listed[0].endsWith(u"|513"),
                  qPrintable(listed[0]));
         QStringList shown = Captions(frame);
         shown.removeFirst();
