@@ -168,9 +168,16 @@ void TMForm::PlaceWindow(QMdiSubWindow* window) {
     QSize size = window->size().boundedTo(area.size());
     if (MdiArea->subWindowList().size() <= 1) cascadeStep_ = 0;
     const int step = std::max(16, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4);
-    const int steps = std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1;
-    const int k = cascadeStep_++ % std::max(1, steps);
-    window->setGeometry(QRect(area.topLeft() + QPoint(k * step, k * step), size));
+    const int steps = std::max(
+        1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    // Each new run down the diagonal starts a little further right, while
+    // there is room, so no title bar hides one of the run before.
+    const int runs = std::max(1, (area.width() - size.width()) / (3 * step) + 1);
+    const int k = cascadeStep_ % steps;
+    const int run = cascadeStep_ / steps % runs;
+    ++cascadeStep_;
+    const int left = std::min(k * step + run * 3 * step, area.width() - size.width());
+    window->setGeometry(QRect(area.topLeft() + QPoint(left, k * step), size));
 }
 
 void TMForm::AddChildWindow(QWidget* form) { AddSubWindow(form); }
@@ -384,7 +391,16 @@ void TMForm::ListWindows() {
     }
 }
 
-void TMForm::Cascade1Click() { MdiArea->cascadeSubWindows(); }
+void TMForm::Cascade1Click() {
+    // In creation order, each window fully inside the area, as new ones open.
+    cascadeStep_ = 0;
+    for (QMdiSubWindow* window : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isMinimized() || !window->isVisible()) continue;
+        if (window->isMaximized()) window->showNormal();
+        PlaceWindow(window);
+        window->raise();
+    }
+}
 
 void TMForm::ArrangeIcons1Click() {
     // Minimised windows in a row along the bottom edge.

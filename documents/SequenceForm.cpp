@@ -258,16 +258,16 @@ void TSequenceForm::BuildControls() {
     // designed.
     const std::pair<QLabel*, int> designedWidths[] = {{Label2, 73}, {Label4, 49}, {Label6, 49}, {Label8, 65}};
     for (const auto& [label, designed] : designedWidths)
-        label->setFixedWidth(std::max(designed, label->fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 4));
+        label->setFixedWidth(std::max(designed, label->fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 2));
     // Three groups in a row as designed, spaced by the real text widths; in a
     // narrow window the groups wrap onto a second row rather than being cut.
-    auto* labels = new FlowLayout(Panel1, 10, 4);
-    labels->setContentsMargins(8, 7, 8, 7);
+    auto* labels = new FlowLayout(Panel1, 8, 4);
+    labels->setContentsMargins(6, 7, 6, 7);
     const auto group = [&](std::initializer_list<QLabel*> members) {
         auto* box = new QWidget(Panel1);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        row->setSpacing(3);
         for (QLabel* label : members) row->addWidget(label);
         labels->addWidget(box);
     };

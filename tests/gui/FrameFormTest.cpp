@@ -345,6 +345,9 @@ private slots:
         }
         // Cascaded, not piled on one spot, where there is room to cascade.
         if (frameSize.width() > 1000) QVERIFY(corners.size() > 5);
+        // Cascade puts them back the same way.
+        frame.Cascade1->trigger();
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) QVERIFY(area.contains(window->geometry()));
         QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
     }
 
