@@ -104,6 +104,7 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMForm::SubWindowActivated);
     MergeMenus();
     setAcceptDrops(true);
+    MdiArea->viewport()->installEventFilter(this);
 }
 
 TMForm::~TMForm() {
@@ -158,6 +159,21 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     if (QWidget* proxy = form->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
     MergeMenus();
     return window;
+}
+
+bool TMForm::eventFilter(QObject* watched, QEvent* event) {
+    // A smaller frame keeps every title bar within reach: windows move back
+    // into the area (they keep their size).
+    if (watched == MdiArea->viewport() && event->type() == QEvent::Resize) {
+        const QRect area = MdiArea->viewport()->rect();
+        for (QMdiSubWindow* window : MdiArea->subWindowList()) {
+            if (window->isMinimized() || window->isMaximized()) continue;
+            const QPoint inside(std::max(0, std::min(window->x(), area.width() - window->width())),
+                                std::max(0, std::min(window->y(), area.height() - window->height())));
+            if (inside != window->pos()) window->move(inside);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMForm::PlaceWindow(QMdiSubWindow* window) {

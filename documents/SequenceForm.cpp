@@ -309,6 +309,7 @@ void TSequenceForm::BuildControls() {
     Memo1->document()->setDocumentMargin(0);
     Memo1->setFixedWidth(8 * cell.width());
     Memo1->viewport()->installEventFilter(this);
+    Memo1->setAcceptDrops(false);
 
     auto* rows = new QHBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);

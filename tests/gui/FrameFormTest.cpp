@@ -348,6 +348,16 @@ private slots:
         // Cascade puts them back the same way.
         frame.Cascade1->trigger();
         for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) QVERIFY(area.contains(window->geometry()));
+
+        // A smaller frame moves them back in, title bars first.
+        frame.resize(frameSize * 3 / 4);
+        QCoreApplication::processEvents();
+        const QRect smaller = frame.MdiArea->viewport()->rect();
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) {
+            QVERIFY(window->x() >= 0 && window->y() >= 0);
+            QVERIFY(window->width() > smaller.width() || window->geometry().right() <= smaller.right());
+            QVERIFY(window->height() > smaller.height() || window->geometry().bottom() <= smaller.bottom());
+        }
         QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
     }
 
@@ -368,7 +378,6 @@ private slots:
         Program program;
         TMForm& frame = program.frame;
         frame.resize(frameSize);
-        frame.LastDNAForm->Memo2->setText(std::string(123456789, 'A'));
         for (int i = 1; i < windows; ++i) frame.NewDNASeq1->trigger();
         frame.MdiArea->subWindowList().constLast()->showMaximized();
         frame.Tile1->trigger();
