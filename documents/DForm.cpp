@@ -82,8 +82,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Translatethreeframe1 =
         Later(AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames")));
 
-    RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
-                                       QStringLiteral("Open the restriction map window")));
+    RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+                                 QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
@@ -109,6 +109,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
@@ -140,6 +141,13 @@ void TDNAForm::Selectfromto1Click() {
     Memo2->ensureCaretVisible();
     const std::int64_t startRow = Memo2->selectionStart() / Memo2->residuesPerRow();
     if (startRow < Memo2->firstVisibleRow()) Memo2->setFirstVisibleRow(startRow);
+}
+
+// The selection, or the whole text when nothing is selected.
+void TDNAForm::RestrictionMap1Click() {
+    std::string text = Memo2->selectedText();
+    if (text.empty()) text = Memo2->text();
+    Host().ShowRestrictionMap(std::move(text));
 }
 
 void TDNAForm::SelectAll1Click() {
