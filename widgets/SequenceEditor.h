@@ -70,8 +70,12 @@ public:
 
     // --- undo -------------------------------------------------------------
     // Each step keeps only the bytes it replaced; typed characters merge into
-    // one step while the caret is not moved in between. Up to 100 steps.
+    // one step while the caret is not moved in between. Up to 100 steps, and
+    // no more bytes than the limit (64 MiB unless set): the oldest steps go
+    // first, the newest always stays.
     [[nodiscard]] QUndoStack* undoStack() const;
+    void setUndoByteLimit(std::size_t bytes);
+    [[nodiscard]] std::size_t undoBytes() const;
     void undo();
     void redo();
 
