@@ -176,12 +176,22 @@ std::string_view TDNAForm::SelectedOrWhole() const {
                        static_cast<std::size_t>(Memo2->selectionLength()));
 }
 
+// Built with the room the new window's editor wants, so the result is the
+// only copy made.
 void TDNAForm::Reverse1Click() {
-    Host().ShowDNAResult(basepad::Reverse(SelectedOrWhole()), QStringLiteral("Reverse Sequence"));
+    const std::string_view source = SelectedOrWhole();
+    std::string result;
+    result.reserve(SequenceEditor::capacityFor(source.size()));
+    basepad::AppendReverse(source, result);
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Sequence"));
 }
 
 void TDNAForm::ReverseComplementry1Click() {
-    Host().ShowDNAResult(basepad::ReverseComplement(SelectedOrWhole()), QStringLiteral("Reverse Complement Sequence"));
+    const std::string_view source = SelectedOrWhole();
+    std::string result;
+    result.reserve(SequenceEditor::capacityFor(source.size()));
+    basepad::AppendReverseComplement(source, result);
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"));
 }
 
 void TDNAForm::Translate(bool threeFrames) {

@@ -271,8 +271,7 @@ void SequenceEditor::Private::swapBytes(std::int64_t pos, std::int64_t currentLe
 // copies the whole genome: pay that at load time, not on the first keystroke.
 // The spare part is address space only until typing reaches it.
 void SequenceEditor::Private::ensureHeadroom() {
-    const std::size_t spare = text.size() / 16 + 4096;
-    if (text.capacity() - text.size() < spare) text.reserve(text.size() + spare);
+    if (text.capacity() < capacityFor(text.size())) text.reserve(capacityFor(text.size()));
 }
 
 void SequenceEditor::Private::applyEdit(const Selection& after) {
@@ -510,6 +509,8 @@ void SequenceEditor::setPasteFilter(std::function<std::string(std::string_view)>
 }
 
 QUndoStack* SequenceEditor::undoStack() const { return d->undoStack; }
+
+std::size_t SequenceEditor::capacityFor(std::size_t length) { return length + length / 16 + 4096; }
 
 void SequenceEditor::setUndoByteLimit(std::size_t bytes) { d->undoByteLimit = bytes; }
 

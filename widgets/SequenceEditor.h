@@ -32,6 +32,10 @@ public:
     // history and the modified flag (loading a file); the caret goes to the
     // start and the first row to the top. Always emits textChanged().
     void resetText(std::string text);
+    // The capacity the editor wants for a text of `length` bytes (room to
+    // type without moving a genome). A text built with it goes in without
+    // being copied.
+    [[nodiscard]] static std::size_t capacityFor(std::size_t length);
 
     // --- selection (0-based offsets) ------------------------------------
     // The caret is an offset 0..length() drawn on a cell boundary. An offset
