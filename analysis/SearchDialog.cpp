@@ -29,11 +29,12 @@ QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent)
 TSearchDialog::TSearchDialog(TSequenceForm* target, const QString& caption, bool orfMode)
     : QDialog(target), target_(target), orfMode_(orfMode) {
     setWindowTitle(caption);
-    // Not modal: the user goes on working in the windows below it. As a
-    // child of its window it is destroyed with that window.
+    // Not modal: the user goes on working in the windows below it. A tool
+    // window stays above the frame, yet lets the program's own modal dialogs
+    // and message boxes come over it. As a child of its window it is
+    // destroyed with that window.
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     Label2 = new QLabel(QStringLiteral("Please input the sequence you want to search:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -74,6 +75,14 @@ TSearchDialog::TSearchDialog(TSequenceForm* target, const QString& caption, bool
     // The designed size, or more where this platform's texts need it.
     resize(sizeHint().expandedTo(QSize(374, 148)));
     setMinimumSize(sizeHint());
+}
+
+// A tool window is not always given the keyboard when it appears; the user
+// types the motif next.
+void TSearchDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    activateWindow();
+    Edit1->setFocus();
 }
 
 void TSearchDialog::Button1Click() { Search(false); }

@@ -41,6 +41,7 @@ public slots:
 protected:
     // `orfMode`: whether the marker text turns the dialog into an ORF search.
     TSearchDialog(TSequenceForm* target, const QString& caption, bool orfMode);
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Search(bool next);

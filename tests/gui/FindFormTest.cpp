@@ -129,7 +129,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(qobject_cast<TForm3*>(dialog) != nullptr, window == "DNA");
         QVERIFY(dialog->isVisible() && !dialog->isModal());
-        QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(dialog->windowType(), Qt::Tool);  // above the frame
         QCOMPARE(dialog->Edit1->text(), command == "FindORF1" ? QStringLiteral("To find ORF???") : QString());
         if (!typed.isNull()) dialog->Edit1->setText(typed);
 
