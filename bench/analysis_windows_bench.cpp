@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
     };
     const int messagesBefore = prompts.messages;
     TSearchDialog* motif = openDialog(form->Find1, "GAATTC");
-    Row("Find GAATTC (first hit at 34,246)", 50, Measure(50, [&] { press(motif->Button1); }));
+    Row("Find GAATTC", 50, Measure(50, [&] { press(motif->Button1); }));
+    std::printf("(found at %s)\n", qPrintable(form->Label4->text()));
     Row("Find Next GAATTC (through the genome)", 600, Measure(600, [&] { press(motif->Button2); }));
     // The genome's last 16 bases occur nowhere else.
     TSearchDialog* far = openDialog(form->Find1, genome.substr(genome.size() - 16));
