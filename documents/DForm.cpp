@@ -87,8 +87,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
     Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
 
-    RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
-                                       QStringLiteral("Open the restriction map window")));
+    RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+                                 QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
@@ -118,6 +118,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &TDNAForm::ReverseComplementry1Click);
     ConnectCommand(T1, &QAction::triggered, this, &TDNAForm::T1Click);
     ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &TDNAForm::Translatethreeframe1Click);
+    ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
@@ -145,6 +146,13 @@ void TDNAForm::Selectfromto1Click() {
     const std::int64_t to = ToInteger(dialog.Edit2->text());
     Memo2->setSelection(start, start + to - from + 1);
     UpdateSelectionInfo();
+}
+
+// The selection, or the whole text when nothing is selected.
+void TDNAForm::RestrictionMap1Click() {
+    std::string text = Memo2->selectedText();
+    if (text.empty()) text = Memo2->text();
+    Host().ShowRestrictionMap(std::move(text));
 }
 
 void TDNAForm::SelectAll1Click() {

@@ -53,6 +53,7 @@ public slots:
     void ReverseComplementry1Click();
     void T1Click();
     void Translatethreeframe1Click();
+    void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);
