@@ -215,9 +215,12 @@ void TDNAForm::Translate(bool threeFrames) {
         const std::string description = threeFrames
                                             ? basepad::ThreeFrameDescription(name, selection, from, to, offset + 1)
                                             : basepad::OneFrameDescription(name, selection, from, to);
-        // The DNA window's text is read in place: the only new text is the protein.
-        Host().ShowProteinResult(basepad::TranslateRegion(Memo2->text(), start, length, offset),
-                                 QString::fromStdString(description));
+        // The DNA window's text is read in place, and the protein is built with
+        // the room its editor wants: it is the only new text.
+        std::string protein;
+        protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>((length + 2) / 3)));
+        basepad::AppendTranslation(Memo2->text(), start, length, offset, protein);
+        Host().ShowProteinResult(std::move(protein), QString::fromStdString(description));
     }
 }
 
