@@ -31,8 +31,6 @@ public:
     // Where Find Next goes on.
     basepad::FindState State;
 
-    [[nodiscard]] TSequenceForm* Target() const { return target_; }
-
 public slots:
     void Button1Click();
     void Button2Click();
