@@ -14,6 +14,7 @@
 #include <QUndoStack>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,21 +59,33 @@ struct Timing {
     double median = 0;
     double p95 = 0;
     double max = 0;
+    double cpuMedian = 0;  // CPU time of this thread: the work, without waits for a core
+    double cpuMax = 0;
 };
 
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 Timing Measure(int repetitions, const std::function<void()>& operation) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int i = 0; i < repetitions; ++i) {
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         operation();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ThreadCpuMs() - cpuStart);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back()};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), cpu[cpu.size() / 2], cpu.back()};
 }
 
 void Row(const char* name, int repetitions, Timing t) {
-    std::printf("%-52s %5d %10.2f %10.2f %10.2f\n", name, repetitions, t.median, t.p95, t.max);
+    std::printf("%-52s %5d %9.2f %9.2f %9.2f %9.2f %9.2f\n", name, repetitions, t.median, t.p95, t.max, t.cpuMedian,
+                t.cpuMax);
 }
 
 // No real dialog: message boxes are counted and answered, the vector dialog
@@ -132,7 +145,8 @@ int main(int argc, char** argv) {
     const std::string& genome = form->Memo2->text();
     const auto bases = static_cast<double>(genome.size());
     std::printf("sequence: %.0f bases\n\n", bases);
-    std::printf("%-52s %5s %10s %10s %10s\n", "command (with repaint)", "runs", "median ms", "p95 ms", "max ms");
+    std::printf("%-52s %5s %9s %9s %9s %9s %9s\n", "command (with repaint)", "runs", "median ms", "p95 ms", "max ms",
+                "cpu med", "cpu max");
 
     // --- new windows -------------------------------------------------------
     struct Opening {
