@@ -25,5 +25,11 @@ for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.g
   /usr/bin/time -f "%M KiB peak  %e s  $args" "$cli" $args >/dev/null
 done
 
+echo "== basepad-cli digest of the genome as a circle, each enzyme of the table: the three slowest"
+"$cli" sites "$data/NC_000913_ecoli_K12.fna" | cut -f1 | while read -r enzyme; do
+  /usr/bin/time -f "%e s  %U s user  %M KiB peak  digest --circular --enzyme '$enzyme'" \
+    "$cli" digest --circular --enzyme "$enzyme" "$data/NC_000913_ecoli_K12.fna" 2>&1 >/dev/null
+done | sort -rn | head -3
+
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"
