@@ -78,23 +78,19 @@ const Enzyme* FindEnzyme(std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enzyme& enzyme, bool circular) {
-    const auto length = static_cast<std::int64_t>(upperSequence.size());
-    std::vector<std::int64_t> cuts;
-    if (enzyme.site.empty() || length == 0) return cuts;
-    const std::string complement = ReverseComplement(enzyme.site);
-    const bool palindrome = complement == enzyme.site;
-    std::vector<std::string_view> sites{enzyme.site};
-    if (!palindrome) sites.push_back(complement);
-    const auto found = FindAllSitesOn(upperSequence, sites, circular);
+namespace {
 
+// Top-strand cuts from the sites found on the top strand (`forward`) and of
+// the reverse complement (`reverse`, empty for a palindrome).
+std::vector<std::int64_t> CutsFromSites(const Enzyme& enzyme, const std::vector<std::int64_t>& forward,
+                                        const std::vector<std::int64_t>& reverse, std::int64_t length,
+                                        bool circular) {
     const auto size = static_cast<std::int64_t>(enzyme.site.size());
-    cuts.reserve(found[0].size() + (palindrome ? 0 : found[1].size()));
-    for (std::int64_t p : found[0]) cuts.push_back(p - 1 + enzyme.topCut);
+    std::vector<std::int64_t> cuts;
+    cuts.reserve(forward.size() + reverse.size());
+    for (std::int64_t p : forward) cuts.push_back(p - 1 + enzyme.topCut);
     // On the other strand the enzyme's bottom-strand cut is our top strand's.
-    if (!palindrome)
-        for (std::int64_t p : found[1]) cuts.push_back(p - 1 + size - enzyme.bottomCut);
-
+    for (std::int64_t p : reverse) cuts.push_back(p - 1 + size - enzyme.bottomCut);
     if (circular) {
         for (std::int64_t& c : cuts) c = ((c % length) + length) % length;
     } else {
@@ -103,6 +99,45 @@ std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enz
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     return cuts;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enzyme& enzyme, bool circular) {
+    const auto length = static_cast<std::int64_t>(upperSequence.size());
+    if (enzyme.site.empty() || length == 0) return {};
+    const std::string complement = ReverseComplement(enzyme.site);
+    const bool palindrome = complement == enzyme.site;
+    std::vector<std::string_view> sites{enzyme.site};
+    if (!palindrome) sites.push_back(complement);
+    const auto found = FindAllSitesOn(upperSequence, sites, circular);
+    return CutsFromSites(enzyme, found[0], palindrome ? std::vector<std::int64_t>{} : found[1], length, circular);
+}
+
+std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<const Enzyme> enzymes, bool circular) {
+    const auto length = static_cast<std::int64_t>(upperSequence.size());
+    std::vector<std::size_t> counts(enzymes.size(), 0);
+    if (length == 0) return counts;
+    // One pass for every site and the complements of the non-palindromes.
+    std::vector<std::string> complements(enzymes.size());
+    std::vector<std::string_view> sites;
+    std::vector<std::size_t> reverseIndex(enzymes.size(), 0);
+    for (const Enzyme& e : enzymes) sites.push_back(e.site);
+    for (std::size_t i = 0; i < enzymes.size(); ++i) {
+        complements[i] = ReverseComplement(enzymes[i].site);
+        if (complements[i] != enzymes[i].site) {
+            reverseIndex[i] = sites.size();
+            sites.push_back(complements[i]);
+        }
+    }
+    const auto found = FindAllSitesOn(upperSequence, sites, circular);
+    for (std::size_t i = 0; i < enzymes.size(); ++i) {
+        if (enzymes[i].site.empty()) continue;
+        counts[i] = CutsFromSites(enzymes[i], found[i], reverseIndex[i] ? found[reverseIndex[i]] : std::vector<std::int64_t>{},
+                                  length, circular)
+                        .size();
+    }
+    return counts;
 }
 
 std::vector<Fragment> Digest(std::string_view upperSequence, std::span<const Enzyme> enzymes, bool circular) {

@@ -45,6 +45,11 @@ void SearchAllRows(std::vector<EnzymeRow>& rows, std::string_view upperSequence,
 [[nodiscard]] std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enzyme& enzyme,
                                                      bool circular);
 
+// The number of cuts (CutPositions) of each enzyme, in one pass over the
+// sequence; result[i] belongs to enzymes[i].
+[[nodiscard]] std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<const Enzyme> enzymes,
+                                                 bool circular);
+
 // One piece of a digest. `to` is smaller than `from` when the piece runs over
 // the origin of a circle. An end that no enzyme made (a linear sequence's
 // end) has an empty name; enzymes cutting at the same place share the end,

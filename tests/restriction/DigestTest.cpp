@@ -104,6 +104,13 @@ TEST(EnzymeCuts, PalindromesCutSymmetricallyAndEveryCutIsNearItsSite) {
         }
         EXPECT_TRUE(e.topCut >= -20 && e.topCut <= size + 20 && e.bottomCut >= -20 && e.bottomCut <= size + 20);
     }
+    // The one-pass count agrees with each enzyme's own cuts.
+    const std::string plasmid = FixtureSequence("pBR322.gb");
+    for (const bool circular : {false, true}) {
+        const auto counts = CutCounts(plasmid, EnzymeTable(), circular);
+        for (std::size_t i = 0; i < EnzymeTable().size(); ++i)
+            EXPECT_EQ(counts[i], CutPositions(plasmid, EnzymeTable()[i], circular).size()) << EnzymeTable()[i].name;
+    }
     EXPECT_EQ(FindEnzyme("ecori"), FindEnzyme("EcoR I"));
     EXPECT_EQ(FindEnzyme("Sau3A")->name, "Sau 3A");
     EXPECT_EQ(FindEnzyme("Foo I"), nullptr);
