@@ -10,6 +10,7 @@
 
 #include "platform/FormHost.h"
 #include "documents/SelForm.h"
+#include "restriction/DigestForm.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -70,6 +71,10 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(EditMenu, "N6");
     TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO &UPPERCASE"));
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
+    AddSeparator(EditMenu, "N16");
+    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("C&ircular"),
+                           QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
+    Circular1->setCheckable(true);
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
     FindORF1 = Later(AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF...")));
@@ -85,6 +90,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                        QStringLiteral("Open the restriction map window")));
     AddMenuBarAction(RestrictionMap1);
+    Digest1 = AddCommand(nullptr, "Digest1", QStringLiteral("&Digest..."),
+                         QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
+    AddMenuBarAction(Digest1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
     StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
@@ -105,6 +113,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(Digest1, &QAction::triggered, this, &TDNAForm::Digest1Click);
+    connect(Circular1, &QAction::toggled, this, &TSequenceForm::SetCircular);
+    connect(this, &TSequenceForm::circularChanged, Circular1, &QAction::setChecked);
 
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
@@ -155,3 +166,20 @@ void TDNAForm::ChangeCase(bool upper) {
 void TDNAForm::TOUPPERCASE1Click() { ChangeCase(true); }
 
 void TDNAForm::tolowercase1Click() { ChangeCase(false); }
+
+void TDNAForm::Digest1Click() {
+    const bool whole = Memo2->selectionLength() == 0;
+    const std::string_view text = Memo2->text();
+    const std::string_view sequence =
+        whole ? text
+              : text.substr(static_cast<std::size_t>(Memo2->selectionStart()),
+                            static_cast<std::size_t>(Memo2->selectionLength()));
+    // A selection is a piece cut out of the molecule: always linear.
+    const bool circular = whole && IsCircular();
+    const std::string upper = basepad::UpperCaseSequence(sequence);
+    TDigestDialog dialog(upper, circular, this);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const std::vector<basepad::Enzyme> enzymes = dialog.ChosenEnzymes();
+    if (enzymes.empty()) return;
+    ShowDigest(upper, circular, enzymes);
+}

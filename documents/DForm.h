@@ -33,6 +33,8 @@ public:
     QAction* HighString1;
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
+    QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
+    QAction* Digest1;
 
 public slots:
     void CLose1Click();
@@ -44,6 +46,9 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    // Asks for enzymes and shows the fragments of the selection (linear) or
+    // of the whole sequence (in the window's topology).
+    void Digest1Click();
 
 private:
     void ChangeCase(bool upper);

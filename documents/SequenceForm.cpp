@@ -27,6 +27,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/Errors.h"
+#include "documents/Topology.h"
 #include "widgets/SequenceEditor.h"
 
 using basepad::SequenceKind;
@@ -429,7 +430,16 @@ void TSequenceForm::SetSequenceText(std::string text) {
     ShowLength();
 }
 
+void TSequenceForm::SetCircular(bool circular) {
+    circular = circular && Kind() == basepad::SequenceKind::DNA;
+    const bool changed = circular != circular_;
+    circular_ = circular;
+    Label9->setText(circular ? traits_.unit + QStringLiteral(", circular") : traits_.unit);
+    if (changed) emit circularChanged(circular);
+}
+
 void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
+    SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
     SetDescription(QString::fromStdString(record.description));
     Memo2->resetText(std::move(record.sequence));
     UpdateLineNumbers();

@@ -57,7 +57,13 @@ public:
     // An empty text re-filters the editor's own text (after a paste).
     void SetSequenceText(std::string text);
     // Shows a record's already-filtered sequence and description, unmodified.
+    // A DNA record is circular when its GenBank LOCUS line says so.
     void ShowRecord(basepad::SequenceRecord&& record);
+
+    // Whether the DNA is a circle (a plasmid). Shown after the length's unit;
+    // kept out of the native file, whose header older versions read.
+    [[nodiscard]] bool IsCircular() const { return circular_; }
+    void SetCircular(bool circular);
 
     // Controls, named as the window's designer named them.
     QWidget* SpeedBar;
@@ -143,6 +149,9 @@ public slots:
     void FormResize();
     bool FormCloseQuery();
 
+signals:
+    void circularChanged(bool circular);
+
 protected:
     TSequenceForm(const SequenceFormTraits& traits, QWidget* parent);
 
@@ -169,4 +178,5 @@ private:
     QString description_;  // whole text when Edit1 shows it cut short
     QString shownDescription_;
     bool closeApproved_ = false;
+    bool circular_ = false;
 };
