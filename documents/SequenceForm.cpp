@@ -434,7 +434,8 @@ void TSequenceForm::SetCircular(bool circular) {
     circular = circular && Kind() == basepad::SequenceKind::DNA;
     const bool changed = circular != circular_;
     circular_ = circular;
-    Label9->setText(circular ? traits_.unit + QStringLiteral(", circular") : traits_.unit);
+    // The length's caption says it: "Circular DNA 4361 bp".
+    Label1->setText(circular ? QStringLiteral("Circular DNA") : traits_.lengthCaption);
     if (changed) emit circularChanged(circular);
 }
 

@@ -60,7 +60,7 @@ public:
     // A DNA record is circular when its GenBank LOCUS line says so.
     void ShowRecord(basepad::SequenceRecord&& record);
 
-    // Whether the DNA is a circle (a plasmid). Shown after the length's unit;
+    // Whether the DNA is a circle (a plasmid). Shown in the length's caption;
     // kept out of the native file, whose header older versions read.
     [[nodiscard]] bool IsCircular() const { return circular_; }
     void SetCircular(bool circular);

@@ -477,7 +477,8 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
     for (std::size_t i = 0; i < table.size(); ++i) {
         const QString name = QString::fromUtf8(table[i].name.data(), qsizetype(table[i].name.size()));
         const QString site = QString::fromUtf8(table[i].site.data(), qsizetype(table[i].site.size()));
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3 cuts").arg(name, site).arg(cuts_[i]), EnzymeList);
+        const QString cuts = cuts_[i] == 1 ? QStringLiteral("1 cut") : QStringLiteral("%1 cuts").arg(cuts_[i]);
+        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(name, site, cuts), EnzymeList);
         item->setData(Qt::UserRole, name);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
