@@ -390,11 +390,13 @@ void TDigestForm::ShowLane(int index) {
     if (lane.fragments.size() == 1 && lane.fragments.front().uncutCircle)
         Summary->setText(QStringLiteral("%1: no cut, one uncut circle of %2 bp").arg(lane.label).arg(length_));
     else
-        Summary->setText(QStringLiteral("%1: %2 fragments of %3 bp, %4")
+        Summary->setText(QStringLiteral("%1: %2 %3 from the %4 sequence of %5 bp")
                              .arg(lane.label)
                              .arg(lane.fragments.size())
-                             .arg(length_)
-                             .arg(topology));
+                             .arg(lane.fragments.size() == 1 ? QStringLiteral("fragment")
+                                                             : QStringLiteral("fragments"))
+                             .arg(topology)
+                             .arg(length_));
 }
 
 void TDigestForm::Copy1Click() {
