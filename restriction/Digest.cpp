@@ -114,10 +114,11 @@ std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enz
     return CutsFromSites(enzyme, found[0], palindrome ? std::vector<std::int64_t>{} : found[1], length, circular);
 }
 
-std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<const Enzyme> enzymes, bool circular) {
+std::vector<std::vector<std::int64_t>> AllCutPositions(std::string_view upperSequence,
+                                                       std::span<const Enzyme> enzymes, bool circular) {
     const auto length = static_cast<std::int64_t>(upperSequence.size());
-    std::vector<std::size_t> counts(enzymes.size(), 0);
-    if (length == 0) return counts;
+    std::vector<std::vector<std::int64_t>> cuts(enzymes.size());
+    if (length == 0) return cuts;
     // One pass for every site and the complements of the non-palindromes.
     std::vector<std::string> complements(enzymes.size());
     std::vector<std::string_view> sites;
@@ -131,25 +132,36 @@ std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<con
         }
     }
     const auto found = FindAllSitesOn(upperSequence, sites, circular);
+    static const std::vector<std::int64_t> none;
     for (std::size_t i = 0; i < enzymes.size(); ++i) {
         if (enzymes[i].site.empty()) continue;
-        counts[i] = CutsFromSites(enzymes[i], found[i], reverseIndex[i] ? found[reverseIndex[i]] : std::vector<std::int64_t>{},
-                                  length, circular)
-                        .size();
+        cuts[i] = CutsFromSites(enzymes[i], found[i], reverseIndex[i] ? found[reverseIndex[i]] : none, length,
+                                circular);
     }
+    return cuts;
+}
+
+std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<const Enzyme> enzymes, bool circular) {
+    std::vector<std::size_t> counts;
+    for (const auto& cuts : AllCutPositions(upperSequence, enzymes, circular)) counts.push_back(cuts.size());
     return counts;
 }
 
 std::vector<Fragment> Digest(std::string_view upperSequence, std::span<const Enzyme> enzymes, bool circular) {
-    const auto length = static_cast<std::int64_t>(upperSequence.size());
+    return DigestAt(static_cast<std::int64_t>(upperSequence.size()), enzymes,
+                    AllCutPositions(upperSequence, enzymes, circular), circular);
+}
+
+std::vector<Fragment> DigestAt(std::int64_t length, std::span<const Enzyme> enzymes,
+                               const std::vector<std::vector<std::int64_t>>& cutsOf, bool circular) {
     std::vector<Fragment> fragments;
-    if (length == 0) return fragments;
+    if (length <= 0) return fragments;
 
     // Every cut with the enzyme that made it, by position, then by the order
     // the enzymes were given.
     std::vector<std::pair<std::int64_t, std::size_t>> cuts;
-    for (std::size_t e = 0; e < enzymes.size(); ++e)
-        for (std::int64_t c : CutPositions(upperSequence, enzymes[e], circular)) cuts.emplace_back(c, e);
+    for (std::size_t e = 0; e < enzymes.size() && e < cutsOf.size(); ++e)
+        for (std::int64_t c : cutsOf[e]) cuts.emplace_back(c, e);
     std::sort(cuts.begin(), cuts.end());
 
     // Distinct positions with the names of the enzymes cutting there.

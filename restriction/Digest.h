@@ -45,8 +45,12 @@ void SearchAllRows(std::vector<EnzymeRow>& rows, std::string_view upperSequence,
 [[nodiscard]] std::vector<std::int64_t> CutPositions(std::string_view upperSequence, const Enzyme& enzyme,
                                                      bool circular);
 
-// The number of cuts (CutPositions) of each enzyme, in one pass over the
-// sequence; result[i] belongs to enzymes[i].
+// Every enzyme's CutPositions, found in one pass over the sequence;
+// result[i] belongs to enzymes[i].
+[[nodiscard]] std::vector<std::vector<std::int64_t>> AllCutPositions(std::string_view upperSequence,
+                                                                     std::span<const Enzyme> enzymes, bool circular);
+
+// The number of cuts of each enzyme (the sizes of AllCutPositions).
 [[nodiscard]] std::vector<std::size_t> CutCounts(std::string_view upperSequence, std::span<const Enzyme> enzymes,
                                                  bool circular);
 
@@ -69,5 +73,10 @@ struct Fragment {
 // sequence gives no fragment.
 [[nodiscard]] std::vector<Fragment> Digest(std::string_view upperSequence, std::span<const Enzyme> enzymes,
                                            bool circular);
+
+// Digest of a sequence of `length` bases from cuts already found: cuts[i]
+// holds enzymes[i]'s CutPositions. Lets one search serve several digests.
+[[nodiscard]] std::vector<Fragment> DigestAt(std::int64_t length, std::span<const Enzyme> enzymes,
+                                             const std::vector<std::vector<std::int64_t>>& cuts, bool circular);
 
 }  // namespace basepad

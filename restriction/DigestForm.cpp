@@ -286,10 +286,13 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
     setObjectName(QStringLiteral("DigestForm"));
     setWindowTitle(QStringLiteral("Fragments: ") + EnzymeList(enzymes));
 
+    // One search serves every lane.
+    const auto cuts = basepad::AllCutPositions(upperSequence, enzymes, circular);
     if (enzymes.size() >= 2 && enzymes.size() <= 4)
-        for (const basepad::Enzyme& e : enzymes)
-            lanes_.push_back(Lane{EnzymeList({e}), basepad::Digest(upperSequence, {&e, 1}, circular)});
-    lanes_.push_back(Lane{EnzymeList(enzymes), basepad::Digest(upperSequence, enzymes, circular)});
+        for (std::size_t i = 0; i < enzymes.size(); ++i)
+            lanes_.push_back(Lane{EnzymeList({enzymes[i]}),
+                                  basepad::DigestAt(length_, {&enzymes[i], 1}, {cuts[i]}, circular)});
+    lanes_.push_back(Lane{EnzymeList(enzymes), basepad::DigestAt(length_, enzymes, cuts, circular)});
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -376,8 +379,9 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
     connect(Ladder100bp, &QAction::triggered, this, [this] { Gel->SetLadder(1); });
     connect(LaneBox, &QComboBox::currentIndexChanged, this, &TDigestForm::ShowLane);
 
-    LaneBox->setCurrentIndex(static_cast<int>(lanes_.size()) - 1);
-    ShowLane(LaneBox->currentIndex());
+    // The digest with every enzyme is the one the table lists first.
+    if (lanes_.size() > 1) LaneBox->setCurrentIndex(static_cast<int>(lanes_.size()) - 1);
+    else ShowLane(0);
 }
 
 void TDigestForm::ShowLane(int index) {
