@@ -75,6 +75,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("C&ircular"),
                            QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
     Circular1->setCheckable(true);
+    // Until the map window's Digest menu reaches it, the digest starts here.
+    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("&Digest..."),
+                         QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
     FindORF1 = Later(AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF...")));
@@ -90,9 +93,6 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                        QStringLiteral("Open the restriction map window")));
     AddMenuBarAction(RestrictionMap1);
-    Digest1 = AddCommand(nullptr, "Digest1", QStringLiteral("&Digest..."),
-                         QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
-    AddMenuBarAction(Digest1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
     StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
