@@ -49,6 +49,7 @@ public slots:
     // Asks for enzymes and shows the fragments of the selection (linear) or
     // of the whole sequence (in the window's topology).
     void Digest1Click();
+    void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);

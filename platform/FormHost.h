@@ -2,6 +2,7 @@
 // it; tests install a stub so that a window runs without a whole frame.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "documents/SequenceText.h"
 
+class QAction;
 class QPrinter;
 class QWidget;
 class TSequenceForm;
@@ -32,8 +34,9 @@ public:
     TSequenceForm* ShowProteinResult(std::string sequence, const QString& description) {
         return ShowSequenceResult(basepad::SequenceKind::Protein, std::move(sequence), description);
     }
-    // A new restriction-map window over a copy of the text.
-    virtual void ShowRestrictionMap(std::string sequence) = 0;
+    // A new restriction-map window over a copy of the text; a circular text
+    // also has the sites that span its origin.
+    virtual void ShowRestrictionMap(std::string sequence, bool circular = false) = 0;
     // Shows a window the caller made (map, primer list, pair list ...) as a
     // child window of the frame, at the window's own size, and activates it.
     // The window is deleted when it closes.
@@ -49,6 +52,15 @@ public:
     // The vector sites that Remove Vector Seq remembers between uses.
     std::string LeftVectorSeq;
     std::string RightVectorSeq;
+};
+
+// A child window whose own menus stand in the frame's menu bar, in place of
+// the frame's File menu, while it is the active window.
+class MergedMenus {
+public:
+    virtual ~MergedMenus() = default;
+    // The menus in menu-bar order.
+    [[nodiscard]] virtual QList<QAction*> MenuBarActions() const = 0;
 };
 
 // The host in force; the frame installs itself when it is created.

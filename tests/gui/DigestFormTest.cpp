@@ -21,6 +21,8 @@
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "restriction/DigestForm.h"
+#include "restriction/EnzymeList.h"
+#include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -138,6 +140,51 @@ private slots:
                                                basepad::EnzymeTable(), true);
         QCOMPARE(chosen.size(), static_cast<std::size_t>(std::count(counts.begin(), counts.end(), 1u)));
         QVERIFY(dialog.OKButton->isEnabled());
+    }
+
+    void mapWindowFollowsTheTopologyAndDigests() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        TDNAForm* dna = OpenDNA(host, "pBR322.gb");
+        dna->RestrictionMap1->trigger();
+        dna->Memo2->setSelection(0, 100);
+        dna->RestrictionMap1->trigger();
+        QCOMPARE(host.restrictionMapsCircular, (std::vector<bool>{true, false}));
+
+        auto* map = new TRForm2;
+        host.AddChildWindow(map);
+        map->SetSequence(host.restrictionMaps.front(), true);
+        const auto row = [&](const char* name) {
+            const auto& rows = map->Rows();
+            return static_cast<int>(std::find_if(rows.begin(), rows.end(),
+                                                 [&](const basepad::EnzymeRow& r) { return r.Name == name; }) -
+                                    rows.begin());
+        };
+        QCOMPARE(QString::fromStdString(map->Rows()[static_cast<std::size_t>(row("EcoR I"))].Positions),
+                 QStringLiteral("4359,"));
+        map->DigestSelected1->trigger();  // nothing selected: nothing happens
+        QVERIFY(!LastDigestForm(host));
+        for (const char* name : {"EcoR I", "Pst I"})
+            map->ListView1->selectionModel()->select(map->ListModel->index(row(name), 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        map->DigestSelected1->trigger();
+        QVERIFY(LastDigestForm(host));
+        QCOMPARE(Lengths(LastDigestForm(host)), (QStringList{"3613", "748"}));
+
+        map->DigestSingleCutters1->trigger();
+        TDigestForm* singles = LastDigestForm(host);
+        const auto counts = basepad::CutCounts(map->Sequence(), basepad::EnzymeTable(), true);
+        QVERIFY(singles->windowTitle().contains(QStringLiteral("EcoR I")));
+        QVERIFY(!singles->windowTitle().contains(QStringLiteral("Fok I")));  // cuts 12 times on both strands
+        QCOMPARE(singles->Gel->Lanes().size(), 1u);
+        QVERIFY(std::count(counts.begin(), counts.end(), 1u) > 4);
+
+        auto* empty = new TRForm2;
+        host.AddChildWindow(empty);
+        empty->SetSequence(std::string(50, 'A'));
+        empty->DigestSingleCutters1->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.front().text, QStringLiteral("No enzyme of the list cuts this sequence once."));
     }
 
     void uncutCircleAndSortableTable() {
