@@ -32,6 +32,7 @@
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 
 using basepad::Fragment;
 
@@ -63,24 +64,30 @@ bool WriteFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     return written;
 }
 
+// Every table enzyme's cuts; a chromosome takes a moment.
+std::vector<std::size_t> CountCuts(const std::string& upperSequence, bool circular) {
+    WaitCursor wait;
+    return basepad::CutCounts(upperSequence, basepad::EnzymeTable(), circular);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the table
 
 FragmentModel::FragmentModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void FragmentModel::SetFragments(std::vector<Fragment> fragments) {
+void FragmentModel::SetFragments(const std::vector<Fragment>* fragments) {
     beginResetModel();
-    fragments_ = std::move(fragments);
-    order_.resize(fragments_.size());
+    fragments_ = fragments;
+    order_.resize(fragments_ ? fragments_->size() : 0);
     std::iota(order_.begin(), order_.end(), 0);
     endResetModel();
 }
 
-const Fragment& FragmentModel::FragmentAt(int row) const { return fragments_[static_cast<std::size_t>(order_[row])]; }
+const Fragment& FragmentModel::FragmentAt(int row) const { return At(order_[static_cast<std::size_t>(row)]); }
 
 int FragmentModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(fragments_.size());
+    return parent.isValid() ? 0 : static_cast<int>(order_.size());
 }
 
 int FragmentModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -110,7 +117,7 @@ QVariant FragmentModel::headerData(int section, Qt::Orientation orientation, int
 
 void FragmentModel::sort(int column, Qt::SortOrder order) {
     const auto key = [this, column](int i) -> std::pair<std::int64_t, std::int64_t> {
-        const Fragment& f = fragments_[static_cast<std::size_t>(i)];
+        const Fragment& f = At(i);
         switch (column) {
             case To: return {f.to, f.from};
             case Length: return {f.length, f.from};
@@ -121,8 +128,8 @@ void FragmentModel::sort(int column, Qt::SortOrder order) {
     std::iota(order_.begin(), order_.end(), 0);
     if (column == LeftEnd || column == RightEnd) {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            const Fragment& fa = fragments_[static_cast<std::size_t>(a)];
-            const Fragment& fb = fragments_[static_cast<std::size_t>(b)];
+            const Fragment& fa = At(a);
+            const Fragment& fb = At(b);
             return column == LeftEnd ? fa.left < fb.left : fa.right < fb.right;
         });
     } else {
@@ -387,7 +394,7 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
 void TDigestForm::ShowLane(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= lanes_.size()) return;
     const Lane& lane = lanes_[static_cast<std::size_t>(index)];
-    Fragments->SetFragments(lane.fragments);
+    Fragments->SetFragments(&lane.fragments);
     const QHeaderView* header = FragmentList->horizontalHeader();
     Fragments->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     const QString topology = circular_ ? QStringLiteral("circular") : QStringLiteral("linear");
@@ -470,7 +477,7 @@ void TDigestForm::PrintGel1Click() {
 // ---------------------------------------------------------- the dialog
 
 TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QWidget* parent)
-    : QDialog(parent), cuts_(basepad::CutCounts(upperSequence, basepad::EnzymeTable(), circular)) {
+    : QDialog(parent), cuts_(CountCuts(upperSequence, circular)) {
     setObjectName(QStringLiteral("DigestDialog"));
     setWindowTitle(QStringLiteral("Digest"));
     auto* layout = new QVBoxLayout(this);
@@ -521,6 +528,7 @@ void TDigestDialog::Choose(const QStringList& names) {
 }
 
 TDigestForm* ShowDigest(const std::string& upperSequence, bool circular, const std::vector<basepad::Enzyme>& enzymes) {
+    WaitCursor wait;
     auto* form = new TDigestForm(upperSequence, circular, enzymes);
     form->resize(860, 560);
     Host().AddChildWindow(form);

@@ -31,7 +31,9 @@ public:
 
     explicit FragmentModel(QObject* parent = nullptr);
 
-    void SetFragments(std::vector<basepad::Fragment> fragments);
+    // Shows the fragments, which the caller keeps alive and unchanged while
+    // they are shown (a genome's digest is not copied).
+    void SetFragments(const std::vector<basepad::Fragment>* fragments);
     [[nodiscard]] const basepad::Fragment& FragmentAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -45,8 +47,12 @@ public:
     [[nodiscard]] QString Text(const std::vector<int>& rows = {}) const;
 
 private:
-    std::vector<basepad::Fragment> fragments_;
-    std::vector<int> order_;  // row -> index into fragments_
+    [[nodiscard]] const basepad::Fragment& At(int index) const {
+        return (*fragments_)[static_cast<std::size_t>(index)];
+    }
+
+    const std::vector<basepad::Fragment>* fragments_ = nullptr;
+    std::vector<int> order_;  // row -> index into *fragments_
 };
 
 // One lane of the gel: a digest's bands under a short label.
