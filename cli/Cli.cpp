@@ -283,7 +283,11 @@ int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream&
         static const std::string none = "-";
         return name.empty() ? none : name;
     };
-    for (const Fragment& f : Digest(UpperCaseSequence(record.sequence), enzymes, circular))
+    // Most FASTA files are upper case already: no copy of a chromosome then.
+    const std::string& text = record.sequence;
+    const bool upper = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string copy = upper ? std::string() : UpperCaseSequence(text);
+    for (const Fragment& f : Digest(upper ? std::string_view(text) : std::string_view(copy), enzymes, circular))
         out << f.from << '\t' << f.to << '\t' << f.length << '\t' << end(f.left) << '\t' << end(f.right) << '\n';
     return 0;
 }
