@@ -48,6 +48,11 @@ QString EnzymeList(const std::vector<basepad::Enzyme>& enzymes) {
     return names.join(QStringLiteral(" + "));
 }
 
+// A lane's name: the enzymes, or their number when the list would not fit.
+QString LaneName(const std::vector<basepad::Enzyme>& enzymes) {
+    return enzymes.size() <= 4 ? EnzymeList(enzymes) : QStringLiteral("%1 enzymes").arg(enzymes.size());
+}
+
 std::vector<basepad::GelBand> BandsOf(const std::vector<Fragment>& fragments) {
     std::vector<std::int64_t> lengths;
     lengths.reserve(fragments.size());
@@ -279,8 +284,10 @@ void GelView::Render(QPainter& painter, const QRectF& area) const {
                      QStringLiteral("M: ") + QString::fromUtf8(ladder.name.data(), qsizetype(ladder.name.size())));
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
         y += kLegendLine;
-        painter.drawText(QRectF(area.left() + 6, y, area.width() - 12, kLegendLine),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1: %2").arg(i + 1).arg(lanes_[i].label));
+        const QString text = painter.fontMetrics().elidedText(QStringLiteral("%1: %2").arg(i + 1).arg(lanes_[i].label),
+                                                              Qt::ElideRight, static_cast<int>(area.width() - 12));
+        painter.drawText(QRectF(area.left() + 6, y, area.width() - 12, kLegendLine), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
     }
     painter.restore();
 }
@@ -291,7 +298,7 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
                          const std::vector<basepad::Enzyme>& enzymes, QWidget* parent)
     : QWidget(parent), length_(static_cast<std::int64_t>(upperSequence.size())), circular_(circular) {
     setObjectName(QStringLiteral("DigestForm"));
-    setWindowTitle(QStringLiteral("Fragments: ") + EnzymeList(enzymes));
+    setWindowTitle(QStringLiteral("Fragments: ") + LaneName(enzymes));
 
     // One search serves every lane.
     const auto cuts = basepad::AllCutPositions(upperSequence, enzymes, circular);
@@ -299,7 +306,8 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
         for (std::size_t i = 0; i < enzymes.size(); ++i)
             lanes_.push_back(Lane{EnzymeList({enzymes[i]}),
                                   basepad::DigestAt(length_, {&enzymes[i], 1}, {cuts[i]}, circular)});
-    lanes_.push_back(Lane{EnzymeList(enzymes), basepad::DigestAt(length_, enzymes, cuts, circular)});
+    lanes_.push_back(Lane{LaneName(enzymes), basepad::DigestAt(length_, enzymes, cuts, circular)});
+    allEnzymes_ = EnzymeList(enzymes);
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -324,6 +332,7 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
 
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setWordWrap(true);
     LaneBox = new QComboBox(this);
     LaneBox->setObjectName(QStringLiteral("LaneBox"));
     for (const Lane& lane : lanes_) LaneBox->addItem(lane.label);
@@ -398,11 +407,13 @@ void TDigestForm::ShowLane(int index) {
     const QHeaderView* header = FragmentList->horizontalHeader();
     Fragments->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     const QString topology = circular_ ? QStringLiteral("circular") : QStringLiteral("linear");
+    // The lane of every enzyme names them all here, however many.
+    const QString label = static_cast<std::size_t>(index) + 1 == lanes_.size() ? allEnzymes_ : lane.label;
     if (lane.fragments.size() == 1 && lane.fragments.front().uncutCircle)
-        Summary->setText(QStringLiteral("%1: no cut, one uncut circle of %2 bp").arg(lane.label).arg(length_));
+        Summary->setText(QStringLiteral("%1: no cut, one uncut circle of %2 bp").arg(label).arg(length_));
     else
         Summary->setText(QStringLiteral("%1: %2 %3 from the %4 sequence of %5 bp")
-                             .arg(lane.label)
+                             .arg(label)
                              .arg(lane.fragments.size())
                              .arg(lane.fragments.size() == 1 ? QStringLiteral("fragment")
                                                              : QStringLiteral("fragments"))

@@ -126,6 +126,7 @@ private:
         std::vector<basepad::Fragment> fragments;
     };
     std::vector<Lane> lanes_;
+    QString allEnzymes_;
     std::int64_t length_ = 0;
     bool circular_ = false;
 };

@@ -174,8 +174,10 @@ private slots:
         map->DigestSingleCutters1->trigger();
         TDigestForm* singles = LastDigestForm(host);
         const auto counts = basepad::CutCounts(map->Sequence(), basepad::EnzymeTable(), true);
-        QVERIFY(singles->windowTitle().contains(QStringLiteral("EcoR I")));
-        QVERIFY(!singles->windowTitle().contains(QStringLiteral("Fok I")));  // cuts 12 times on both strands
+        QCOMPARE(singles->windowTitle(),
+                 QStringLiteral("Fragments: %1 enzymes").arg(std::count(counts.begin(), counts.end(), 1u)));
+        QVERIFY(singles->Summary->text().contains(QStringLiteral("EcoR I + ")));
+        QVERIFY(!singles->Summary->text().contains(QStringLiteral("Fok I")));  // cuts 12 times on both strands
         QCOMPARE(singles->Gel->Lanes().size(), 1u);
         QVERIFY(std::count(counts.begin(), counts.end(), 1u) > 4);
 
