@@ -60,6 +60,16 @@ public:
     // Shows a record's already-filtered sequence and description, unmodified.
     // A DNA record is circular when its GenBank LOCUS line says so.
     void ShowRecord(basepad::SequenceRecord&& record);
+    // Names the window after record `index` (from 1) of the `count` records
+    // of its file: "DNA->ls_orchid.fasta [3/94]". Such a window is never
+    // saved over its file.
+    void SetRecordName(const QString& path, std::size_t index, std::size_t count);
+    // Save writes the file in place only when the file is a native one;
+    // text from any other format goes through Save As.
+    [[nodiscard]] bool SavesInPlace() const { return savesInPlace_; }
+    // What Save As offers: the document's folder and name with the native
+    // extension; empty for an untitled window.
+    [[nodiscard]] QString SuggestedSavePath() const;
 
     // Whether the DNA is a circle (a plasmid). Shown in the length's caption;
     // kept out of the native file, whose header older versions read.
@@ -104,6 +114,7 @@ public:
     QAction* FileExitItem;
     QMenu* EditMenu;
     QAction* EditUndoItem;
+    QAction* EditRedoItem;
     QAction* EditCutItem;
     QAction* EditCopyItem;
     QAction* EditPasteItem;
@@ -137,6 +148,7 @@ public slots:
     void FileExit();
     void HelpAbout();
     void EditUndo();
+    void EditRedo();
     void EditCut();
     void EditCopy();
     void EditPaste();
@@ -167,6 +179,7 @@ protected:
     void CloseWindow();
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -180,4 +193,6 @@ private:
     QString shownDescription_;
     bool closeApproved_ = false;
     bool circular_ = false;
+    bool savesInPlace_ = true;
+    std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
 };
