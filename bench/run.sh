@@ -21,6 +21,11 @@ if [ -x "$build/bench/basepad_digest_window_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_digest_window_bench"
 fi
 
+if [ -x "$build/bench/basepad_analysis_windows_bench" ]; then
+  echo "== analysis commands of the sequence windows"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_analysis_windows_bench"
+fi
+
 if [ -x "$build/bench/basepad_map_bench" ]; then
   echo "== restriction-map window, 4.6 Mb genome"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_map_bench"

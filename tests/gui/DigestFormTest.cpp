@@ -90,6 +90,20 @@ private slots:
         QVERIFY(reopened->LoadSequenceFile(path));
         QVERIFY(!reopened->IsCircular());
 
+        // The reverse complement of the whole circle is circular; of a piece,
+        // and a translation, not.
+        const auto results = [&] { return host.windows.size(); };
+        const qsizetype before = results();
+        form->ReverseComplementry1->trigger();
+        QVERIFY(static_cast<TSequenceForm*>(host.windows.back().data())->IsCircular());
+        form->Memo2->setSelection(0, 10);
+        form->ReverseComplementry1->trigger();
+        QVERIFY(!static_cast<TSequenceForm*>(host.windows.back().data())->IsCircular());
+        form->Memo2->setSelection(0, 0);
+        form->T1->trigger();
+        QVERIFY(!static_cast<TSequenceForm*>(host.windows.back().data())->IsCircular());
+        QCOMPARE(results(), before + 3);
+
         // A protein is never circular.
         TSequenceForm* protein = host.CreateSequenceForm(basepad::SequenceKind::Protein);
         protein->SetCircular(true);
