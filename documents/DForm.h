@@ -2,6 +2,7 @@
 #pragma once
 
 #include "documents/SequenceForm.h"
+#include "pcr/PrimerScan.h"
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
 
+    // Primer design parameters and scan state of this window.
+    basepad::PrimerParameters PrimerParameters;
+
 public slots:
     void CLose1Click();
     void Genebank1Click();
@@ -44,6 +48,12 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    void StartSelection1Click();
+    void N13Click();
+    void StandardParameters1Click();
+    void HighString1Click();
+    void LowerStringency1Click();
+    void EvaluateaPrimer1Click();
 
 private:
     void ChangeCase(bool upper);
