@@ -158,8 +158,10 @@ TEST(PrimerScan, ProgressReachesTheEndAndStopsEarly) {
     ScanPrimers(text, whole, stopped, keep, keep, [](std::int64_t done, std::int64_t) { return done < 2000; });
     ASSERT_FALSE(rows.empty());
     ASSERT_LT(rows.size(), all.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].from, all[i].from);
-    EXPECT_FALSE(rows.back().reverse);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].from, all[i].from);
+        EXPECT_EQ(rows[i].reverse, all[i].reverse);
+    }
 }
 
 TEST(PrimerScan, ParametersThatDecideEverything) {
