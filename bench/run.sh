@@ -16,6 +16,11 @@ if [ -x "$build/bench/basepad_editor_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_editor_bench"
 fi
 
+if [ -x "$build/bench/basepad_pcr_windows_bench" ]; then
+  echo "== PCR windows"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_pcr_windows_bench"
+fi
+
 echo "== basepad-cli: peak memory and time on the 4.6 Mb genome"
 for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.gbff" \
             "sites $data/NC_000913_ecoli_K12.fna" "map --view all $data/NC_000913_ecoli_K12.fna" \

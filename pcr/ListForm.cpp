@@ -382,11 +382,8 @@ void TPCRList::ChooseBestPairs() { Pair(basepad::PairRule::Best); }
 void TPCRList::Pair(basepad::PairRule rule) {
     if (IsScanning()) return;
     const std::int32_t product = owner_ ? owner_->PrimerParameters.ProductLength : 0;
-    PairTable table;
-    basepad::VisitPrimerPairs(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product,
-                              [&table](const basepad::PrimerPair& pair) { table.Add(pair); });
-    table.shrink_to_fit();
-    auto* pairs = new TPairList(this, std::move(table));
+    auto* pairs = new TPairList(
+        this, MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product));
     pairs->resize(802, 391);
     Host().AddChildWindow(pairs);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "pcr/ListForm.h"
 #include "platform/Errors.h"
@@ -20,25 +21,61 @@
 void PairTable::Add(const basepad::PrimerPair& pair) {
     if (forward_.empty() || forward_.back() != pair.ForwardIndex) {
         forward_.push_back(pair.ForwardIndex);
-        start_.push_back(size());
+        start_.push_back(size_);
     }
-    reverse_.push_back(pair.ReverseIndex);
+    if ((size_ & (kBlock - 1)) == 0) {
+        // The first block grows as needed (most pairings are small); later
+        // ones are taken whole.
+        reverse_.emplace_back();
+        if (size_ > 0) reverse_.back().reserve(static_cast<std::size_t>(kBlock));
+    }
+    reverse_.back().push_back(pair.ReverseIndex);
+    ++size_;
 }
 
 basepad::PrimerPair PairTable::at(std::int64_t i) const {
     const auto run = std::upper_bound(start_.begin(), start_.end(), i) - start_.begin() - 1;
-    return {forward_[static_cast<std::size_t>(run)], reverse_[static_cast<std::size_t>(i)]};
+    return {forward_[static_cast<std::size_t>(run)],
+            reverse_[static_cast<std::size_t>(i >> kBlockBits)][static_cast<std::size_t>(i & (kBlock - 1))]};
 }
 
 std::size_t PairTable::bytes() const {
-    return reverse_.capacity() * sizeof(std::int32_t) + forward_.capacity() * sizeof(std::int32_t) +
-           start_.capacity() * sizeof(std::int64_t);
+    std::size_t total = forward_.capacity() * sizeof(std::int32_t) + start_.capacity() * sizeof(std::int64_t);
+    for (const auto& block : reverse_) total += block.capacity() * sizeof(std::int32_t);
+    return total;
 }
 
-void PairTable::shrink_to_fit() {
-    reverse_.shrink_to_fit();
-    forward_.shrink_to_fit();
-    start_.shrink_to_fit();
+PairTable MakePairTable(const std::vector<basepad::PairingRow>& forward,
+                        const std::vector<basepad::PairingRow>& reverse, basepad::PairRule rule,
+                        std::int32_t productLength) {
+    PairTable table;
+    const auto add = [&table](const basepad::PrimerPair& pair) { table.Add(pair); };
+    const bool falling = std::is_sorted(reverse.begin(), reverse.end(),
+                                        [](const auto& a, const auto& b) { return a.from > b.from; });
+    if (rule != basepad::PairRule::Best || !falling) {
+        basepad::VisitPrimerPairs(forward, reverse, rule, productLength, add);
+        return table;
+    }
+    // Best pairs lie within P +- P div 10 of the forward From; the rule itself
+    // is left to the pairing, which sees one forward row and the reverse rows
+    // whose From is in reach (a wider band than the rule's, never narrower).
+    const std::int64_t slack = std::llabs(std::int64_t{productLength} / 10) + 1;
+    std::vector<basepad::PairingRow> one(1), band;
+    for (std::size_t f = 0; f < forward.size(); ++f) {
+        const std::int64_t high = forward[f].from + productLength + slack;
+        const std::int64_t low = forward[f].from + productLength - slack;
+        const auto first = std::partition_point(reverse.begin(), reverse.end(),
+                                                [high](const auto& r) { return r.from > high; });
+        const auto last = std::partition_point(first, reverse.end(), [low](const auto& r) { return r.from >= low; });
+        if (first == last) continue;
+        one[0] = forward[f];
+        band.assign(first, last);
+        const auto offset = static_cast<std::int32_t>(first - reverse.begin());
+        basepad::VisitPrimerPairs(one, band, rule, productLength, [&](const basepad::PrimerPair& pair) {
+            table.Add({static_cast<std::int32_t>(f), pair.ReverseIndex + offset});
+        });
+    }
+    return table;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <random>
+
 #include "GuiTestSupport.h"
 #include "StubHost.h"
 #include "documents/DForm.h"
@@ -96,6 +98,35 @@ private slots:
         QCOMPARE(image.pixel(419, y + 1), purple);
         QCOMPARE(image.pixel(150, y + 7), purple);
         QCOMPARE(image.pixel(150, y + 3), qRgb(255, 255, 255));
+    }
+
+    // The table the windows draw from holds exactly the pairing's pairs, in
+    // its order, also where the best-pairs band search takes over.
+    void tableHoldsThePairingsPairs() {
+        std::mt19937 random(11);
+        for (const std::int32_t product : {500, 120, 0, -300}) {
+            std::vector<basepad::PairingRow> forward, reverse;
+            std::int64_t from = 1;
+            for (int i = 0; i < 300; ++i) {
+                from += random() % 40;
+                forward.push_back({from, 18 + std::int64_t(random() % 6), std::int32_t(50 + random() % 12)});
+            }
+            for (int i = 0; i < 300; ++i) {
+                reverse.push_back({from + 600, 18 + std::int64_t(random() % 6), std::int32_t(50 + random() % 12)});
+                from -= random() % 40;
+            }
+            for (const auto rule : {basepad::PairRule::Best, basepad::PairRule::All}) {
+                const auto expected = basepad::PairPrimers(forward, reverse, rule, product);
+                const PairTable table = MakePairTable(forward, reverse, rule, product);
+                QCOMPARE(table.size(), std::int64_t(expected.size()));
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const basepad::PrimerPair pair = table.at(std::int64_t(i));
+                    QCOMPARE(pair.ForwardIndex, expected[i].ForwardIndex);
+                    QCOMPARE(pair.ReverseIndex, expected[i].ReverseIndex);
+                }
+                if (rule == basepad::PairRule::Best && product == 500) QVERIFY(!expected.empty());
+            }
+        }
     }
 
     void selectedItemIsHighlighted() {
