@@ -158,7 +158,8 @@ QTreeView* MakeList(QWidget* parent, const char* name, PrimerListModel* model) {
     QHeaderView* header = view->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    const int widths[] = {30, 250, 50, 50, 100, 50, 94};
+    // No., sequence, Length, From (wide enough for a genome position), To, Tm, Delta G.
+    const int widths[] = {30, 250, 46, 70, 100, 36, 94};
     for (int i = 0; i < 7; ++i) header->resizeSection(i, widths[i]);
     return view;
 }
