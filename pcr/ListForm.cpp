@@ -1,6 +1,7 @@
 #include "pcr/ListForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -383,8 +384,11 @@ void TPCRList::ChooseBestPairs() { Pair(basepad::PairRule::Best); }
 void TPCRList::Pair(basepad::PairRule rule) {
     if (IsScanning()) return;
     const std::int32_t product = owner_ ? owner_->PrimerParameters.ProductLength : 0;
-    auto* pairs = new TPairList(
-        this, MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product));
+    // All pairs of two genome-wide lists take a second or two.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PairTable table = MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product);
+    QApplication::restoreOverrideCursor();
+    auto* pairs = new TPairList(this, std::move(table));
     pairs->resize(802, 391);
     Host().AddChildWindow(pairs);
 }
