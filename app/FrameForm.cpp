@@ -15,6 +15,7 @@
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "platform/Errors.h"
+#include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
 using basepad::SequenceKind;
@@ -101,7 +102,7 @@ TMForm::~TMForm() {
 // Help stay at the end.
 void TMForm::MergeMenus() {
     QMdiSubWindow* active = MdiArea->currentSubWindow();
-    auto* form = active ? qobject_cast<TSequenceForm*>(active->widget()) : nullptr;
+    auto* form = active ? dynamic_cast<MergedMenus*>(active->widget()) : nullptr;
     QList<QAction*> wanted = form ? form->MenuBarActions() : QList<QAction*>{File1->menuAction()};
     wanted << Windows1->menuAction() << Help1->menuAction();
     QMenuBar* bar = menuBar();
@@ -201,8 +202,17 @@ TSequenceForm* TMForm::ShowSequenceResult(SequenceKind kind, std::string sequenc
     return form;
 }
 
-// No map window yet: its command stays disabled.
-void TMForm::ShowRestrictionMap(std::string) {}
+// The map window starts from its own copy of the text, so later edits of the
+// DNA window do not reach it.
+void TMForm::ShowRestrictionMap(std::string sequence) {
+    auto* form = new TRForm2;
+    form->SetSequence(std::move(sequence));
+    QMdiSubWindow* window = AddSubWindow(form);
+    // The map opens in the middle of the work area.
+    const QSize area = MdiArea->viewport()->size();
+    window->move(std::max(0, (area.width() - window->width()) / 2),
+                 std::max(0, (area.height() - window->height()) / 2));
+}
 
 void TMForm::Exit1Click() { close(); }
 

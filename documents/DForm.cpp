@@ -84,8 +84,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Translatethreeframe1 =
         Later(AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames")));
 
-    RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
-                                       QStringLiteral("Open the restriction map window")));
+    RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+                                 QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
@@ -113,6 +113,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(HighString1, &QAction::triggered, this, &TDNAForm::HighString1Click);
     ConnectCommand(LowerStringency1, &QAction::triggered, this, &TDNAForm::LowerStringency1Click);
     ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &TDNAForm::EvaluateaPrimer1Click);
+    ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
@@ -140,6 +141,13 @@ void TDNAForm::Selectfromto1Click() {
     const std::int64_t to = ToInteger(dialog.Edit2->text());
     Memo2->setSelection(start, start + to - from + 1);
     UpdateSelectionInfo();
+}
+
+// The selection, or the whole text when nothing is selected.
+void TDNAForm::RestrictionMap1Click() {
+    std::string text = Memo2->selectedText();
+    if (text.empty()) text = Memo2->text();
+    Host().ShowRestrictionMap(std::move(text));
 }
 
 void TDNAForm::SelectAll1Click() {

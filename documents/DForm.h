@@ -54,6 +54,7 @@ public slots:
     void HighString1Click();
     void LowerStringency1Click();
     void EvaluateaPrimer1Click();
+    void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);
