@@ -129,6 +129,26 @@ private slots:
         }
     }
 
+    // On a screen of two device pixels a point the item keeps its geometry,
+    // each logical pixel drawn as a 2 x 2 block.
+    void drawsAtDoubleDensity() {
+        QImage image(802 * 2, 50 * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        const DrawnPair pair{101, 601, "GATCCGTACGGTCAAGCTTG", "ACGTACGTACGTACGTACGT", 0, 1, 1000};
+        DrawPair(painter, QRect(0, 0, 802, 50), pair, QPalette(), false);
+        painter.end();
+        for (const int dx : {0, 1})
+            for (const int dy : {0, 1}) {
+                QVERIFY(IsRed(image.pixel(2 * (60 + 3) + dx, 2 * (17 + 7) + dy)));
+                QVERIFY(IsBlue(image.pixel(2 * (260 + 7) + dx, 2 * (17 + 7) + dy)));
+                QCOMPARE(image.pixel(2 * 150 + dx, 2 * (17 + 7) + dy), qRgb(128, 0, 128));
+                QCOMPARE(image.pixel(2 * 20 + dx, 2 * (17 + 2) + dy), qRgb(128, 0, 128));
+            }
+        QVERIFY(!IsRed(image.pixel(2 * 60 - 1, 2 * 24)));
+        QCOMPARE(image.pixel(2 * 150, 2 * (17 + 7) - 1), qRgb(255, 255, 255));
+    }
+
     void selectedItemIsHighlighted() {
         ScriptedPrompts prompts;
         StubHost host;
