@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -145,22 +145,31 @@ namespace {
 constexpr int kRowIntervalMs = 33;    // at most about 30 repaints a second
 constexpr int kProgressDelayMs = 500;  // a scan shorter than this shows no progress
 
-QTreeView* MakeList(QWidget* parent, const char* name, PrimerListModel* model) {
-    auto* view = new QTreeView(parent);
+// A report list: a row per candidate under a header, whole rows selected.
+// A table view, because its rows cost nothing to lay out: a tree view lays
+// out every row again for each batch the scan adds, which a chromosome's
+// million rows make slow.
+QTableView* MakeList(QWidget* parent, const char* name, PrimerListModel* model) {
+    auto* view = new QTableView(parent);
     view->setObjectName(QLatin1String(name));
     view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    QHeaderView* header = view->header();
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    QHeaderView* header = view->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // No., sequence, Length, From (wide enough for a genome position), To, Tm, Delta G.
-    const int widths[] = {30, 250, 46, 70, 100, 36, 94};
+    const int widths[] = {30, 250, 46, 70, 100, 36, 80};
     for (int i = 0; i < 7; ++i) header->resizeSection(i, widths[i]);
     return view;
 }

@@ -21,7 +21,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 // The rows of one list, kept compact (a genome gives tens of thousands, a
 // chromosome millions): the sequences share one buffer.
@@ -100,8 +100,8 @@ public:
     QMenu* PrimerPairs1;
     QAction* Examineallpossiblepairs1;
     QAction* Choosebestpairs1;
-    QTreeView* ListView1;
-    QTreeView* ListView2;
+    QTableView* ListView1;
+    QTableView* ListView2;
     QWidget* ScanBar;
     QProgressBar* ScanProgress;
     QPushButton* StopButton;
