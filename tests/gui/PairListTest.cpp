@@ -101,17 +101,19 @@ private slots:
     }
 
     // The table the windows draw from holds exactly the pairing's pairs, in
-    // its order, also where the best-pairs band search takes over.
+    // its order, also where the best-pairs band search takes over and across
+    // the table's blocks (the last case gives millions of pairs).
     void tableHoldsThePairingsPairs() {
         std::mt19937 random(11);
-        for (const std::int32_t product : {500, 120, 0, -300}) {
+        const std::pair<int, std::int32_t> cases[] = {{300, 500}, {300, 120}, {300, 0}, {300, -300}, {2100, 500}};
+        for (const auto& [count, product] : cases) {
             std::vector<basepad::PairingRow> forward, reverse;
             std::int64_t from = 1;
-            for (int i = 0; i < 300; ++i) {
+            for (int i = 0; i < count; ++i) {
                 from += random() % 40;
                 forward.push_back({from, 18 + std::int64_t(random() % 6), std::int32_t(50 + random() % 12)});
             }
-            for (int i = 0; i < 300; ++i) {
+            for (int i = 0; i < count; ++i) {
                 reverse.push_back({from + 600, 18 + std::int64_t(random() % 6), std::int32_t(50 + random() % 12)});
                 from -= random() % 40;
             }
@@ -119,12 +121,14 @@ private slots:
                 const auto expected = basepad::PairPrimers(forward, reverse, rule, product);
                 const PairTable table = MakePairTable(forward, reverse, rule, product);
                 QCOMPARE(table.size(), std::int64_t(expected.size()));
+                std::size_t same = 0;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     const basepad::PrimerPair pair = table.at(std::int64_t(i));
-                    QCOMPARE(pair.ForwardIndex, expected[i].ForwardIndex);
-                    QCOMPARE(pair.ReverseIndex, expected[i].ReverseIndex);
+                    same += pair.ForwardIndex == expected[i].ForwardIndex &&
+                            pair.ReverseIndex == expected[i].ReverseIndex;
                 }
-                if (rule == basepad::PairRule::Best && product == 500) QVERIFY(!expected.empty());
+                QCOMPARE(same, expected.size());
+                if (product == 500) QVERIFY(!expected.empty());
             }
         }
     }
