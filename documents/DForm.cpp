@@ -15,7 +15,10 @@
 #include "analysis/VectForm.h"
 #include "analysis/VectorTrim.h"
 #include "documents/SelForm.h"
+#include "restriction/DigestForm.h"
 #include "platform/FormHost.h"
+#include "pcr/PCRForm.h"
+#include "pcr/pwindow.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -78,6 +81,13 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(EditMenu, "N6");
     TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO &UPPERCASE"));
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
+    AddSeparator(EditMenu, "N16");
+    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("C&ircular"),
+                           QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
+    Circular1->setCheckable(true);
+    // Until the map window's Digest menu reaches it, the digest starts here.
+    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("&Digest..."),
+                         QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
     FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
@@ -94,14 +104,14 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
-    StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
+    StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
     AddSeparator(PCRPrimers1, "N14");
-    N13 = Later(AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters")));
-    StandardParameters1 = Later(AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters")));
-    HighString1 = Later(AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency")));
-    LowerStringency1 = Later(AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency")));
+    N13 = AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters"));
+    StandardParameters1 = AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters"));
+    HighString1 = AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency"));
+    LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
     AddSeparator(PCRPrimers1, "N15");
-    EvaluateaPrimer1 = Later(AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer")));
+    EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
     CLose1->setShortcuts(QKeySequence::Close);
@@ -116,6 +126,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(Digest1, &QAction::triggered, this, &TDNAForm::Digest1Click);
+    connect(Circular1, &QAction::toggled, this, &TSequenceForm::SetCircular);
+    connect(this, &TSequenceForm::circularChanged, Circular1, &QAction::setChecked);
     ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &TDNAForm::RemoveVectorSeq1Click);
     Find1->setEnabled(true);
     ConnectCommand(Find1, &QAction::triggered, this, &TDNAForm::Find1Click);
@@ -124,6 +137,12 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &TDNAForm::ReverseComplementry1Click);
     ConnectCommand(T1, &QAction::triggered, this, &TDNAForm::T1Click);
     ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &TDNAForm::Translatethreeframe1Click);
+    ConnectCommand(StartSelection1, &QAction::triggered, this, &TDNAForm::StartSelection1Click);
+    ConnectCommand(N13, &QAction::triggered, this, &TDNAForm::N13Click);
+    ConnectCommand(StandardParameters1, &QAction::triggered, this, &TDNAForm::StandardParameters1Click);
+    ConnectCommand(HighString1, &QAction::triggered, this, &TDNAForm::HighString1Click);
+    ConnectCommand(LowerStringency1, &QAction::triggered, this, &TDNAForm::LowerStringency1Click);
+    ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &TDNAForm::EvaluateaPrimer1Click);
     ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
@@ -161,8 +180,10 @@ void TDNAForm::Selectfromto1Click() {
 // The selection, or the whole text when nothing is selected.
 void TDNAForm::RestrictionMap1Click() {
     std::string text = Memo2->selectedText();
+    // A selection is a piece cut out of the molecule: always linear.
+    const bool circular = text.empty() && IsCircular();
     if (text.empty()) text = Memo2->text();
-    Host().ShowRestrictionMap(std::move(text));
+    Host().ShowRestrictionMap(std::move(text), circular);
 }
 
 void TDNAForm::SelectAll1Click() {
@@ -187,6 +208,17 @@ void TDNAForm::TOUPPERCASE1Click() { ChangeCase(true); }
 
 void TDNAForm::tolowercase1Click() { ChangeCase(false); }
 
+void TDNAForm::Digest1Click() {
+    // A selection is a piece cut out of the molecule: always linear.
+    const bool circular = Memo2->selectionLength() == 0 && IsCircular();
+    const std::string upper = basepad::UpperCaseSequence(SelectedOrWhole());
+    TDigestDialog dialog(upper, circular, this);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const std::vector<basepad::Enzyme> enzymes = dialog.ChosenEnzymes();
+    if (enzymes.empty()) return;
+    ShowDigest(upper, circular, enzymes);
+}
+
 std::string_view TDNAForm::SelectedOrWhole() const {
     const std::string_view text = Memo2->text();
     if (Memo2->selectionLength() == 0) return text;
@@ -209,7 +241,9 @@ void TDNAForm::ReverseComplementry1Click() {
     std::string result;
     result.reserve(SequenceEditor::capacityFor(source.size()));
     basepad::AppendReverseComplement(source, result);
-    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"));
+    // The other strand of a whole circle is the same circle.
+    const bool circular = Memo2->selectionLength() == 0 && IsCircular();
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"))->SetCircular(circular);
 }
 
 void TDNAForm::Translate(bool threeFrames) {
@@ -278,4 +312,20 @@ void TDNAForm::Find1Click() { OpenFindDialog({}); }
 
 void TDNAForm::FindORF1Click() {
     OpenFindDialog(QString::fromLatin1(basepad::kOrfMarker.data(), static_cast<qsizetype>(basepad::kOrfMarker.size())));
+}
+
+void TDNAForm::StartSelection1Click() { StandardParameters1Click(); }
+
+void TDNAForm::N13Click() { StandardParameters1Click(); }
+
+void TDNAForm::StandardParameters1Click() { RunPrimerDialog(*this, basepad::PresetKind::Standard); }
+
+void TDNAForm::HighString1Click() { RunPrimerDialog(*this, basepad::PresetKind::Higher); }
+
+void TDNAForm::LowerStringency1Click() { RunPrimerDialog(*this, basepad::PresetKind::Lower); }
+
+void TDNAForm::EvaluateaPrimer1Click() {
+    // Each use opens another evaluation window; they go with this window.
+    auto* evaluation = new TPrimerForm(this);
+    evaluation->show();
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "documents/SequenceForm.h"
+#include "pcr/PrimerScan.h"
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -35,6 +36,11 @@ public:
     QAction* HighString1;
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
+    QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
+    QAction* Digest1;
+
+    // Primer design parameters and scan state of this window.
+    basepad::PrimerParameters PrimerParameters;
 
 public slots:
     void CLose1Click();
@@ -46,6 +52,9 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    // Asks for enzymes and shows the fragments of the selection (linear) or
+    // of the whole sequence (in the window's topology).
+    void Digest1Click();
     void RemoveVectorSeq1Click();
     void Find1Click();
     void FindORF1Click();
@@ -53,6 +62,12 @@ public slots:
     void ReverseComplementry1Click();
     void T1Click();
     void Translatethreeframe1Click();
+    void StartSelection1Click();
+    void N13Click();
+    void StandardParameters1Click();
+    void HighString1Click();
+    void LowerStringency1Click();
+    void EvaluateaPrimer1Click();
     void RestrictionMap1Click();
 
 private:

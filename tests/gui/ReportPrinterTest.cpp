@@ -15,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "StubHost.h"
 #include "documents/DForm.h"
+#include "pcr/ListForm.h"
 #include "restriction/ReForm.h"
 #include "platform/ReportPrinter.h"
 #include "widgets/SequenceEditor.h"
@@ -281,6 +282,62 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // The primer list window prints its two lists without a dialog; Export
+    // PDF and Print Preview give the same pages.
+    void primerListWindowPrintCommands() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        auto* dna = qobject_cast<TDNAForm*>(OpenPlasmid(host, basepad::SequenceKind::DNA));
+        auto* list = new TPCRList(dna);
+        host.AddChildWindow(list);
+        for (int n = 1; n <= 53; ++n) {
+            basepad::PrimerCandidate c;
+            c.reverse = n > 50;
+            c.number = c.reverse ? n - 50 : n;
+            c.sequence = "GACTTCGGGTGATGACGGTG";
+            c.length = 20;
+            c.from = 100 + n;
+            c.to = c.reverse ? c.from - 20 : c.from + 20;
+            c.tm = 58;
+            c.deltaG = -35.2;
+            (c.reverse ? list->ReverseRows : list->ForwardRows)->Append(c);
+        }
+        list->ForwardRows->Commit();
+        list->ReverseRows->Commit();
+        QVERIFY(list->Print1->isEnabled());
+
+        QPrinter& printer = host.Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = Path(QStringLiteral("list-printed.pdf"));
+        printer.setOutputFileName(printed);
+        list->Print1->trigger();
+        const QString exported = Path(QStringLiteral("list-exported.pdf"));
+        prompts.paths = {exported};
+        list->ExportPDF1->trigger();
+        int previewPages = -1;
+        prompts.onDialog = [&](QDialog* dialog) {
+            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                previewPages = preview->pageCount();
+            }
+            return int(QDialog::Rejected);
+        };
+        list->PrintPreview1->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(previewPages, 3);
+        for (const QString& path : {printed, exported}) {
+            QCOMPARE(PdfPages(path), 3);
+            const QString text = PdfText(path);
+            qsizetype at = 0;
+            for (const char* expected : {"Forward Primers", "45 GACTTCGGGTGATGACGGTG 20 145", "\f",
+                                         "50 GACTTCGGGTGATGACGGTG 20 150", "\f", "Reverse Primers",
+                                         "3 GACTTCGGGTGATGACGGTG 20 153"}) {
+                at = text.indexOf(QLatin1String(expected), at);
+                QVERIFY2(at >= 0, expected);
+            }
+        }
     }
 
     // The map window's Print asks with the print dialog first; Cancel prints
