@@ -56,14 +56,25 @@ std::optional<char> TranslateCodon(std::string_view codon) {
 
 std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset) {
     if (length <= 0) return {};
-    const std::int64_t count = (length + 2) / 3;
+    // Codon k starts at 1-based position first + 3k. Only the codons that
+    // start inside the text can give a letter, so the count is clipped to
+    // them before anything is allocated; wide arithmetic keeps positions near
+    // the int64 limits exact.
+    using Wide = __int128;
     const auto size = static_cast<std::int64_t>(sequence.size());
+    const Wide first = Wide{start} + frameOffset;
+    if (size == 0 || first > size) return {};
+    const Wide count = std::min<Wide>((Wide{length} + 2) / 3, (size - first) / 3 + 1);
+    // Codons that start below position 1 read from position 1.
+    const Wide leading = first >= 1 ? 0 : std::min<Wide>(count, (1 - first + 2) / 3);
     std::string out(static_cast<std::size_t>(count), '\0');
     char* dst = out.data();
-    for (std::int64_t k = 0; k < count; ++k) {
-        // A position below 1 counts as 1, as for every piece of text.
-        const std::int64_t from = std::max<std::int64_t>(start + frameOffset + 3 * k, 1) - 1;
-        if (from >= size) break;
+    if (leading > 0) {
+        if (const auto letter = TranslateCodon(sequence.substr(0, 3)))
+            dst = std::fill_n(dst, static_cast<std::size_t>(leading), *letter);
+    }
+    auto from = static_cast<std::int64_t>(first + 3 * leading) - 1;
+    for (auto k = static_cast<std::int64_t>(leading); k < count; ++k, from += 3) {
         const char* p = sequence.data() + from;
         if (from + 3 <= size) {
             const char letter = kCodonTable[36 * ClassOf(p[0]) + 6 * ClassOf(p[1]) + ClassOf(p[2])];

@@ -439,7 +439,8 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
 }
 
 bool TSequenceForm::LoadSequenceFile(const QString& path) {
-    std::optional<std::string> text = basepad::ReadTextFile(QFile::encodeName(path).toStdString());
+    std::optional<std::string> text = basepad::ReadTextFile(QFile::encodeName(path).toStdString(),
+                                                                basepad::FileSources::RegularOnly);
     if (!text) {
         AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
                                 QMessageBox::Ok, QMessageBox::NoIcon);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "documents/SequenceFile.h"
@@ -100,14 +105,88 @@ TEST(SplitSequenceRecords, OneRecordPerFastaEntryOrGenBankRecord) {
     EXPECT_EQ(other[0].description, "x^^");
 }
 
-TEST(ReadTextFile, DropsCarriageReturnsAndStopsAtEndOfFileByte) {
-    std::string bytes = "AC\r\nGT\r\n";
-    ApplyTextModeRead(bytes);
-    EXPECT_EQ(bytes, "AC\nGT\n");
-    bytes = std::string("ACGT\x1A", 5) + "TTTT";
-    ApplyTextModeRead(bytes);
-    EXPECT_EQ(bytes, "ACGT");
-    EXPECT_FALSE(ReadTextFile("/nonexistent/file.dna").has_value());
+std::string Bytes(const char* text, std::size_t n) { return std::string(text, n); }
+
+// The same text-mode rules whichever way the bytes arrive: a file, a pipe, a
+// stream, or bytes already in memory.
+TEST(ReadTextFile, TextModeRulesForEverySource) {
+    std::string big(3 << 20, 'a');
+    big[(1 << 20) - 1] = '\r';  // a CR LF across the boundary of two reads
+    big[1 << 20] = '\n';
+    big[(2 << 20) + 5] = '\r';
+    std::string bigRead = big;
+    bigRead.erase((1 << 20) - 1, 1);
+    bigRead[(2 << 20) + 4] = '\n';
+    std::string bigCut = big;
+    bigCut[(2 << 20) + 7] = 0x1A;
+    std::string bigCutRead = bigRead.substr(0, (2 << 20) + 6);
+    struct Case { std::string bytes, text; };
+    const Case cases[] = {
+        {"AC\r\nGT\r\n", "AC\nGT\n"},
+        {"AC\rGT\r", "AC\nGT\n"},  // old Mac line ends stay line ends
+        {"AC\r\r\nGT", "AC\n\nGT"},
+        {"\r", "\n"},
+        {"", ""},
+        {Bytes("ACGT\x1A" "TTTT", 9), "ACGT"},
+        {Bytes("AC\r\x1A\r\n", 5), "AC\n"},
+        {Bytes("\x1A", 1), ""},
+        {Bytes("A\0C", 3), Bytes("A\0C", 3)},
+        {big, bigRead},
+        {bigCut, bigCutRead},
+    };
+    const std::string path = ::testing::TempDir() + "/text_mode_rules.txt";
+    for (const Case& c : cases) {
+        const std::string label = c.bytes.substr(0, 12);
+        std::string inMemory = c.bytes;
+        ApplyTextModeRead(inMemory);
+        EXPECT_EQ(inMemory, c.text) << label;
+
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(ReadTextFile(path), c.text) << label;
+        EXPECT_EQ(ReadTextFile(path, FileSources::RegularOnly), c.text) << label;
+
+        std::istringstream stream(c.bytes);
+        EXPECT_EQ(ReadTextStream(stream), c.text) << label;
+
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(ReadTextDescriptor(fd), c.text) << label;
+        ::close(fd);
+    }
+    std::remove(path.c_str());
+}
+
+// A writer that never stops: reading ends at the 0x1A without waiting for
+// the end of the stream.
+TEST(ReadTextFile, StopsAtTheEndByteOfAnOpenPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string bytes = Bytes("ACGT\r\x1A" "more", 10);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(ReadTextDescriptor(fds[0]), "ACGT\n");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST(ReadTextFile, RefusesWhatIsNotAFile) {
+    const std::string fifo = ::testing::TempDir() + "/reader_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string path; FileSources sources; };
+    const Case cases[] = {
+        {"/nonexistent/file.dna", FileSources::RegularOrStream},
+        {".", FileSources::RegularOrStream},
+        {"/", FileSources::RegularOnly},
+        // Windows take regular files only: these could block or never end.
+        {fifo, FileSources::RegularOnly},
+        {"/dev/zero", FileSources::RegularOnly},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ReadTextFile(c.path, c.sources).has_value()) << c.path;
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(ReadTextDescriptor(directory).has_value());
+    ::close(directory);
+    EXPECT_EQ(ReadTextFile("/dev/null"), "");
+    std::remove(fifo.c_str());
 }
 
 TEST(NativeFile, HeaderAndBytesOnDisk) {
