@@ -200,26 +200,34 @@ Range RegionWithin(const std::string& text, std::int64_t length) {
 }
 
 // Standard input is read from its descriptor when it is the process's own
-// (a redirected file then costs what the file costs), else as a stream.
-std::optional<std::string> ReadInput(const std::string& path, std::istream& in) {
-    if (path != "-") return ReadTextFile(path);
-    if (&in == &std::cin) return ReadTextDescriptor(0);
-    return ReadTextStream(in);
+// (redirected from a file it then costs what the file costs), else as a
+// stream.
+std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, std::istream& in, SequenceKind kind,
+                                                     RecordsWanted wanted) {
+    if (path != "-") return ReadSequenceFile(path, kind, wanted);
+    if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
+    std::optional<std::string> text = ReadTextStream(in);
+    if (!text) return std::nullopt;
+    if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(*text), kind);
+    std::vector<SequenceRecord> first;
+    first.push_back(ParseFirstSequenceRecord(std::move(*text), kind));
+    return first;
 }
 
-SequenceRecord ReadRecord(const Arguments& args, std::istream& in) {
+SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDescription) {
     const std::string& path = args.operands.back();
-    std::optional<std::string> text = ReadInput(path, in);
-    if (!text) throw InputError("Cannot open the file: " + path);
     const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
     const auto record = args.Value("record");
-    if (!record) return ParseFirstSequenceRecord(std::move(*text), kind);
-    const std::int32_t n = Integer(*record);
-    auto records = ParseSequenceRecords(std::move(*text), kind);
-    if (n < 1 || static_cast<std::size_t>(n) > records.size())
-        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records.size()) +
+    const RecordsWanted wanted = record            ? RecordsWanted::All
+                                 : withDescription ? RecordsWanted::First
+                                                   : RecordsWanted::FirstSequence;
+    auto records = ReadInput(path, in, kind, wanted);
+    if (!records) throw InputError("Cannot open the file: " + path);
+    const std::int32_t n = record ? Integer(*record) : 1;
+    if (n < 1 || static_cast<std::size_t>(n) > records->size())
+        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records->size()) +
                          " records)");
-    return std::move(records[n - 1]);
+    return std::move((*records)[n - 1]);
 }
 
 void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
@@ -410,7 +418,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     if (name == "evaluate") return RunEvaluate(args, out, err);
 
     ValidateBeforeReading(command, args);
-    const SequenceRecord record = ReadRecord(args, in);
+    const SequenceRecord record = ReadRecord(args, in, name == "desc");
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -244,6 +245,11 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint) {
 // A file descriptor that closes itself.
 struct Descriptor {
     int fd = -1;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
@@ -272,23 +278,37 @@ void ApplyTextModeRead(std::string& bytes) {
     NormaliseLineEnds(bytes);
 }
 
-std::optional<std::string> ReadTextFile(const std::string& path, FileSources sources) {
+namespace {
+
+// Opens what a path names when it may be read; the descriptor's stat in `st`.
+Descriptor OpenSource(const std::string& path, FileSources sources, struct stat& st) {
     // Opened without blocking, so that a named pipe is looked at before
     // anything waits for its writer.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return std::nullopt;
+    if (file.fd < 0) return file;
+    const auto refuse = [&file] {
+        ::close(std::exchange(file.fd, -1));
+        return std::move(file);
+    };
+    if (::fstat(file.fd, &st) != 0) return refuse();
     const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
-    if (!S_ISREG(st.st_mode) && !(stream && sources == FileSources::RegularOrStream)) return std::nullopt;
+    if (!S_ISREG(st.st_mode) && !(stream && sources == FileSources::RegularOrStream)) return refuse();
     if (S_ISFIFO(st.st_mode)) {
         Descriptor blocking{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-        if (blocking.fd < 0) return std::nullopt;
         std::swap(file.fd, blocking.fd);
-    } else {
-        const int flags = ::fcntl(file.fd, F_GETFL);
-        if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+        return file;
     }
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse();
+    return file;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTextFile(const std::string& path, FileSources sources) {
+    struct stat st {};
+    const Descriptor file = OpenSource(path, sources, st);
+    if (file.fd < 0) return std::nullopt;
     return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(file.fd, buffer, n); }, SizeHint(st));
 }
 
@@ -314,13 +334,41 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
         0);
 }
 
+namespace {
+
+using KeptTable = std::array<std::uint8_t, 256>;
+
+const KeptTable& KeptBytes(SequenceKind kind) {
+    static const auto make = [](SequenceKind k) {
+        KeptTable table{};
+        for (int b = 0; b < 256; ++b) table[b] = InKeptAlphabet(static_cast<char>(b), k) ? 1 : 0;
+        return table;
+    };
+    static const KeptTable dna = make(SequenceKind::DNA), protein = make(SequenceKind::Protein);
+    return kind == SequenceKind::DNA ? dna : protein;
+}
+
+// Writes the kept characters of [from, from + n) to `out` without a branch
+// per character (every character is written, only kept ones advance); `out`
+// may be `from` or lie before it. Returns the new end.
+char* FilterBytes(const char* from, std::size_t n, const KeptTable& kept, char* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = from[i];
+        *out = c;
+        out += kept[static_cast<unsigned char>(c)];
+    }
+    return out;
+}
+
+}  // namespace
+
 SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
     const SplitText split = SplitSequenceFile(text);
     SequenceRecord record;
     record.description = std::string(split.description);
     const std::size_t bodyStart = split.body.data() - text.data();
-    text.resize(bodyStart + split.body.size());
-    FilterSequenceInPlace(text, bodyStart, kind);
+    char* const end = FilterBytes(text.data() + bodyStart, split.body.size(), KeptBytes(kind), text.data());
+    text.resize(end - text.data());
     // Give back the room of a long header (a GenBank feature table), but do
     // not copy a FASTA genome just to drop its line ends.
     if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
@@ -339,6 +387,127 @@ std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKin
     for (const SplitText& split : splits)
         records.push_back({std::string(split.description), FilterSequence(split.body, kind)});
     return records;
+}
+
+namespace {
+
+// A regular file mapped read-only; pages already consumed are handed back as
+// the reading goes on, so that the mapping and the sequence built from it
+// together stay near the size of the file.
+class MappedFile {
+public:
+    MappedFile(int fd, std::size_t size) : size_(size) {
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<const char*>(p);
+            ::madvise(p, size, MADV_SEQUENTIAL);
+        }
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    [[nodiscard]] const char* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Everything before `upTo` has been read.
+    void Consumed(const char* upTo) {
+        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t end = static_cast<std::size_t>(upTo - data_) / page * page;
+        if (end < released_ + (std::size_t{4} << 20)) return;
+        ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+};
+
+// A genome-sized buffer is asked for in large pages where the system gives
+// them on request: thousands of page faults fewer while it is filled.
+void PreferLargePages(std::string& buffer) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (buffer.capacity() < 2 * kLarge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t to = (begin + buffer.capacity()) / kLarge * kLarge;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+#endif
+}
+
+// Records straight from a text in place (a mapped file): descriptions are
+// copied, bodies filtered into their own strings in pieces that stay in the
+// cache.
+std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind kind, RecordsWanted wanted,
+                                            MappedFile& mapped) {
+    std::vector<SplitText> splits;
+    if (wanted != RecordsWanted::All) splits.push_back(SplitSequenceFile(text));
+    else splits = SplitSequenceRecords(text);
+    const KeptTable& kept = KeptBytes(kind);
+    std::vector<SequenceRecord> records;
+    records.reserve(splits.size());
+    char piece[1 << 16];
+    for (const SplitText& split : splits) {
+        SequenceRecord& record = records.emplace_back();
+        if (wanted != RecordsWanted::FirstSequence) record.description = std::string(split.description);
+        record.sequence.reserve(split.body.size());
+        PreferLargePages(record.sequence);
+        for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
+            const std::size_t n = std::min(sizeof piece, split.body.size() - at);
+            const char* end = FilterBytes(split.body.data() + at, n, kept, piece);
+            record.sequence.append(piece, static_cast<std::size_t>(end - piece));
+            mapped.Consumed(split.body.data() + at + n);
+        }
+    }
+    return records;
+}
+
+// Files smaller than this are read: mapping them gains nothing.
+constexpr std::size_t kMapFrom = std::size_t{1} << 18;
+
+std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat& st, SequenceKind kind,
+                                                       RecordsWanted wanted) {
+    const off_t at = S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    if (at == 0 && static_cast<std::uint64_t>(st.st_size) >= kMapFrom) {
+        MappedFile mapped(fd, static_cast<std::size_t>(st.st_size));
+        if (mapped.data()) {
+            std::string_view text(mapped.data(), mapped.size());
+            if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
+                text = text.substr(0, static_cast<const char*>(eof) - text.data());
+            // Line ends other than LF: the text must be rewritten, so it is read.
+            if (!std::memchr(text.data(), '\r', text.size())) return RecordsFromView(text, kind, wanted, mapped);
+        }
+    }
+    std::optional<std::string> text =
+        at > 0 ? ReadTextDescriptor(fd)
+               : ReadAll([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
+                         at == 0 ? SizeHint(st) : 0);
+    if (!text) return std::nullopt;
+    if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(*text), kind);
+    std::vector<SequenceRecord> records;  // a description read anyway is kept
+    records.push_back(ParseFirstSequenceRecord(std::move(*text), kind));
+    return records;
+}
+
+}  // namespace
+
+std::optional<std::vector<SequenceRecord>> ReadSequenceFile(const std::string& path, SequenceKind kind,
+                                                            RecordsWanted wanted, FileSources sources) {
+    struct stat st {};
+    const Descriptor file = OpenSource(path, sources, st);
+    if (file.fd < 0) return std::nullopt;
+    return ReadRecords(file.fd, st, kind, wanted);
+}
+
+std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, SequenceKind kind, RecordsWanted wanted) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    return ReadRecords(fd, st, kind, wanted);
 }
 
 }  // namespace basepad

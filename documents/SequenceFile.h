@@ -81,4 +81,21 @@ struct SequenceRecord {
 // The first record only (what a window shows when it opens a file).
 [[nodiscard]] SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind);
 
+// FirstSequence: the first record without its description (which for a
+// GenBank genome is megabytes of feature table), for callers that never show it.
+enum class RecordsWanted { First, FirstSequence, All };
+
+// Reads a file straight to its records, as ReadTextFile followed by
+// ParseFirstSequenceRecord (First: one record) or ParseSequenceRecords would
+// give them. A large regular file with LF line ends is mapped instead of
+// copied and only its sequence is built, so a GenBank genome costs little
+// more than its bases. No value when the file cannot be read.
+[[nodiscard]] std::optional<std::vector<SequenceRecord>> ReadSequenceFile(
+    const std::string& path, SequenceKind kind, RecordsWanted wanted,
+    FileSources sources = FileSources::RegularOrStream);
+
+// The same for an open descriptor (standard input); the descriptor stays open.
+[[nodiscard]] std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, SequenceKind kind,
+                                                                               RecordsWanted wanted);
+
 }  // namespace basepad

@@ -439,14 +439,15 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
 }
 
 bool TSequenceForm::LoadSequenceFile(const QString& path) {
-    std::optional<std::string> text = basepad::ReadTextFile(QFile::encodeName(path).toStdString(),
-                                                                basepad::FileSources::RegularOnly);
-    if (!text) {
+    std::optional<std::vector<basepad::SequenceRecord>> read =
+        basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
+                                  basepad::FileSources::RegularOnly);
+    if (!read) {
         AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
                                 QMessageBox::Ok, QMessageBox::NoIcon);
         return false;
     }
-    std::vector<basepad::SequenceRecord> records = basepad::ParseSequenceRecords(std::move(*text), Kind());
+    std::vector<basepad::SequenceRecord> records = std::move(*read);
     // Several records get a window each. None of them takes the file's name:
     // saving one over the file would lose the others.
     SetDocumentName(records.size() == 1 ? path : kUntitled);

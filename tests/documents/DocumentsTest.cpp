@@ -189,6 +189,50 @@ TEST(ReadTextFile, RefusesWhatIsNotAFile) {
     std::remove(fifo.c_str());
 }
 
+// Reading a file straight to its records (mapped when large) gives what
+// reading its text and parsing it gives, for every kind of file.
+TEST(ReadSequenceFile, AgreesWithReadingAndParsingTheText) {
+    std::string fasta, genBank;
+    for (int i = 0; i < 6000; ++i) fasta += ">r" + std::to_string(i) + " ORIGIN ..\nACGTNacgtn ACGT\nTTGA*-\n";
+    for (int i = 0; i < 5000; ++i) genBank += "     /note=\"feature " + std::to_string(i) + "\"\n";
+    genBank = "LOCUS x\n" + genBank + "ORIGIN      \n";
+    for (int i = 0; i < 5000; ++i) genBank += "       " + std::to_string(i * 60 + 1) + " acgtacgtac ggtt\n";
+    genBank += "//\nLOCUS y\nORIGIN\n        1 tttt\n//\n";
+    std::string crlf = genBank;
+    for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) crlf.insert(at, 1, '\r');
+    std::string cut = fasta;
+    cut[cut.size() / 2] = 0x1A;
+    struct Case { std::string name, bytes; };
+    std::vector<Case> cases = {{"fasta", fasta}, {"genbank", genBank}, {"crlf", crlf}, {"cut", cut},
+                               {"plain", std::string(300000, 'a') + "..\nACGT"}, {"small", ">a\nAC\n>b\nGT\n"}};
+    for (const char* name : {"pBR322.gb", "hg38.fa", "gbvrl1_start.seq", "pBAD30.gb"}) cases.push_back({name, ReadRaw(name)});
+    const std::string path = ::testing::TempDir() + "/read_sequence_file.txt";
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        for (SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
+            const auto all = ReadSequenceFile(path, kind, RecordsWanted::All);
+            const auto first = ReadSequenceFile(path, kind, RecordsWanted::First);
+            ASSERT_TRUE(all && first) << c.name;
+            const auto expected = ParseSequenceRecords(*ReadTextFile(path), kind);
+            ASSERT_EQ(all->size(), expected.size()) << c.name;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ((*all)[i].description, expected[i].description) << c.name << ' ' << i;
+                EXPECT_EQ((*all)[i].sequence, expected[i].sequence) << c.name << ' ' << i;
+            }
+            ASSERT_EQ(first->size(), 1u);
+            EXPECT_EQ(first->front().description, expected.front().description) << c.name;
+            EXPECT_EQ(first->front().sequence, expected.front().sequence) << c.name;
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const auto fromDescriptor = ReadSequenceDescriptor(fd, kind, RecordsWanted::First);
+            ::close(fd);
+            ASSERT_TRUE(fromDescriptor) << c.name;
+            EXPECT_EQ(fromDescriptor->front().sequence, expected.front().sequence) << c.name;
+        }
+    }
+    EXPECT_FALSE(ReadSequenceFile(".", SequenceKind::DNA, RecordsWanted::First));
+    std::remove(path.c_str());
+}
+
 TEST(NativeFile, HeaderAndBytesOnDisk) {
     EXPECT_EQ(FormatFileHeader(SequenceKind::DNA, "3/7/97 2:05:09 PM", "1234"),
               "Created by Basepad, Date: 3/7/97 2:05:09 PM, 1234bp DNA Sequence..\r\n");
