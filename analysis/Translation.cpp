@@ -19,8 +19,6 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
     return table;
 }();
 
-constexpr std::string_view kBases = "ACGT";
-
 // The standard code, codons indexed 16 * first + 4 * second + third (ACGT order).
 constexpr std::string_view kCode = "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVVZYZYSSSSZCWCLFLF";
 

@@ -25,5 +25,8 @@ for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.g
   /usr/bin/time -f "%M KiB peak  %e s  $args" "$cli" $args >/dev/null
 done
 
+echo "== reading"
+"$here/reader.sh" "$build" "$data"
+
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"

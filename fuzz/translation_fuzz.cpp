@@ -25,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view letters = "ACDEFGHIKLMNPQRSTVWXYZ";
         for (char c : protein) FUZZ_CHECK(letters.find(c) != std::string_view::npos);
         if (start >= 1) FUZZ_CHECK(protein.size() <= text.size() / 3 + 1);
-        if (length > 0 && start >= 1) FUZZ_CHECK(static_cast<std::int64_t>(protein.size()) <= (length + 2) / 3);
+        if (length > 0 && start >= 1)
+            FUZZ_CHECK(static_cast<__int128>(protein.size()) <= (static_cast<__int128>(length) + 2) / 3);
     }
     const std::string whole = TranslateRegion(text, 1, static_cast<std::int64_t>(text.size()), 0);
     for (std::size_t i = 0; i + 3 <= text.size() && i / 3 < 8; i += 3)
-        if (const auto codon = TranslateCodon(std::string_view(text).substr(i, 3))) FUZZ_CHECK(whole.find(*codon) != std::string::npos);
+        if (const auto codon = TranslateCodon(std::string_view(text).substr(i, 3)))
+            FUZZ_CHECK(whole.find(*codon) != std::string::npos);
 
     FUZZ_CHECK(Reverse(Reverse(text)) == text);
     FUZZ_CHECK(ReverseComplement(ReverseComplement(text)) == text);
