@@ -11,6 +11,7 @@
 
 #include "GuiTestSupport.h"
 #include "documents/DForm.h"
+#include "widgets/SequenceEditor.h"
 
 class FileFaultTest : public QObject {
     Q_OBJECT
@@ -82,7 +83,8 @@ private slots:
             QCOMPARE(form->LoadSequenceFile(c.path), c.opens);
             QCOMPARE(program.prompts.messages.size(), c.opens ? 0 : 1);
             if (!c.opens) QCOMPARE(program.prompts.messages[0].text, QStringLiteral("Cannot open the file"));
-            for (char base : form->Memo2->text()) QVERIFY(std::string_view("ACGNTacgnt").find(base) != std::string_view::npos);
+            for (char base : form->Memo2->text())
+                QVERIFY(std::string_view("ACGNTacgnt").find(base) != std::string_view::npos);
             if (c.path == zeros) QVERIFY(form->Memo2->text().empty());
         }
     }
