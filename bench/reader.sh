@@ -14,10 +14,14 @@ trap 'rm -rf "$work"' EXIT
 
 # CPU time (user + system) is what the reader costs; on a shared machine the
 # wall time mostly measures the other processes.
-cpu() { # runs "$@" 20 times; prints the median of user + system in ms
+cpu() { # runs "$@" 20 times; prints the median of user + system in ms (perf when present, else GNU time)
   local i times=()
   for i in $(seq 20); do
-    times+=("$( { /usr/bin/time -f '%U %S' bash -c "$*" >/dev/null; } 2>&1 | awk '{print ($1 + $2) * 1000}')")
+    if command -v perf >/dev/null; then
+      times+=("$(perf stat -x, -e task-clock bash -c "$*" 2>&1 >/dev/null | awk -F, '/task-clock/ {printf "%.1f", $1}')")
+    else
+      times+=("$( { /usr/bin/time -f '%U %S' bash -c "$*" >/dev/null; } 2>&1 | awk '{print ($1 + $2) * 1000}')")
+    fi
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'
 }
