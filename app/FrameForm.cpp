@@ -30,6 +30,7 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     MForm = this;
+    InstallHost(this);
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(QStringLiteral("Basepad"));
     resize(539, 341);
@@ -90,7 +91,10 @@ TMForm::~TMForm() {
     // The windows go first, while the frame and MForm are whole.
     disconnect(MdiArea, nullptr, this, nullptr);
     delete MdiArea;
-    if (MForm == this) MForm = nullptr;
+    if (MForm == this) {
+        MForm = nullptr;
+        InstallHost(nullptr);
+    }
 }
 
 // The active window's menus stand in for the frame's File menu; Windows and
@@ -106,6 +110,28 @@ void TMForm::MergeMenus() {
     bar->addActions(wanted);
 }
 
+QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
+    const QSize clientSize = form->size();
+    QMdiSubWindow* window = MdiArea->addSubWindow(form);
+    // The window goes with its frame; the frame is what closes.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The menus of a closed window vanish with it; the next one's come in.
+    connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
+    // The frame around the client area is known once the window has laid
+    // itself out; sized before it shows, it is placed inside the frame.
+    window->adjustSize();
+    window->resize(window->size() - form->size() + clientSize);
+    window->show();
+    // In a frame smaller than the window the area's placement can push it past
+    // the left or top edge, out of reach of the mouse.
+    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
+    MdiArea->setActiveSubWindow(window);
+    MergeMenus();
+    return window;
+}
+
+void TMForm::AddChildWindow(QWidget* form) { AddSubWindow(form); }
+
 TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
     TSequenceForm* form;
     if (kind == SequenceKind::DNA) {
@@ -117,21 +143,8 @@ TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
         LastProForm = protein;
         form = protein;
     }
-    QMdiSubWindow* window = MdiArea->addSubWindow(form);
-    // The window goes with its frame; the frame is what closes.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    // The menus of a closed window vanish with it; the next one's come in.
-    connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
-    // The frame around the client area is known once the window has laid
-    // itself out; sized before it shows, it is placed inside the frame.
-    window->adjustSize();
-    window->resize(window->size() - form->size() + kClientSize);
-    window->show();
-    // In a frame smaller than the window the area's placement can push it past
-    // the left or top edge, out of reach of the mouse.
-    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
-    MdiArea->setActiveSubWindow(window);
-    MergeMenus();
+    form->resize(kClientSize);
+    AddSubWindow(form);
     return form;
 }
 
@@ -180,21 +193,16 @@ void TMForm::OpenDNAfile1Click() { OpenSequenceFile(SequenceKind::DNA); }
 
 void TMForm::OpenProteinfile1Click() { OpenSequenceFile(SequenceKind::Protein); }
 
-TDNAForm* TMForm::ShowDNAResult(std::string sequence, const QString& description) {
-    auto* form = static_cast<TDNAForm*>(CreateSequenceForm(SequenceKind::DNA));
+TSequenceForm* TMForm::ShowSequenceResult(SequenceKind kind, std::string sequence, const QString& description) {
+    TSequenceForm* form = CreateSequenceForm(kind);
     form->SetDocumentName(kUntitled);
     form->Memo2->setText(std::move(sequence));
     form->SetDescription(description);
     return form;
 }
 
-TProForm* TMForm::ShowProteinResult(std::string sequence, const QString& description) {
-    auto* form = static_cast<TProForm*>(CreateSequenceForm(SequenceKind::Protein));
-    form->SetDocumentName(kUntitled);
-    form->Memo2->setText(std::move(sequence));
-    form->SetDescription(description);
-    return form;
-}
+// No map window yet: its command stays disabled.
+void TMForm::ShowRestrictionMap(std::string) {}
 
 void TMForm::Exit1Click() { close(); }
 

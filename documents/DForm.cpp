@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/FrameForm.h"
+#include "platform/FormHost.h"
 #include "documents/SelForm.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
@@ -114,11 +114,11 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
 
 void TDNAForm::CLose1Click() { CloseWindow(); }
 
-void TDNAForm::Genebank1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::Genebank1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void TDNAForm::FastaFormat1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::FastaFormat1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void TDNAForm::DNAStar1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::DNAStar1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
 void TDNAForm::Clear1Click() { Memo2->removeSelection(); }
 
