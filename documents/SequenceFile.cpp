@@ -360,12 +360,11 @@ char* FilterBytes(const char* from, std::size_t n, const KeptTable& kept, char* 
     return out;
 }
 
-}  // namespace
-
-SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
+// The first record, filtered in the text's own buffer.
+SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescription) {
     const SplitText split = SplitSequenceFile(text);
     SequenceRecord record;
-    record.description = std::string(split.description);
+    if (withDescription) record.description = std::string(split.description);
     const std::size_t bodyStart = split.body.data() - text.data();
     char* const end = FilterBytes(text.data() + bodyStart, split.body.size(), KeptBytes(kind), text.data());
     text.resize(end - text.data());
@@ -374,6 +373,12 @@ SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
     if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
     record.sequence = std::move(text);
     return record;
+}
+
+}  // namespace
+
+SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
+    return FirstRecord(std::move(text), kind, true);
 }
 
 std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind) {
@@ -489,8 +494,8 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                          at == 0 ? SizeHint(st) : 0);
     if (!text) return std::nullopt;
     if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(*text), kind);
-    std::vector<SequenceRecord> records;  // a description read anyway is kept
-    records.push_back(ParseFirstSequenceRecord(std::move(*text), kind));
+    std::vector<SequenceRecord> records;
+    records.push_back(FirstRecord(std::move(*text), kind, wanted == RecordsWanted::First));
     return records;
 }
 

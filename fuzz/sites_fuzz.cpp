@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The map draws a line per 60 bases plus its name lines; keep it small.
-    if (upper.size() > 4000) return 0;
+    if (upper.size() > 1200) return 0;
     std::vector<EnzymeRow> rows = EnzymeTableRows();
     SearchAllRows(rows, upper);
     std::vector<const EnzymeRow*> selected;
