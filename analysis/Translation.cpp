@@ -53,25 +53,34 @@ std::optional<char> TranslateCodon(std::string_view codon) {
 }
 
 std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset) {
-    if (length <= 0) return {};
+    std::string out;
+    AppendTranslation(sequence, start, length, frameOffset, out);
+    return out;
+}
+
+void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset,
+                       std::string& out) {
+    if (length <= 0) return;
     // Codon k starts at 1-based position first + 3k. Only the codons that
     // start inside the text can give a letter, so the count is clipped to
     // them before anything is allocated; wide arithmetic keeps positions near
     // the int64 limits exact.
     using Wide = __int128;
     const auto size = static_cast<std::int64_t>(sequence.size());
-    const Wide first = Wide{start} + frameOffset;
-    if (size == 0 || first > size) return {};
-    const Wide count = std::min<Wide>((Wide{length} + 2) / 3, (size - first) / 3 + 1);
+    const Wide firstPosition = Wide{start} + frameOffset;
+    if (size == 0 || firstPosition > size) return;
+    const Wide count = std::min<Wide>((Wide{length} + 2) / 3, (size - firstPosition) / 3 + 1);
     // Codons that start below position 1 read from position 1.
-    const Wide leading = first >= 1 ? 0 : std::min<Wide>(count, (1 - first + 2) / 3);
-    std::string out(static_cast<std::size_t>(count), '\0');
-    char* dst = out.data();
+    const Wide leading = firstPosition >= 1 ? 0 : std::min<Wide>(count, (1 - firstPosition + 2) / 3);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(count));
+    char* const first = out.data() + at;
+    char* dst = first;
     if (leading > 0) {
         if (const auto letter = TranslateCodon(sequence.substr(0, 3)))
             dst = std::fill_n(dst, static_cast<std::size_t>(leading), *letter);
     }
-    auto from = static_cast<std::int64_t>(first + 3 * leading) - 1;
+    auto from = static_cast<std::int64_t>(firstPosition + 3 * leading) - 1;
     for (auto k = static_cast<std::int64_t>(leading); k < count; ++k, from += 3) {
         const char* p = sequence.data() + from;
         if (from + 3 <= size) {
@@ -81,8 +90,7 @@ std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::
             *dst++ = *letter;
         }
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
-    return out;
+    out.resize(at + static_cast<std::size_t>(dst - first));
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The DNA sequence window.
 #pragma once
 
+#include <string_view>
+
 #include "documents/SequenceForm.h"
 
 class TDNAForm : public TSequenceForm {
@@ -44,7 +46,19 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    void RemoveVectorSeq1Click();
+    void Find1Click();
+    void FindORF1Click();
+    void Reverse1Click();
+    void ReverseComplementry1Click();
+    void T1Click();
+    void Translatethreeframe1Click();
+    void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);
+    // The selected text, or the whole text when nothing is selected.
+    [[nodiscard]] std::string_view SelectedOrWhole() const;
+    void OpenFindDialog(const QString& text);
+    void Translate(bool threeFrames);
 };

@@ -2,6 +2,7 @@
 // it; tests install a stub so that a window runs without a whole frame.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "documents/SequenceText.h"
 
+class QAction;
 class QPrinter;
 class QWidget;
 class TSequenceForm;
@@ -49,6 +51,15 @@ public:
     // The vector sites that Remove Vector Seq remembers between uses.
     std::string LeftVectorSeq;
     std::string RightVectorSeq;
+};
+
+// A child window whose own menus stand in the frame's menu bar, in place of
+// the frame's File menu, while it is the active window.
+class MergedMenus {
+public:
+    virtual ~MergedMenus() = default;
+    // The menus in menu-bar order.
+    [[nodiscard]] virtual QList<QAction*> MenuBarActions() const = 0;
 };
 
 // The host in force; the frame installs itself when it is created.

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QStringList>
 
 namespace {
@@ -40,6 +43,14 @@ public:
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::Icon icon) override {
         QMessageBox box(icon, caption, text, buttons, parent);
+        // A short text makes a box narrower than its caption, which the window
+        // manager then cuts ("Serac... ults..."): leave room for the caption
+        // and the title bar's buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int width = box.fontMetrics().horizontalAdvance(caption) + 140;
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                          1, grid->columnCount());
+        }
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 
@@ -70,6 +81,10 @@ private:
             dialog.setDefaultSuffix(extension.isEmpty() ? settings.defaultExtension : extension);
         };
         applySuffix(dialog.selectedNameFilter());
+        if (!settings.initialPath.isEmpty()) {
+            dialog.setDirectory(QFileInfo(settings.initialPath).absolutePath());
+            dialog.selectFile(QFileInfo(settings.initialPath).fileName());
+        }
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, applySuffix);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         settings.selectedFilter = LabelOf(settings.filter, dialog.selectedNameFilter());

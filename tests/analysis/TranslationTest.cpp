@@ -67,9 +67,14 @@ TEST(TranslateRegion, FramesAndRegionsReadFromTheWholeText) {
         {"ATGGCC", INT64_MIN, 3, 0, "M"},
         {"ATGGCC", -5, 12, 0, "MMMA"},  // positions below 1 count as 1
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TranslateRegion(c.sequence, c.start, c.length, c.offset), c.protein)
             << c.sequence << " " << c.start << "+" << c.length << " f" << c.offset;
+        // Appending keeps what the buffer held.
+        std::string appended = "Q";
+        AppendTranslation(c.sequence, c.start, c.length, c.offset, appended);
+        EXPECT_EQ(appended, std::string("Q") + c.protein) << c.sequence;
+    }
 }
 
 TEST(TranslateRegion, AgreesWithCodonByCodonTranslation) {

@@ -258,6 +258,51 @@ private slots:
         QCOMPARE(ed->text(), std::string("TTAGaCTT"));
     }
 
+    // Whole-text steps fill the byte budget: the oldest go, the newest always
+    // stays, undo still walks back through what is kept, and the clean point
+    // survives only while its step does.
+    void undoHistoryIsBoundedByBytes() {
+        const std::string a(100000, 'a'), c(100000, 'c'), g(100000, 'g'), t(100000, 't');
+        ed->resetText(a);
+        ed->setUndoByteLimit(250000);
+        ed->setText(c);
+        ed->setText(g);
+        QCOMPARE(ed->undoStack()->count(), 2);
+        QVERIFY(ed->isModified());
+        ed->setText(t);  // three copies do not fit: the oldest goes
+        QCOMPARE(ed->undoStack()->count(), 2);
+        QVERIFY(ed->undoBytes() <= 250000);
+        QVERIFY(ed->isModified());
+        ed->undo();
+        QCOMPARE(ed->text(), g);
+        ed->undo();
+        QCOMPARE(ed->text(), c);
+        QVERIFY(!ed->undoStack()->canUndo());
+        // The loaded text's step is gone, so no state counts as unmodified.
+        QVERIFY(ed->isModified());
+        ed->redo();
+        ed->redo();
+        QCOMPARE(ed->text(), t);
+
+        // A clean point that survives the trim stays clean.
+        ed->setModified(false);
+        QTest::keyClick(ed.get(), 'A');
+        ed->setText(a);
+        QVERIFY(ed->undoStack()->count() <= 3);
+        ed->undo();
+        ed->undo();
+        QCOMPARE(ed->text(), t);
+        QVERIFY(!ed->isModified());
+
+        // One step larger than the budget is still undoable.
+        ed->setUndoByteLimit(1000);
+        ed->setText(c);
+        QCOMPARE(ed->undoStack()->count(), 1);
+        ed->undo();
+        QCOMPARE(ed->text(), t);
+        QVERIFY(!ed->isModified());
+    }
+
     void replaceRangeKeepsTheSelection() {
         ed->resetText("acgtacgt");
         ed->setSelection(2, 6);
@@ -460,6 +505,37 @@ private slots:
                   Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(ed->selectionStart(), 4);
         QCOMPARE(ed->selectionLength(), 8);
+    }
+
+    void dragPastAnEdgeKeepsScrollingUntilRelease() {
+        ed->resetText(std::string(1000, 'A'));  // 100 rows of 10, 3 visible
+        ed->setFirstVisibleRow(50);
+        const QSize cell = ed->cellSize();
+        sendMouse(QEvent::MouseButtonPress, QPoint(cell.width() * 5, cell.height()), Qt::LeftButton, Qt::LeftButton);
+        const std::int64_t anchor = ed->caretPosition();
+
+        // Held below the bottom edge, without further moves: the rows keep
+        // coming and the selection grows with them.
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, ed->viewport()->height() + 2), Qt::NoButton,
+                  Qt::LeftButton);
+        QTRY_VERIFY(ed->firstVisibleRow() >= 55);
+        QCOMPARE(ed->selectionStart(), anchor);
+        QVERIFY(ed->selectionLength() >= 50);
+
+        // Back inside: scrolling stops; above the top: it runs the other way.
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, cell.height()), Qt::NoButton, Qt::LeftButton);
+        std::int64_t row = ed->firstVisibleRow();
+        QTest::qWait(200);
+        QCOMPARE(ed->firstVisibleRow(), row);
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, -3), Qt::NoButton, Qt::LeftButton);
+        QTRY_VERIFY(ed->firstVisibleRow() <= row - 5);
+        QCOMPARE(ed->caretPosition(), ed->selectionStart());  // the selection now runs up from the anchor
+
+        // Released: nothing moves any more.
+        sendMouse(QEvent::MouseButtonRelease, QPoint(cell.width() * 5, -3), Qt::LeftButton, Qt::NoButton);
+        row = ed->firstVisibleRow();
+        QTest::qWait(200);
+        QCOMPARE(ed->firstVisibleRow(), row);
     }
 
     void setTextAndResetText() {
