@@ -19,6 +19,9 @@ fi
 if [ -x "$build/bench/basepad_analysis_windows_bench" ]; then
   echo "== analysis commands of the sequence windows"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_analysis_windows_bench"
+if [ -x "$build/bench/basepad_pcr_windows_bench" ]; then
+  echo "== PCR windows"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_pcr_windows_bench"
 fi
 
 if [ -x "$build/bench/basepad_map_bench" ]; then

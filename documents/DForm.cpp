@@ -16,6 +16,8 @@
 #include "analysis/VectorTrim.h"
 #include "documents/SelForm.h"
 #include "platform/FormHost.h"
+#include "pcr/PCRForm.h"
+#include "pcr/pwindow.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -92,14 +94,14 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
-    StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
+    StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
     AddSeparator(PCRPrimers1, "N14");
-    N13 = Later(AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters")));
-    StandardParameters1 = Later(AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters")));
-    HighString1 = Later(AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency")));
-    LowerStringency1 = Later(AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency")));
+    N13 = AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters"));
+    StandardParameters1 = AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters"));
+    HighString1 = AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency"));
+    LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
     AddSeparator(PCRPrimers1, "N15");
-    EvaluateaPrimer1 = Later(AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer")));
+    EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
     CLose1->setShortcuts(QKeySequence::Close);
@@ -122,6 +124,12 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &TDNAForm::ReverseComplementry1Click);
     ConnectCommand(T1, &QAction::triggered, this, &TDNAForm::T1Click);
     ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &TDNAForm::Translatethreeframe1Click);
+    ConnectCommand(StartSelection1, &QAction::triggered, this, &TDNAForm::StartSelection1Click);
+    ConnectCommand(N13, &QAction::triggered, this, &TDNAForm::N13Click);
+    ConnectCommand(StandardParameters1, &QAction::triggered, this, &TDNAForm::StandardParameters1Click);
+    ConnectCommand(HighString1, &QAction::triggered, this, &TDNAForm::HighString1Click);
+    ConnectCommand(LowerStringency1, &QAction::triggered, this, &TDNAForm::LowerStringency1Click);
+    ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &TDNAForm::EvaluateaPrimer1Click);
     ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
@@ -276,4 +284,20 @@ void TDNAForm::Find1Click() { OpenFindDialog({}); }
 
 void TDNAForm::FindORF1Click() {
     OpenFindDialog(QString::fromLatin1(basepad::kOrfMarker.data(), static_cast<qsizetype>(basepad::kOrfMarker.size())));
+}
+
+void TDNAForm::StartSelection1Click() { StandardParameters1Click(); }
+
+void TDNAForm::N13Click() { StandardParameters1Click(); }
+
+void TDNAForm::StandardParameters1Click() { RunPrimerDialog(*this, basepad::PresetKind::Standard); }
+
+void TDNAForm::HighString1Click() { RunPrimerDialog(*this, basepad::PresetKind::Higher); }
+
+void TDNAForm::LowerStringency1Click() { RunPrimerDialog(*this, basepad::PresetKind::Lower); }
+
+void TDNAForm::EvaluateaPrimer1Click() {
+    // Each use opens another evaluation window; they go with this window.
+    auto* evaluation = new TPrimerForm(this);
+    evaluation->show();
 }

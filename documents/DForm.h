@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "documents/SequenceForm.h"
+#include "pcr/PrimerScan.h"
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
 
+    // Primer design parameters and scan state of this window.
+    basepad::PrimerParameters PrimerParameters;
+
 public slots:
     void CLose1Click();
     void Genebank1Click();
@@ -53,6 +57,12 @@ public slots:
     void ReverseComplementry1Click();
     void T1Click();
     void Translatethreeframe1Click();
+    void StartSelection1Click();
+    void N13Click();
+    void StandardParameters1Click();
+    void HighString1Click();
+    void LowerStringency1Click();
+    void EvaluateaPrimer1Click();
     void RestrictionMap1Click();
 
 private:

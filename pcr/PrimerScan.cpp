@@ -123,7 +123,7 @@ ScanRegion ChooseScanRegion(const PrimerParameters& params, std::int64_t sequenc
 
 void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
                  const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse) {
+                 const std::function<void(const PrimerCandidate&)>& onReverse, const ScanProgress& progress) {
     // The region is cut to the text (ChooseScanRegion always gives a region
     // inside it), which keeps every position below far from overflow.
     const auto textLength = static_cast<std::int64_t>(sequence.size());
@@ -151,7 +151,18 @@ void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters&
 
     WindowTest forwardTest(sequence, params, *buffer);
     const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
+    const std::int64_t forwardWindows = std::max<std::int64_t>(0, forwardEnd - s);
+    const std::int64_t reverseWindows = std::max<std::int64_t>(0, std::min(n - L, n + 1) - 1);
+    constexpr std::int64_t kReportEvery = 8192;
+    std::int64_t nextReport = kReportEvery;
+    // True while the caller wants the scan to go on; examined counts windows.
+    const auto goOn = [&](std::int64_t examined) {
+        if (!progress || examined < nextReport) return true;
+        nextReport = examined + kReportEvery;
+        return progress(examined, forwardWindows + reverseWindows);
+    };
     for (std::int64_t p = s; p < forwardEnd;) {
+        if (!goOn(p - s)) return;
         const auto q = forwardTest(p);
         if (!q) {
             ++p;
@@ -170,6 +181,7 @@ void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters&
     const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
     WindowTest reverseTest(reverse, params, *buffer);
     for (std::int64_t b = 1; b < reverseEnd;) {
+        if (!goOn(forwardWindows + b - 1)) return;
         const auto q = reverseTest(b);
         if (!q) {
             ++b;
@@ -183,6 +195,7 @@ void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters&
         onReverse(row);
         b += skip;
     }
+    if (progress) progress(forwardWindows + reverseWindows, forwardWindows + reverseWindows);
 }
 
 const PrimerPreset& Preset(PresetKind kind) {
