@@ -1,4 +1,4 @@
-// Files that fail under a window: a disk that fills up during Save (with the
+// Files that fail under a window: a disk that fills up during a sequence or map save (with the
 // write fault shim preloaded, see WriteFaultShim.cpp), and things that are no
 // sequence file at all given to Open.
 #include <dlfcn.h>
@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "StubHost.h"
 #include "documents/DForm.h"
+#include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
 class FileFaultTest : public QObject {
@@ -54,6 +56,29 @@ private slots:
         // Nothing half-written is left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.dna")});
         form->SetModified(false);
+    }
+
+    void mapSaveOnAFullDiskKeepsTheOldFile() {
+        if (!::dlsym(RTLD_DEFAULT, "basepad_write_fault_shim")) QSKIP("runs with the write fault shim preloaded");
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = new TRForm2;
+        form->SetSequence(std::string(20000, 'A'));
+        host.AddChildWindow(form);
+        const QString old = dir.filePath(QStringLiteral("old.map"));
+        QVERIFY(WriteBytes(old, "old map\r\n"));
+
+        qputenv("BASEPAD_FAIL_WRITES_AFTER", "4096");
+        qputenv("BASEPAD_FAIL_WRITES_UNDER", QFile::encodeName(dir.path()));
+        prompts.paths = {old};
+        form->SaveAs1->trigger();
+        qunsetenv("BASEPAD_FAIL_WRITES_UNDER");
+
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, "Cannot create file " + old);
+        QCOMPARE(ReadBytes(old), QByteArray("old map\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.map")});
     }
 
     void openingWhatIsNoSequenceFile() {
