@@ -17,10 +17,12 @@
 #include "analysis/VectorTrim.h"
 #include "common/Convert.h"
 #include "documents/SequenceFile.h"
+#include "documents/Topology.h"
 #include "pcr/Evaluation.h"
 #include "pcr/Pairing.h"
 #include "pcr/PrimerScan.h"
 #include "printing/SequenceReport.h"
+#include "restriction/Digest.h"
 #include "restriction/Enzymes.h"
 #include "restriction/MapLayout.h"
 
@@ -48,6 +50,8 @@ struct Command {
 
 const std::set<std::string> kReaderOptions = {"record"};
 const std::set<std::string> kPrimerOptions = {"preset", "set", "region"};
+// Without either flag a GenBank file's LOCUS line decides; other files are linear.
+const std::set<std::string> kTopologyFlags = {"circular", "linear"};
 
 std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
     a.insert(b.begin(), b.end());
@@ -69,14 +73,18 @@ const std::vector<Command>& Commands() {
          {"protein"}, {"FILE"}},
         {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
          Join({"left", "right"}, kReaderOptions), {}, {"protein"}, {"FILE"}},
-        {"sites", "sites [--region FROM-TO] [--sort cuts|name] FILE",
+        {"sites", "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] FILE",
          "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", Join({"region", "sort"}, kReaderOptions), {},
-         {"protein"}, {"FILE"}},
+         Join({"protein"}, kTopologyFlags), {"FILE"}},
         {"map",
-         "map [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] [--translate FROM-TO]... "
-         "[--region FROM-TO] FILE",
+         "map [--circular|--linear] [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] "
+         "[--translate FROM-TO]... [--region FROM-TO] FILE",
          "the restriction map lines", Join({"view", "enzyme", "sort", "translate", "region"}, kReaderOptions),
-         {"enzyme", "translate"}, {"protein"}, {"FILE"}},
+         {"enzyme", "translate"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
+        {"digest", "digest [--circular|--linear] --enzyme NAME... FILE",
+         "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
+         "sequence end)",
+         Join({"enzyme"}, kReaderOptions), {"enzyme"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
         {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
          Join(kPrimerOptions, kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
@@ -97,7 +105,9 @@ std::string ToolUsage() {
         "Reads FILE (or - for standard input) as the program's Open does and writes plain text.\n"
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
-        "file), --help.\n\ncommands:\n";
+        "file), --help.\n"
+        "--circular / --linear (sites, map, digest): the topology; a GenBank file's LOCUS line is the default.\n"
+        "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
 }
@@ -238,9 +248,9 @@ void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
     out << '\n';
 }
 
-std::vector<EnzymeRow> SortedRows(const Arguments& args, std::string_view upper) {
+std::vector<EnzymeRow> SortedRows(const Arguments& args, std::string_view upper, bool circular = false) {
     std::vector<EnzymeRow> rows = EnzymeTableRows();
-    SearchAllRows(rows, upper);
+    SearchAllRows(rows, upper, circular);
     if (const auto sort = args.Value("sort")) {
         if (*sort == "cuts") SortByCuts(rows);
         else if (*sort == "name") SortByName(rows);
@@ -256,7 +266,43 @@ std::string_view Region(const Arguments& args, std::string_view sequence) {
     return sequence.substr(r.from - 1, r.to - r.from + 1);
 }
 
-int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) {
+// --circular, --linear, or what the GenBank LOCUS line says. A region is a
+// piece cut out of the molecule, so it is always linear.
+bool IsCircular(const Arguments& args, const SequenceRecord& record) {
+    const bool circular = args.flags.count("circular") > 0;
+    if (circular && args.flags.count("linear")) throw UsageError("--circular and --linear exclude each other");
+    if (args.Value("region")) {
+        if (circular) throw UsageError("--circular takes the whole sequence, not a --region");
+        return false;
+    }
+    if (circular || args.flags.count("linear")) return circular;
+    return LocusTopology(record.description) == Topology::Circular;
+}
+
+int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream& out) {
+    std::vector<Enzyme> enzymes;
+    for (const std::string& name : args.Values("enzyme")) {
+        const Enzyme* enzyme = FindEnzyme(name);
+        if (!enzyme) throw UsageError("unknown enzyme '" + name + "'");
+        if (std::none_of(enzymes.begin(), enzymes.end(), [&](const Enzyme& e) { return e.name == enzyme->name; }))
+            enzymes.push_back(*enzyme);
+    }
+    if (enzymes.empty()) throw UsageError("digest needs at least one --enzyme");
+    const bool circular = IsCircular(args, record);
+    const auto end = [](const std::string& name) -> const std::string& {
+        static const std::string none = "-";
+        return name.empty() ? none : name;
+    };
+    // Most FASTA files are upper case already: no copy of a chromosome then.
+    const std::string& text = record.sequence;
+    const bool upper = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string copy = upper ? std::string() : UpperCaseSequence(text);
+    for (const Fragment& f : Digest(upper ? std::string_view(text) : std::string_view(copy), enzymes, circular))
+        out << f.from << '\t' << f.to << '\t' << f.length << '\t' << end(f.left) << '\t' << end(f.right) << '\n';
+    return 0;
+}
+
+int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out, bool circular = false) {
     const std::string view = args.Value("view").value_or("bare");
     std::vector<Range> translations;
     for (const std::string& t : args.Values("translate")) translations.push_back(ParseRange(t));
@@ -264,7 +310,7 @@ int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) 
     if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
 
     const std::string upper = UpperCaseSequence(Region(args, sequence));
-    const std::vector<EnzymeRow> rows = SortedRows(args, upper);
+    const std::vector<EnzymeRow> rows = SortedRows(args, upper, circular);
     std::vector<const EnzymeRow*> selected;
     for (const std::string& name : enzymes) {
         bool known = false;
@@ -278,7 +324,7 @@ int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) 
                 break;
             }
 
-    RestrictionMap map(upper);
+    RestrictionMap map(upper, circular);
     map.DrawBareMap(2);
     if (view == "all") map.DrawAllSites(rows);
     else if (view == "single") map.DrawSingleSites(rows);
@@ -453,10 +499,13 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
     } else if (name == "sites") {
-        for (const EnzymeRow& row : SortedRows(args, UpperCaseSequence(Region(args, sequence))))
+        const bool circular = IsCircular(args, record);
+        for (const EnzymeRow& row : SortedRows(args, UpperCaseSequence(Region(args, sequence)), circular))
             WriteRow(out, {row.Name, row.Site, row.Cuts, row.Positions});
     } else if (name == "map") {
-        return RunMap(args, sequence, out);
+        return RunMap(args, sequence, out, IsCircular(args, record));
+    } else if (name == "digest") {
+        return RunDigest(args, record, out);
     } else if (name == "primers") {
         return RunPrimers(args, sequence, out);
     } else if (name == "pairs") {
