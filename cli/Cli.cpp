@@ -464,7 +464,11 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     if (name == "evaluate") return RunEvaluate(args, out, err);
 
     ValidateBeforeReading(command, args);
-    const SequenceRecord record = ReadRecord(args, in, name == "desc");
+    // These print the sequence alone: the description (megabytes of feature
+    // table in a GenBank genome) is not built. Every other command may read it
+    // (the LOCUS line gives the topology).
+    static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines"};
+    const SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';
