@@ -4,6 +4,9 @@
 #   ./dev.sh test    install what is missing, build and run every test
 #   ./dev.sh build   build only
 #   ./dev.sh bench   build and run the benchmarks (needs the large data files)
+#   ./dev.sh sanitize  build the core, the tool and their tests with clang's
+#                    AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and run the tests
+#   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +15,42 @@ build_dir=${BASEPAD_BUILD_DIR:-build}
 configure_and_build() {
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
   cmake --build "$build_dir" -j2
+}
+
+# One clang tree for the sanitizer tests and the fuzz targets: the core is
+# built once with coverage for the fuzzer, which the tests do not mind.
+sanitizer_dir=${BASEPAD_SANITIZER_BUILD_DIR:-build-asan}
+sanitizer_build() {
+  cmake -S . -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DBASEPAD_GUI=OFF -DBASEPAD_TESTS=ON -DBASEPAD_FUZZ=ON \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+  cmake --build "$sanitizer_dir" -j2
+}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)
+# and the seeds: the test fixtures and fuzz/seeds/TARGET.
+run_fuzzers() {
+  local seconds=$1 status=0 target corpus seeds log
+  for target in reader convert search translation sites primers pairing evaluation print_lines cli; do
+    corpus="$sanitizer_dir/fuzz-corpus/$target"
+    mkdir -p "$corpus"
+    seeds=(tests/fixtures)
+    if [ -d "fuzz/seeds/$target" ]; then seeds+=("fuzz/seeds/$target"); fi
+    log="$sanitizer_dir/fuzz-$target.log"
+    if "$sanitizer_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+         -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$sanitizer_dir/fuzz-$target-" \
+         "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+      echo "fuzz $target: $(grep -o 'number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no failure"
+    else
+      echo "fuzz $target: FAILED (see $log)"
+      tail -30 "$log"
+      status=1
+    fi
+  done
+  return $status
 }
 
 case "${1:-}" in
@@ -33,8 +72,18 @@ case "${1:-}" in
     configure_and_build -DBASEPAD_BENCH=ON
     bench/run.sh "$build_dir"
     ;;
+  sanitize)
+    scripts/setup.sh
+    sanitizer_build
+    ctest --test-dir "$sanitizer_dir" --output-on-failure -j2
+    ;;
+  fuzz)
+    scripts/setup.sh
+    sanitizer_build
+    run_fuzzers "${2:-60}"
+    ;;
   *)
-    sed -n '2,7p' "$0"
+    sed -n '2,11p' "$0"
     exit 2
     ;;
 esac

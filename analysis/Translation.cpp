@@ -19,8 +19,6 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
     return table;
 }();
 
-constexpr std::string_view kBases = "ACGT";
-
 // The standard code, codons indexed 16 * first + 4 * second + third (ACGT order).
 constexpr std::string_view kCode = "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVVZYZYSSSSZCWCLFLF";
 
@@ -63,16 +61,27 @@ std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::
 void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset,
                        std::string& out) {
     if (length <= 0) return;
-    const std::int64_t count = (length + 2) / 3;
+    // Codon k starts at 1-based position first + 3k. Only the codons that
+    // start inside the text can give a letter, so the count is clipped to
+    // them before anything is allocated; wide arithmetic keeps positions near
+    // the int64 limits exact.
+    using Wide = __int128;
     const auto size = static_cast<std::int64_t>(sequence.size());
+    const Wide firstPosition = Wide{start} + frameOffset;
+    if (size == 0 || firstPosition > size) return;
+    const Wide count = std::min<Wide>((Wide{length} + 2) / 3, (size - firstPosition) / 3 + 1);
+    // Codons that start below position 1 read from position 1.
+    const Wide leading = firstPosition >= 1 ? 0 : std::min<Wide>(count, (1 - firstPosition + 2) / 3);
     const std::size_t at = out.size();
     out.resize(at + static_cast<std::size_t>(count));
     char* const first = out.data() + at;
     char* dst = first;
-    for (std::int64_t k = 0; k < count; ++k) {
-        // A position below 1 counts as 1, as for every piece of text.
-        const std::int64_t from = std::max<std::int64_t>(start + frameOffset + 3 * k, 1) - 1;
-        if (from >= size) break;
+    if (leading > 0) {
+        if (const auto letter = TranslateCodon(sequence.substr(0, 3)))
+            dst = std::fill_n(dst, static_cast<std::size_t>(leading), *letter);
+    }
+    auto from = static_cast<std::int64_t>(firstPosition + 3 * leading) - 1;
+    for (auto k = static_cast<std::int64_t>(leading); k < count; ++k, from += 3) {
         const char* p = sequence.data() + from;
         if (from + 3 <= size) {
             const char letter = kCodonTable[36 * ClassOf(p[0]) + 6 * ClassOf(p[1]) + ClassOf(p[2])];

@@ -56,5 +56,8 @@ echo "== basepad-cli digest of the genome as a circle, each enzyme of the table:
     "$cli" digest --circular --enzyme "$enzyme" "$data/NC_000913_ecoli_K12.fna" 2>&1 >/dev/null
 done | sort -rn | head -3
 
+echo "== reading"
+"$here/reader.sh" "$build" "$data"
+
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"

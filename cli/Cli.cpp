@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <istream>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -208,26 +209,35 @@ Range RegionWithin(const std::string& text, std::int64_t length) {
     return r;
 }
 
-SequenceRecord ReadRecord(const Arguments& args, std::istream& in) {
+// Standard input is read from its descriptor when it is the process's own
+// (redirected from a file it then costs what the file costs), else as a
+// stream.
+std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, std::istream& in, SequenceKind kind,
+                                                     RecordsWanted wanted) {
+    if (path != "-") return ReadSequenceFile(path, kind, wanted);
+    if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
+    std::optional<std::string> text = ReadTextStream(in);
+    if (!text) return std::nullopt;
+    if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(*text), kind);
+    std::vector<SequenceRecord> first;
+    first.push_back(ParseFirstSequenceRecord(std::move(*text), kind));
+    return first;
+}
+
+SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDescription) {
     const std::string& path = args.operands.back();
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        ApplyTextModeRead(text);
-    } else {
-        auto read = ReadTextFile(path);
-        if (!read) throw InputError("Cannot open the file: " + path);
-        text = std::move(*read);
-    }
     const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
     const auto record = args.Value("record");
-    if (!record) return ParseFirstSequenceRecord(std::move(text), kind);
-    const std::int32_t n = Integer(*record);
-    auto records = ParseSequenceRecords(std::move(text), kind);
-    if (n < 1 || static_cast<std::size_t>(n) > records.size())
-        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records.size()) +
+    const RecordsWanted wanted = record            ? RecordsWanted::All
+                                 : withDescription ? RecordsWanted::First
+                                                   : RecordsWanted::FirstSequence;
+    auto records = ReadInput(path, in, kind, wanted);
+    if (!records) throw InputError("Cannot open the file: " + path);
+    const std::int32_t n = record ? Integer(*record) : 1;
+    if (n < 1 || static_cast<std::size_t>(n) > records->size())
+        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records->size()) +
                          " records)");
-    return std::move(records[n - 1]);
+    return std::move((*records)[n - 1]);
 }
 
 void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
@@ -418,12 +428,47 @@ int RunEvaluate(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// Every option value that does not depend on the sequence is checked before
+// the file is read: a mistyped option on a genome costs nothing, and exits 2
+// even when the file is missing.
+void ValidateBeforeReading(const Command& command, const Arguments& args) {
+    if (const auto record = args.Value("record"); record && Integer(*record) < 1)
+        throw UsageError("--record takes a record number from 1");
+    if (const auto frame = args.Value("frame")) {
+        const std::int32_t f = Integer(*frame);
+        if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2 or 3");
+    }
+    if (const auto region = args.Value("region")) (void)ParseRange(*region);
+    for (const std::string& t : args.Values("translate")) (void)ParseRange(t);
+    if (const auto sort = args.Value("sort"); sort && *sort != "cuts" && *sort != "name")
+        throw UsageError("--sort takes cuts or name");
+    if (const auto rule = args.Value("rule"); rule && *rule != "best" && *rule != "all")
+        throw UsageError("--rule takes best or all");
+    if (command.name == "map") {
+        const std::string view = args.Value("view").value_or("bare");
+        if (view != "bare" && view != "all" && view != "single" && view != "selected")
+            throw UsageError("--view takes bare, all, single or selected");
+        const std::vector<std::string> enzymes = args.Values("enzyme");
+        if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
+        const std::vector<EnzymeRow> table = EnzymeTableRows();
+        for (const std::string& name : enzymes)
+            if (std::none_of(table.begin(), table.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
+                throw UsageError("unknown enzyme '" + name + "'");
+    }
+    if (command.name == "primers" || command.name == "pairs") (void)PrimerParametersFrom(args);
+}
+
 int RunCommand(const Command& command, const Arguments& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
     const std::string& name = command.name;
     if (name == "evaluate") return RunEvaluate(args, out, err);
 
-    const SequenceRecord record = ReadRecord(args, in);
+    ValidateBeforeReading(command, args);
+    // These print the sequence alone: the description (megabytes of feature
+    // table in a GenBank genome) is not built. Every other command may read it
+    // (the LOCUS line gives the topology).
+    static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines"};
+    const SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';
@@ -470,7 +515,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     } else if (name == "pairs") {
         return RunPairs(args, sequence, out);
     } else if (name == "print-lines") {
-        for (const std::string& line : SequencePrintLines(sequence)) out << line << '\n';
+        VisitSequencePrintLines(sequence, [&out](std::string_view line) { out << line << '\n'; });
     }
     return 0;
 }
@@ -505,6 +550,16 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return 2;
     } catch (const InputError& e) {
         err << "basepad-cli: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "basepad-cli: not enough memory for " << args[0] << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // Nothing may end the tool with an abort.
+        err << "basepad-cli: " << e.what() << '\n';
+        return 1;
+    } catch (...) {
+        err << "basepad-cli: unexpected error\n";
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 // reports, FASTA, DNAStar and plain text, all through one reader.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,13 +47,26 @@ struct SplitText {
 [[nodiscard]] std::string NativeFileBytes(SequenceKind kind, std::string_view dateTime,
                                           std::string_view lengthText, std::string_view sequence);
 
-// Applies the text-mode reading rules in place: every CR byte is dropped and a
-// 0x1A byte ends the text.
+// Applies the text-mode reading rules in place: a 0x1A byte ends the text,
+// CR LF becomes LF and a lone CR (old Mac line end) becomes LF, so its lines
+// stay lines.
 void ApplyTextModeRead(std::string& bytes);
 
-// Reads a whole file (any size) by the text-mode rules; no value when the
-// file cannot be opened or read.
-[[nodiscard]] std::optional<std::string> ReadTextFile(const std::string& path);
+// What a path may name. Windows take regular files only (a pipe or device
+// could block the window for ever); the tool also reads pipes and devices.
+enum class FileSources { RegularOnly, RegularOrStream };
+
+// Reads a whole file by the text-mode rules into one buffer, reading no
+// further than the first 0x1A. No value when the path cannot be opened, names
+// a directory or another source it may not, or a read fails.
+[[nodiscard]] std::optional<std::string> ReadTextFile(const std::string& path,
+                                                      FileSources sources = FileSources::RegularOrStream);
+
+// The same for an open descriptor (standard input); the descriptor stays open.
+[[nodiscard]] std::optional<std::string> ReadTextDescriptor(int fd);
+
+// The same for any stream.
+[[nodiscard]] std::optional<std::string> ReadTextStream(std::istream& in);
 
 struct SequenceRecord {
     std::string description;
@@ -66,5 +80,22 @@ struct SequenceRecord {
 
 // The first record only (what a window shows when it opens a file).
 [[nodiscard]] SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind);
+
+// FirstSequence: the first record without its description (which for a
+// GenBank genome is megabytes of feature table), for callers that never show it.
+enum class RecordsWanted { First, FirstSequence, All };
+
+// Reads a file straight to its records, as ReadTextFile followed by
+// ParseFirstSequenceRecord (First: one record) or ParseSequenceRecords would
+// give them. A large regular file with LF line ends is mapped instead of
+// copied and only its sequence is built, so a GenBank genome costs little
+// more than its bases. No value when the file cannot be read.
+[[nodiscard]] std::optional<std::vector<SequenceRecord>> ReadSequenceFile(
+    const std::string& path, SequenceKind kind, RecordsWanted wanted,
+    FileSources sources = FileSources::RegularOrStream);
+
+// The same for an open descriptor (standard input); the descriptor stays open.
+[[nodiscard]] std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, SequenceKind kind,
+                                                                               RecordsWanted wanted);
 
 }  // namespace basepad

@@ -161,6 +161,12 @@ QString FileNamePart(const QString& path) {
 // A file this program wrote: saving over it loses nothing.
 bool IsNativeText(std::string_view text) { return text.starts_with("Created by Basepad, Date: "); }
 
+// The file (already read as a regular file) starts with the native header.
+bool IsNativeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsNativeText(file.read(26).toStdString());
+}
+
 // Up to this many records open a window each; more go through the record list.
 constexpr std::size_t kRecordsWithoutList = 5;
 
@@ -513,14 +519,16 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
 }
 
 bool TSequenceForm::LoadSequenceFile(const QString& path) {
-    std::optional<std::string> text = basepad::ReadTextFile(QFile::encodeName(path).toStdString());
-    if (!text) {
+    std::optional<std::vector<basepad::SequenceRecord>> read =
+        basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
+                                  basepad::FileSources::RegularOnly);
+    if (!read) {
         AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
                                 QMessageBox::Ok, QMessageBox::NoIcon);
         return false;
     }
-    const bool native = IsNativeText(*text);
-    std::vector<basepad::SequenceRecord> records = basepad::ParseSequenceRecords(std::move(*text), Kind());
+    const bool native = IsNativeFile(path);
+    std::vector<basepad::SequenceRecord> records = std::move(*read);
     std::vector<std::size_t> chosen(records.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
     if (records.size() > kRecordsWithoutList) {

@@ -1,18 +1,16 @@
 #include "pcr/Pairing.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace basepad {
 namespace {
 
-std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
+// Positions and lengths come from list rows that may hold any value, so the
+// differences are taken in a range that cannot overflow.
+using Wide = __int128;
 
-bool Qualifies(const PairingRow& f, const PairingRow& r, PairRule rule, std::int64_t product) {
-    if (!f.tm || !r.tm) return false;
-    const std::int64_t d = r.from - f.from;
-    const std::int64_t dTm = Abs(std::int64_t{*f.tm} - *r.tm);
-    if (rule == PairRule::All) return d > 100 && dTm < 8;
-    const std::int64_t slack = product / 10;
-    return product - slack < d && d < product + slack && dTm < 4 && Abs(r.length - f.length) <= 2;
-}
+Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
@@ -22,10 +20,41 @@ PairingRow PairingValues(const PrimerCandidate& candidate) {
 
 void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse, PairRule rule,
                       std::int32_t productLength, const std::function<void(const PrimerPair&)>& visit) {
-    for (std::size_t f = 0; f < forward.size(); ++f)
-        for (std::size_t r = 0; r < reverse.size(); ++r)
-            if (Qualifies(forward[f], reverse[r], rule, productLength))
-                visit({static_cast<std::int32_t>(f), static_cast<std::int32_t>(r)});
+    // The reverse rows that can pair at all, ordered by From: each forward
+    // row's partners then lie in one range of From values, found by binary
+    // search instead of a walk over every reverse row.
+    std::vector<std::int32_t> byFrom;
+    byFrom.reserve(reverse.size());
+    for (std::size_t r = 0; r < reverse.size(); ++r)
+        if (reverse[r].tm) byFrom.push_back(static_cast<std::int32_t>(r));
+    std::stable_sort(byFrom.begin(), byFrom.end(),
+                     [&](std::int32_t a, std::int32_t b) { return reverse[a].from < reverse[b].from; });
+
+    // d = reverse From - forward From must lie strictly between low and high.
+    const std::int64_t product = productLength;
+    const std::int64_t slack = product / 10;
+    const Wide low = rule == PairRule::All ? Wide{100} : Wide{product - slack};
+    const Wide high = rule == PairRule::All ? Wide{INT64_MAX} * 4 : Wide{product + slack};
+    const std::int64_t tmLimit = rule == PairRule::All ? 8 : 4;
+
+    std::vector<std::int32_t> partners;
+    for (std::size_t f = 0; f < forward.size(); ++f) {
+        const PairingRow& fw = forward[f];
+        if (!fw.tm || high - low < 2) continue;
+        const Wide lowFrom = Wide{fw.from} + low, highFrom = Wide{fw.from} + high;
+        auto first = std::upper_bound(byFrom.begin(), byFrom.end(), lowFrom,
+                                      [&](Wide v, std::int32_t r) { return v < reverse[r].from; });
+        partners.clear();
+        for (auto it = first; it != byFrom.end() && Wide{reverse[*it].from} < highFrom; ++it) {
+            const PairingRow& rv = reverse[*it];
+            if (Abs(Wide{*fw.tm} - *rv.tm) >= tmLimit) continue;
+            if (rule == PairRule::Best && Abs(Wide{rv.length} - fw.length) > 2) continue;
+            partners.push_back(*it);
+        }
+        // Pairs come out reverse row by reverse row, as the lists hold them.
+        if (!std::is_sorted(partners.begin(), partners.end())) std::sort(partners.begin(), partners.end());
+        for (std::int32_t r : partners) visit({static_cast<std::int32_t>(f), r});
+    }
 }
 
 std::vector<PrimerPair> PairPrimers(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse,

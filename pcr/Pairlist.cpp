@@ -48,33 +48,11 @@ std::size_t PairTable::bytes() const {
 PairTable MakePairTable(const std::vector<basepad::PairingRow>& forward,
                         const std::vector<basepad::PairingRow>& reverse, basepad::PairRule rule,
                         std::int32_t productLength) {
+    // The pairing itself searches the reverse rows by From, so it costs
+    // about F log R plus the pairs, in any row order.
     PairTable table;
-    const auto add = [&table](const basepad::PrimerPair& pair) { table.Add(pair); };
-    const bool falling = std::is_sorted(reverse.begin(), reverse.end(),
-                                        [](const auto& a, const auto& b) { return a.from > b.from; });
-    if (rule != basepad::PairRule::Best || !falling) {
-        basepad::VisitPrimerPairs(forward, reverse, rule, productLength, add);
-        return table;
-    }
-    // Best pairs lie within P +- P div 10 of the forward From; the rule itself
-    // is left to the pairing, which sees one forward row and the reverse rows
-    // whose From is in reach (a wider band than the rule's, never narrower).
-    const std::int64_t slack = std::llabs(std::int64_t{productLength} / 10) + 1;
-    std::vector<basepad::PairingRow> one(1), band;
-    for (std::size_t f = 0; f < forward.size(); ++f) {
-        const std::int64_t high = forward[f].from + productLength + slack;
-        const std::int64_t low = forward[f].from + productLength - slack;
-        const auto first = std::partition_point(reverse.begin(), reverse.end(),
-                                                [high](const auto& r) { return r.from > high; });
-        const auto last = std::partition_point(first, reverse.end(), [low](const auto& r) { return r.from >= low; });
-        if (first == last) continue;
-        one[0] = forward[f];
-        band.assign(first, last);
-        const auto offset = static_cast<std::int32_t>(first - reverse.begin());
-        basepad::VisitPrimerPairs(one, band, rule, productLength, [&](const basepad::PrimerPair& pair) {
-            table.Add({static_cast<std::int32_t>(f), pair.ReverseIndex + offset});
-        });
-    }
+    basepad::VisitPrimerPairs(forward, reverse, rule, productLength,
+                              [&table](const basepad::PrimerPair& pair) { table.Add(pair); });
     return table;
 }
 

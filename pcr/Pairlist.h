@@ -41,9 +41,8 @@ private:
     std::int64_t size_ = 0;
 };
 
-// Pairs `forward` with `reverse` by `rule` into a table. Rows in scan order
-// (reverse rows by falling From) let the best-pairs rule look only at the
-// reverse rows within reach of each forward row's product range.
+// Pairs `forward` with `reverse` by `rule` into a table, in the pairing's
+// order (forward row, then reverse row).
 [[nodiscard]] PairTable MakePairTable(const std::vector<basepad::PairingRow>& forward,
                                       const std::vector<basepad::PairingRow>& reverse, basepad::PairRule rule,
                                       std::int32_t productLength);

@@ -109,9 +109,13 @@ std::vector<std::string> CandidateCells(const PrimerCandidate& candidate) {
 ScanRegion ChooseScanRegion(const PrimerParameters& params, std::int64_t sequenceLength,
                             std::int64_t selectionStart0, std::int64_t selectionLength,
                             const std::function<bool()>& askWholeSequence) {
-    const ScanRegion whole{1, sequenceLength};
+    const std::int64_t length = std::max<std::int64_t>(sequenceLength, 0);
+    const ScanRegion whole{1, length};
     if (!params.WithinSelection) return whole;
-    const ScanRegion selection{selectionStart0 + 1, selectionLength};
+    // A selection is cut to the text first, so no position below can overflow.
+    const std::int64_t start0 = std::clamp<std::int64_t>(selectionStart0, 0, length);
+    selectionLength = std::clamp<std::int64_t>(selectionLength, 0, length - start0);
+    const ScanRegion selection{start0 + 1, selectionLength};
     if (selectionLength >= std::int64_t{params.ProductLength} - 100) return selection;
     // No scans the short selection as it is.
     return askWholeSequence() ? whole : selection;

@@ -4,12 +4,11 @@
 
 namespace basepad {
 
-std::vector<std::string> SequencePrintLines(std::string_view sequence) {
-    std::vector<std::string> lines;
-    lines.reserve((sequence.size() + 59) / 60);
+void VisitSequencePrintLines(std::string_view sequence, const std::function<void(std::string_view)>& visit) {
+    std::string line;
+    line.reserve(96);
     for (std::size_t b = 0; b < sequence.size();) {
-        std::string line;
-        line.reserve(80);
+        line.clear();
         for (int group = 0; group < 6 && b < sequence.size(); ++group) {
             const std::size_t n = std::min<std::size_t>(10, sequence.size() - b);
             line.append(sequence.substr(b, n));
@@ -18,8 +17,14 @@ std::vector<std::string> SequencePrintLines(std::string_view sequence) {
         }
         line += ' ';
         line += std::to_string(b);
-        lines.push_back(std::move(line));
+        visit(line);
     }
+}
+
+std::vector<std::string> SequencePrintLines(std::string_view sequence) {
+    std::vector<std::string> lines;
+    lines.reserve((sequence.size() + 59) / 60);
+    VisitSequencePrintLines(sequence, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 # The benchmarks also compare with peers and measure memory.

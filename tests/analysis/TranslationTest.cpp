@@ -60,6 +60,12 @@ TEST(TranslateRegion, FramesAndRegionsReadFromTheWholeText) {
         {"ATGGCCTAA", 4, 3, 2, "L"},   {"ATGGCCTAA", 1, 4, 0, "MA"},
         {"", 1, 0, 0, ""},             {"", 1, 0, 2, ""},
         {"AT", 1, 2, 0, ""},           {"ATGGCC", 1, -3, 0, ""},
+        // Lengths and starts far beyond the text are clipped to it first.
+        {"ATGGCC", 1, std::int64_t{1} << 36, 0, "MA"},
+        {"ATGGCC", 4, INT64_MAX, 0, "A"},
+        {"ATGGCC", INT64_MAX, INT64_MAX, 2, ""},
+        {"ATGGCC", INT64_MIN, 3, 0, "M"},
+        {"ATGGCC", -5, 12, 0, "MMMA"},  // positions below 1 count as 1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TranslateRegion(c.sequence, c.start, c.length, c.offset), c.protein)

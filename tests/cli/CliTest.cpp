@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +182,65 @@ TEST(Cli, ErrorsSayWhatIsWrong) {
             EXPECT_NE(r.err.find("usage:"), std::string::npos);
         }
     }
+}
+
+// Option values are checked before the file is read: a bad option exits 2
+// even when the file is missing, and costs no read.
+TEST(Cli, CommandLineIsCheckedBeforeTheFile) {
+    struct Case { std::vector<std::string> args; int status; std::string errContains; };
+    const std::string missing = "/no/such/file.fa";
+    const Case cases[] = {
+        {{"translate", "--frame", "7", missing}, 2, "--frame takes 1, 2 or 3"},
+        {{"seq", "--record", "-1", missing}, 2, "--record takes a record number from 1"},
+        {{"seq", "--record", "0", missing}, 2, "--record takes a record number from 1"},
+        {{"sites", "--sort", "size", missing}, 2, "--sort takes cuts or name"},
+        {{"sites", "--region", "12", missing}, 2, "not a range"},
+        {{"map", "--view", "round", missing}, 2, "--view takes"},
+        {{"map", "--translate", "a-b", missing}, 2, "not a valid integer"},
+        {{"map", "--view", "selected", "--enzyme", "Foo I", missing}, 2, "unknown enzyme 'Foo I'"},
+        {{"pairs", "--rule", "most", missing}, 2, "--rule takes best or all"},
+        {{"primers", "--preset", "hot", missing}, 2, "--preset takes"},
+        {{"primers", "--set", "Colour=1", missing}, 2, "unknown field 'Colour'"},
+        {{"translate", "--frame", "2", missing}, 1, "Cannot open the file: " + missing},
+        // A directory is no file: a message, never an abort.
+        {{"seq", "."}, 1, "Cannot open the file: ."},
+        {{"seq", "--record", "1", "/"}, 1, "Cannot open the file: /"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+std::pair<int, std::string> Shell(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return {pclose(pipe), out};
+}
+
+TEST(Cli, TheProgramEndsCleanlyOnHostileInput) {
+    const std::string tool = BASEPAD_CLI;
+    struct Case { std::string command; int status; std::string out; };
+    const Case cases[] = {
+        // A directory: exit 1 with a message, not an abort.
+        {tool + " seq . 2>&1", 1, "basepad-cli: Cannot open the file: .\n"},
+        // A never-ending stream ends at its 0x1A: nothing after it is read.
+        {"(printf 'AC\\r\\rGT\\032'; exec cat /dev/zero) | " + tool + " seq -", 0, "ACGT\n"},
+        {"(printf 'AC\\032'; exec cat /dev/zero) | " + tool + " print-lines -", 0, "AC  2\n"},
+    };
+    for (const Case& c : cases) {
+        const auto [status, out] = Shell(c.command);
+        ASSERT_TRUE(WIFEXITED(status)) << c.command;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+        if (!c.out.empty()) EXPECT_EQ(out, c.out) << c.command;
+    }
+    EXPECT_EQ(Shell(tool + " desc - < " + Fixture("origin_line.gb")).second,
+              Shell(tool + " desc " + Fixture("origin_line.gb")).second);
 }
 
 TEST(Cli, HelpForTheToolAndEachCommand) {

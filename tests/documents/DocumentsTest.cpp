@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "documents/SequenceFile.h"
@@ -100,14 +105,132 @@ TEST(SplitSequenceRecords, OneRecordPerFastaEntryOrGenBankRecord) {
     EXPECT_EQ(other[0].description, "x^^");
 }
 
-TEST(ReadTextFile, DropsCarriageReturnsAndStopsAtEndOfFileByte) {
-    std::string bytes = "AC\r\nGT\r\n";
-    ApplyTextModeRead(bytes);
-    EXPECT_EQ(bytes, "AC\nGT\n");
-    bytes = std::string("ACGT\x1A", 5) + "TTTT";
-    ApplyTextModeRead(bytes);
-    EXPECT_EQ(bytes, "ACGT");
-    EXPECT_FALSE(ReadTextFile("/nonexistent/file.dna").has_value());
+std::string Bytes(const char* text, std::size_t n) { return std::string(text, n); }
+
+// The same text-mode rules whichever way the bytes arrive: a file, a pipe, a
+// stream, or bytes already in memory.
+TEST(ReadTextFile, TextModeRulesForEverySource) {
+    std::string big(3 << 20, 'a');
+    big[(1 << 20) - 1] = '\r';  // a CR LF across the boundary of two reads
+    big[1 << 20] = '\n';
+    big[(2 << 20) + 5] = '\r';
+    std::string bigRead = big;
+    bigRead.erase((1 << 20) - 1, 1);
+    bigRead[(2 << 20) + 4] = '\n';
+    std::string bigCut = big;
+    bigCut[(2 << 20) + 7] = 0x1A;
+    std::string bigCutRead = bigRead.substr(0, (2 << 20) + 6);
+    struct Case { std::string bytes, text; };
+    const Case cases[] = {
+        {"AC\r\nGT\r\n", "AC\nGT\n"},
+        {"AC\rGT\r", "AC\nGT\n"},  // old Mac line ends stay line ends
+        {"AC\r\r\nGT", "AC\n\nGT"},
+        {"\r", "\n"},
+        {"", ""},
+        {Bytes("ACGT\x1A" "TTTT", 9), "ACGT"},
+        {Bytes("AC\r\x1A\r\n", 5), "AC\n"},
+        {Bytes("\x1A", 1), ""},
+        {Bytes("A\0C", 3), Bytes("A\0C", 3)},
+        {big, bigRead},
+        {bigCut, bigCutRead},
+    };
+    const std::string path = ::testing::TempDir() + "/text_mode_rules.txt";
+    for (const Case& c : cases) {
+        const std::string label = c.bytes.substr(0, 12);
+        std::string inMemory = c.bytes;
+        ApplyTextModeRead(inMemory);
+        EXPECT_EQ(inMemory, c.text) << label;
+
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(ReadTextFile(path), c.text) << label;
+        EXPECT_EQ(ReadTextFile(path, FileSources::RegularOnly), c.text) << label;
+
+        std::istringstream stream(c.bytes);
+        EXPECT_EQ(ReadTextStream(stream), c.text) << label;
+
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(ReadTextDescriptor(fd), c.text) << label;
+        ::close(fd);
+    }
+    std::remove(path.c_str());
+}
+
+// A writer that never stops: reading ends at the 0x1A without waiting for
+// the end of the stream.
+TEST(ReadTextFile, StopsAtTheEndByteOfAnOpenPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string bytes = Bytes("ACGT\r\x1A" "more", 10);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(ReadTextDescriptor(fds[0]), "ACGT\n");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST(ReadTextFile, RefusesWhatIsNotAFile) {
+    const std::string fifo = ::testing::TempDir() + "/reader_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string path; FileSources sources; };
+    const Case cases[] = {
+        {"/nonexistent/file.dna", FileSources::RegularOrStream},
+        {".", FileSources::RegularOrStream},
+        {"/", FileSources::RegularOnly},
+        // Windows take regular files only: these could block or never end.
+        {fifo, FileSources::RegularOnly},
+        {"/dev/zero", FileSources::RegularOnly},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ReadTextFile(c.path, c.sources).has_value()) << c.path;
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(ReadTextDescriptor(directory).has_value());
+    ::close(directory);
+    EXPECT_EQ(ReadTextFile("/dev/null"), "");
+    std::remove(fifo.c_str());
+}
+
+// Reading a file straight to its records (mapped when large) gives what
+// reading its text and parsing it gives, for every kind of file.
+TEST(ReadSequenceFile, AgreesWithReadingAndParsingTheText) {
+    std::string fasta, genBank;
+    for (int i = 0; i < 6000; ++i) fasta += ">r" + std::to_string(i) + " ORIGIN ..\nACGTNacgtn ACGT\nTTGA*-\n";
+    for (int i = 0; i < 5000; ++i) genBank += "     /note=\"feature " + std::to_string(i) + "\"\n";
+    genBank = "LOCUS x\n" + genBank + "ORIGIN      \n";
+    for (int i = 0; i < 5000; ++i) genBank += "       " + std::to_string(i * 60 + 1) + " acgtacgtac ggtt\n";
+    genBank += "//\nLOCUS y\nORIGIN\n        1 tttt\n//\n";
+    std::string crlf = genBank;
+    for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) crlf.insert(at, 1, '\r');
+    std::string cut = fasta;
+    cut[cut.size() / 2] = 0x1A;
+    struct Case { std::string name, bytes; };
+    std::vector<Case> cases = {{"fasta", fasta}, {"genbank", genBank}, {"crlf", crlf}, {"cut", cut},
+                               {"plain", std::string(300000, 'a') + "..\nACGT"}, {"small", ">a\nAC\n>b\nGT\n"}};
+    for (const char* name : {"pBR322.gb", "hg38.fa", "gbvrl1_start.seq", "pBAD30.gb"}) cases.push_back({name, ReadRaw(name)});
+    const std::string path = ::testing::TempDir() + "/read_sequence_file.txt";
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        for (SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
+            const auto all = ReadSequenceFile(path, kind, RecordsWanted::All);
+            const auto first = ReadSequenceFile(path, kind, RecordsWanted::First);
+            ASSERT_TRUE(all && first) << c.name;
+            const auto expected = ParseSequenceRecords(*ReadTextFile(path), kind);
+            ASSERT_EQ(all->size(), expected.size()) << c.name;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ((*all)[i].description, expected[i].description) << c.name << ' ' << i;
+                EXPECT_EQ((*all)[i].sequence, expected[i].sequence) << c.name << ' ' << i;
+            }
+            ASSERT_EQ(first->size(), 1u);
+            EXPECT_EQ(first->front().description, expected.front().description) << c.name;
+            EXPECT_EQ(first->front().sequence, expected.front().sequence) << c.name;
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const auto fromDescriptor = ReadSequenceDescriptor(fd, kind, RecordsWanted::First);
+            ::close(fd);
+            ASSERT_TRUE(fromDescriptor) << c.name;
+            EXPECT_EQ(fromDescriptor->front().sequence, expected.front().sequence) << c.name;
+        }
+    }
+    EXPECT_FALSE(ReadSequenceFile(".", SequenceKind::DNA, RecordsWanted::First));
+    std::remove(path.c_str());
 }
 
 TEST(NativeFile, HeaderAndBytesOnDisk) {

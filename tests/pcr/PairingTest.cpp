@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <algorithm>
+
 #include "pcr/Pairing.h"
 
 namespace basepad {
@@ -53,6 +58,67 @@ TEST(Pairing, OrderIsForwardThenReverseWithoutCap) {
         EXPECT_EQ(pairs[k].ReverseIndex, static_cast<std::int32_t>(k % 40));
     }
     EXPECT_TRUE(PairPrimers({}, reverse, PairRule::All, 500).empty());
+}
+
+// The rules as first written: every forward row against every reverse row,
+// with the arithmetic done wide.
+std::vector<PrimerPair> PlainPairs(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse,
+                                   PairRule rule, std::int32_t product) {
+    using Wide = __int128;
+    const auto abs = [](Wide v) { return v < 0 ? -v : v; };
+    std::vector<PrimerPair> pairs;
+    for (std::size_t f = 0; f < forward.size(); ++f)
+        for (std::size_t r = 0; r < reverse.size(); ++r) {
+            const PairingRow &a = forward[f], &b = reverse[r];
+            if (!a.tm || !b.tm) continue;
+            const Wide d = Wide{b.from} - a.from, dTm = abs(Wide{*a.tm} - *b.tm);
+            const std::int64_t slack = product / 10;
+            const bool ok = rule == PairRule::All
+                                ? d > 100 && dTm < 8
+                                : product - slack < d && d < product + slack && dTm < 4 &&
+                                      abs(Wide{b.length} - a.length) <= 2;
+            if (ok) pairs.push_back({static_cast<std::int32_t>(f), static_cast<std::int32_t>(r)});
+        }
+    return pairs;
+}
+
+// Rows in any order and at the limits of their types (list rows can be
+// edited to anything): the range search finds the plain rule's pairs in the
+// plain rule's order.
+TEST(Pairing, RangeSearchGivesThePlainRulesPairs) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::mt19937_64 random(12);
+    for (int round = 0; round < 300; ++round) {
+        const bool extreme = round % 3 == 0;
+        const auto value = [&](std::int64_t spread) -> std::int64_t {
+            if (extreme && random() % 4 == 0) return random() % 2 ? kMax - static_cast<std::int64_t>(random() % 3)
+                                                                  : kMin + static_cast<std::int64_t>(random() % 3);
+            return static_cast<std::int64_t>(random() % spread);
+        };
+        std::vector<PairingRow> forward(random() % 30), reverse(random() % 30);
+        for (auto* rows : {&forward, &reverse})
+            for (PairingRow& row : *rows) {
+                row.from = value(1500);
+                row.length = value(24);
+                if (random() % 8) row.tm = static_cast<std::int32_t>(50 + random() % 12);
+            }
+        // Scan order: reverse rows by falling From, as the scan gives them.
+        if (round % 2) std::sort(reverse.begin(), reverse.end(),
+                                 [](const PairingRow& a, const PairingRow& b) { return a.from > b.from; });
+        const std::int32_t product = round % 5 == 0 ? std::numeric_limits<std::int32_t>::min()
+                                     : round % 7 == 0 ? std::numeric_limits<std::int32_t>::max()
+                                                      : static_cast<std::int32_t>(random() % 1200);
+        for (PairRule rule : {PairRule::Best, PairRule::All}) {
+            const auto fast = PairPrimers(forward, reverse, rule, product);
+            const auto plain = PlainPairs(forward, reverse, rule, product);
+            ASSERT_EQ(fast.size(), plain.size()) << round;
+            for (std::size_t k = 0; k < fast.size(); ++k) {
+                EXPECT_EQ(fast[k].ForwardIndex, plain[k].ForwardIndex) << round;
+                EXPECT_EQ(fast[k].ReverseIndex, plain[k].ReverseIndex) << round;
+            }
+        }
+    }
 }
 
 TEST(Pairing, ValuesComeFromTheRow) {

@@ -39,6 +39,11 @@ TEST(PrimerScan, ChoosesTheRegion) {
         {true, 500, 100, 399, false, true, 101, 399},  // No scans the short selection
         {true, 100, 5, 0, false, false, 6, 0},
         {true, INT32_MIN, 5, 0, false, false, 6, 0},
+        // A selection outside the text is cut to it, even at the int64 limits.
+        {true, 500, INT64_MAX, INT64_MAX, false, true, 1001, 0},
+        {true, 500, 900, INT64_MAX, false, true, 901, 100},
+        {true, 500, INT64_MIN, 600, false, false, 1, 600},
+        {true, INT32_MAX, 0, INT64_MAX, true, true, 1, 1000},
     };
     for (const Case& c : cases) {
         PrimerParameters params;

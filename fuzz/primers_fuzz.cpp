@@ -1,0 +1,54 @@
+// The primer scan with any parameter values and region: rows numbered on
+// without gaps, inside the scanned region, forward rows before reverse rows;
+// the region choice stays inside the text.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz/FuzzCheck.h"
+#include "pcr/PrimerScan.h"
+
+using namespace basepad;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    PrimerParameters params;
+    for (std::int32_t* field : {&params.TrisMM, &params.SaltMM, &params.PrimerNM, &params.PrimerLength,
+                                &params.ProductLength, &params.TargetTm, &params.TmTolerance, &params.DimerLimit,
+                                &params.HairpinLimit, &params.GCContent, &params.EndUniqueness})
+        if (input.ConsumeBool()) *field = input.ConsumeIntegral<std::int32_t>();
+    params.HighEndStability = input.ConsumeBool();
+    params.WithinSelection = input.ConsumeBool();
+    params.ForwardCount = input.ConsumeIntegralInRange<std::int64_t>(0, 1 << 20);
+    const std::int64_t selStart = input.ConsumeIntegral<std::int64_t>();
+    const std::int64_t selLength = input.ConsumeIntegral<std::int64_t>();
+    const bool answer = input.ConsumeBool();
+    ScanRegion free{input.ConsumeIntegral<std::int64_t>(), input.ConsumeIntegral<std::int64_t>()};
+    const bool useFree = input.ConsumeBool();
+    const std::string text = input.ConsumeRemainingBytesAsString();
+    const auto length = static_cast<std::int64_t>(text.size());
+
+    const ScanRegion chosen = ChooseScanRegion(params, length, selStart, selLength, [answer] { return answer; });
+    FUZZ_CHECK(chosen.start >= 1 && chosen.length >= 0 && chosen.start - 1 + chosen.length <= length);
+
+    const std::int64_t firstForward = params.ForwardCount + 1, firstReverse = params.ReverseCount + 1;
+    std::int64_t nextForward = firstForward, nextReverse = firstReverse;
+    bool reverseSeen = false;
+    ScanPrimers(
+        text, useFree ? free : chosen, params,
+        [&](const PrimerCandidate& c) {
+            FUZZ_CHECK(!reverseSeen && !c.reverse && c.number == nextForward++);
+            FUZZ_CHECK(c.from >= params.RegionStart && c.to <= params.RegionStart + params.RegionLength);
+            FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == c.length && c.to - c.from == c.length);
+        },
+        [&](const PrimerCandidate& c) {
+            reverseSeen = true;
+            FUZZ_CHECK(c.reverse && c.number == nextReverse++);
+            FUZZ_CHECK(c.from <= params.RegionStart + params.RegionLength && c.to >= params.RegionStart - 1);
+            FUZZ_CHECK(c.from - c.to == c.length);
+        });
+    FUZZ_CHECK(params.ForwardCount == nextForward - 1 && params.ReverseCount == nextReverse - 1);
+    FUZZ_CHECK(params.RegionStart >= 1 && params.RegionLength >= 0 && params.RegionStart - 1 + params.RegionLength <= length);
+    return 0;
+}
