@@ -1,13 +1,19 @@
 #include "cli/Cli.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <future>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
 
 #include "analysis/Search.h"
 #include "analysis/Strand.h"
@@ -219,23 +225,49 @@ SequenceRecord ReadRecord(const Arguments& args, std::istream& in) {
     return std::move(records[n - 1]);
 }
 
+// Genome-sized outputs have millions of lines: they are gathered into large
+// pieces and written with one call each.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(kSize + 4096); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer() { Flush(); }
+
+    OutputBuffer& operator<<(std::string_view text) {
+        text_.append(text);
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    OutputBuffer& operator<<(char c) {
+        text_ += c;
+        return *this;
+    }
+    OutputBuffer& operator<<(std::int64_t value) {
+        char digits[24];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        return *this;
+    }
+    void Flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+    std::ostream& out_;
+    std::string text_;
+};
+
+// The tool uses the machine's cores where the output stays the same.
+int ToolThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)); }
+
 void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i) out << '\t';
         out << cells[i];
     }
     out << '\n';
-}
-
-std::vector<EnzymeRow> SortedRows(const Arguments& args, std::string_view upper) {
-    std::vector<EnzymeRow> rows = EnzymeTableRows();
-    SearchAllRows(rows, upper);
-    if (const auto sort = args.Value("sort")) {
-        if (*sort == "cuts") SortByCuts(rows);
-        else if (*sort == "name") SortByName(rows);
-        else throw UsageError("--sort takes cuts or name");
-    }
-    return rows;
 }
 
 std::string_view Region(const Arguments& args, std::string_view sequence) {
@@ -245,15 +277,82 @@ std::string_view Region(const Arguments& args, std::string_view sequence) {
     return sequence.substr(r.from - 1, r.to - r.from + 1);
 }
 
-int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) {
+// The region upper-cased where it stands, as the map window stores it: a
+// genome is not copied.
+std::string_view UpperCaseRegion(const Arguments& args, std::string& sequence) {
+    const std::string_view region = Region(args, sequence);
+    const auto offset = static_cast<std::size_t>(region.data() - sequence.data());
+    for (std::size_t i = offset; i < offset + region.size(); ++i)
+        if (sequence[i] >= 'a' && sequence[i] <= 'z') sequence[i] = static_cast<char>(sequence[i] - 'a' + 'A');
+    return region;
+}
+
+std::vector<std::string_view> TableSites() {
+    std::vector<std::string_view> sites;
+    for (const Enzyme& e : EnzymeTable()) sites.push_back(e.site);
+    return sites;
+}
+
+// The table's rows with their Cuts (no Positions), in the --sort order.
+std::vector<EnzymeRow> SortedRows(const Arguments& args, const std::vector<std::int64_t>& counts) {
+    const auto sort = args.Value("sort");
+    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].Cuts = std::to_string(counts[i]);
+    if (sort && *sort == "cuts") SortByCuts(rows);
+    if (sort && *sort == "name") SortByName(rows);
+    return rows;
+}
+
+// Index of each table name in the table.
+std::unordered_map<std::string, std::size_t> TableIndex() {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < EnzymeTable().size(); ++i) index.emplace(EnzymeTable()[i].name, i);
+    return index;
+}
+
+// The rows straight from the site lists: a genome's Positions cells run to
+// tens of megabytes and are never built as strings.
+template <class Position>
+void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position>>& lists, std::ostream& out) {
+    std::vector<std::int64_t> counts;
+    for (const auto& list : lists) counts.push_back(static_cast<std::int64_t>(list.size()));
+    const auto rows = SortedRows(args, counts);
+    const auto index = TableIndex();
+    OutputBuffer buffer(out);
+    for (const EnzymeRow& row : rows) {
+        buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t';
+        for (const Position p : lists[index.at(row.Name)]) buffer << static_cast<std::int64_t>(p) << ',';
+        buffer << '\n';
+    }
+}
+
+int RunSites(const Arguments& args, std::string& sequence, std::ostream& out) {
+    const std::string_view upper = UpperCaseRegion(args, sequence);
+    const auto sort = args.Value("sort");
+    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
+    if (upper.size() < std::numeric_limits<std::uint32_t>::max())
+        WriteSiteRows(args, FindAllSitesCompact(upper, TableSites(), ToolThreads()), out);
+    else
+        WriteSiteRows(args, FindAllSites(upper, TableSites(), ToolThreads()), out);
+    return 0;
+}
+
+int RunMap(const Arguments& args, std::string& sequence, std::ostream& out) {
     const std::string view = args.Value("view").value_or("bare");
-    std::vector<Range> translations;
-    for (const std::string& t : args.Values("translate")) translations.push_back(ParseRange(t));
+    std::vector<MapTranslation> translations;
+    for (const std::string& t : args.Values("translate")) {
+        const Range r = ParseRange(t);
+        translations.push_back({r.from, r.to});
+    }
     const std::vector<std::string> enzymes = args.Values("enzyme");
     if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
 
-    const std::string upper = UpperCaseSequence(Region(args, sequence));
-    const std::vector<EnzymeRow> rows = SortedRows(args, upper);
+    const std::string_view upper = UpperCaseRegion(args, sequence);
+    // Only the sort and the single view need the counts.
+    const bool needCounts = args.Value("sort").has_value() || view == "single";
+    const std::vector<EnzymeRow> rows = SortedRows(
+        args, needCounts ? CountAllSites(upper, TableSites(), ToolThreads()) : std::vector<std::int64_t>(EnzymeTable().size(), 0));
     std::vector<const EnzymeRow*> selected;
     for (const std::string& name : enzymes) {
         bool known = false;
@@ -267,16 +366,25 @@ int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out) 
                 break;
             }
 
-    RestrictionMap map(upper);
-    map.DrawBareMap(2);
-    if (view == "all") map.DrawAllSites(rows);
-    else if (view == "single") map.DrawSingleSites(rows);
-    else if (view == "selected") map.DrawSelectedSites(selected);
-    else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
-    for (const Range& t : translations) map.WriteTranslation(t.from, t.to);
-
-    const std::int64_t count = map.LineCount();
-    for (std::int64_t i = 0; i < count; ++i) out << map.Line(i) << '\n';
+    // The views as the map window draws them: bare 2 name lines, all 8,
+    // single 6, selected 6 (2 and nothing marked when no row is selected).
+    int nameLines = 2;
+    std::vector<const EnzymeRow*> marked;
+    if (view == "all") {
+        nameLines = 8;
+        for (const EnzymeRow& row : rows) marked.push_back(&row);
+    } else if (view == "single") {
+        nameLines = 6;
+        for (const EnzymeRow& row : rows)
+            if (CutsValue(row) == 1) marked.push_back(&row);
+    } else if (view == "selected") {
+        if (!selected.empty()) nameLines = 6;
+        marked = selected;
+    } else if (view != "bare") {
+        throw UsageError("--view takes bare, all, single or selected");
+    }
+    StreamMapLines(upper, nameLines, marked, translations, ToolThreads(),
+                   [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
     return 0;
 }
 
@@ -376,7 +484,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     const std::string& name = command.name;
     if (name == "evaluate") return RunEvaluate(args, out, err);
 
-    const SequenceRecord record = ReadRecord(args, in);
+    SequenceRecord record = ReadRecord(args, in);
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';
@@ -411,10 +519,9 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
     } else if (name == "sites") {
-        for (const EnzymeRow& row : SortedRows(args, UpperCaseSequence(Region(args, sequence))))
-            WriteRow(out, {row.Name, row.Site, row.Cuts, row.Positions});
+        return RunSites(args, record.sequence, out);
     } else if (name == "map") {
-        return RunMap(args, sequence, out);
+        return RunMap(args, record.sequence, out);
     } else if (name == "primers") {
         return RunPrimers(args, sequence, out);
     } else if (name == "pairs") {

@@ -247,7 +247,9 @@ public:
              const std::vector<MapTranslation>& translations, const SiteSearch& search)
         : sequence_(sequence), nameLines_(nameLines), rows_(rows), translations_(translations), search_(search) {}
 
-    std::string Render(std::int64_t first, std::int64_t last) const {
+    // Replaces `text` by the lines of the blocks; its capacity is kept, as
+    // fresh memory for every piece would cost a page fault per 4 kB.
+    void Render(std::int64_t first, std::int64_t last, std::string& text) const {
         const auto length = static_cast<std::int64_t>(sequence_.size());
         const std::int64_t blocks = (length + kBasesPerBlock - 1) / kBasesPerBlock;
         std::vector<std::vector<std::int64_t>> positions(rows_.size());
@@ -256,7 +258,7 @@ public:
         std::vector<std::size_t> cursor(rows_.size(), 0);
 
         const auto n = static_cast<std::size_t>(nameLines_);
-        std::string text;
+        text.clear();
         text.reserve(static_cast<std::size_t>(last - first) * ((n + 1) * (kNameLineWidth + 1) + 16));
         std::string lines;
         char ruler[kBasesPerBlock];
@@ -308,7 +310,6 @@ public:
             text += line;
             text += '\n';
         }
-        return text;
     }
 
 private:
@@ -361,23 +362,33 @@ void StreamMapLines(std::string_view upperSequence, int nameLines, const std::ve
     // About a megabyte of text per piece with eight name lines.
     const std::int64_t perPiece = std::max<std::int64_t>(1, 8192 / (nameLines + 2));
     if (blocks == 0 || threads <= 1) {
-        for (std::int64_t b = 0; b < blocks || b == 0; b += perPiece) write(piece.Render(b, std::min(blocks, b + perPiece)));
+        std::string text;
+        for (std::int64_t b = 0; b < blocks || b == 0; b += perPiece) {
+            piece.Render(b, std::min(blocks, b + perPiece), text);
+            write(text);
+        }
         return;
     }
-    // Up to `threads` pieces in the making while this thread writes the oldest.
-    std::deque<std::future<std::string>> pending;
+    // Up to `threads` pieces in the making while this thread writes the
+    // oldest; their buffers go round.
+    std::vector<std::string> buffers(static_cast<std::size_t>(threads));
+    std::deque<std::pair<std::future<void>, std::string*>> pending;
+    std::size_t nextBuffer = 0;
     std::int64_t next = 0;
     const auto launch = [&] {
         const std::int64_t first = next, last = std::min(blocks, next + perPiece);
         next = last;
-        pending.push_back(std::async(std::launch::async, [&piece, first, last] { return piece.Render(first, last); }));
+        std::string* text = &buffers[nextBuffer++ % buffers.size()];
+        pending.emplace_back(std::async(std::launch::async, [&piece, first, last, text] { piece.Render(first, last, *text); }),
+                             text);
     };
     while (next < blocks && static_cast<int>(pending.size()) < threads) launch();
     while (!pending.empty()) {
-        const std::string text = pending.front().get();
+        pending.front().first.get();
+        std::string* text = pending.front().second;
         pending.pop_front();
+        write(*text);
         if (next < blocks) launch();
-        write(text);
     }
 }
 
