@@ -1,6 +1,9 @@
 #include "analysis/Search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <thread>
 #include <string>
 
 namespace basepad {
@@ -89,21 +92,113 @@ std::optional<OrfHit> FindOrf(FindState& state, std::string_view sequence, bool 
     return hit;
 }
 
-std::vector<OrfHit> ListOrfs(std::string_view sequence) {
-    std::vector<OrfHit> orfs;
+namespace {
+
+// Letters of start and stop codons as 3-bit codes, upper and lower case apart
+// so that a codon of mixed case is neither; every other byte is 0.
+constexpr std::array<std::uint8_t, 256> kCodonLetter = [] {
+    std::array<std::uint8_t, 256> codes{};
+    codes['A'] = 1;
+    codes['T'] = 2;
+    codes['G'] = 3;
+    codes['a'] = 5;
+    codes['t'] = 6;
+    codes['g'] = 7;
+    return codes;
+}();
+
+enum : std::uint8_t { kOther = 0, kStart = 1, kStop = 2 };
+
+// Class of the codon with letter codes x, y, z at index x << 6 | y << 3 | z.
+constexpr std::array<std::uint8_t, 512> kCodonClass = [] {
+    std::array<std::uint8_t, 512> classes{};
+    const auto key = [](int x, int y, int z) { return (x << 6) | (y << 3) | z; };
+    for (const int lower : {0, 4}) {
+        const int a = 1 + lower, t = 2 + lower, g = 3 + lower;
+        classes[key(a, t, g)] = kStart;
+        classes[key(t, a, a)] = kStop;
+        classes[key(t, a, g)] = kStop;
+        classes[key(t, g, a)] = kStop;
+    }
+    return classes;
+}();
+
+// The ORFs of one frame found in one block: hits[0..resolved) have their
+// stop in the block, the rest wait for a stop in a later block.
+struct FrameScan {
+    std::vector<OrfHit> hits;
+    std::size_t resolved = 0;
+    std::size_t firstStop = std::string_view::npos;  // 0-based offset of the block's first stop codon
+};
+
+// Scans the codons starting at 0-based offsets begin..end-1; frames by the
+// offset's remainder mod 3 (frame 1 = remainder 0).
+std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin, std::size_t end) {
+    std::array<FrameScan, 3> frames;
     const std::size_t n = sequence.size();
-    for (int k = 1; k <= 3; ++k) {
-        // Every start before a known stop t of the frame ends at t.
-        std::size_t stop = 0;
-        bool known = false;
-        for (std::size_t p = static_cast<std::size_t>(k - 1); p + 3 <= n; p += 3) {
-            if (!IsStart(sequence.data() + p)) continue;
-            if (!known || stop < p) {
-                stop = NextStop(sequence, p + 3);
-                if (stop == std::string_view::npos) break;
-                known = true;
+    if (n < 3) return frames;
+    end = std::min(end, n - 2);
+    if (begin >= end) return frames;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
+    unsigned key = (kCodonLetter[bytes[begin]] << 3) | kCodonLetter[bytes[begin + 1]];
+    std::size_t f = begin % 3;
+    // Room for twice the starts of a typical genome (one ATG in 64 bases per
+    // strand): untouched room costs nothing, regrowing a genome's list does.
+    for (FrameScan& frame : frames) frame.hits.reserve((end - begin) / 96 + 16);
+    for (std::size_t p = begin; p < end; ++p) {
+        key = ((key << 3) | kCodonLetter[bytes[p + 2]]) & 511U;
+        const std::uint8_t cls = kCodonClass[key];
+        if (cls != kOther) {
+            FrameScan& frame = frames[f];
+            if (cls == kStart) {
+                frame.hits.push_back(OrfHit{static_cast<std::int64_t>(p) + 1, 0, static_cast<int>(f) + 1});
+            } else {
+                // Every start since the frame's last stop ends here.
+                for (std::size_t k = frame.resolved; k < frame.hits.size(); ++k)
+                    frame.hits[k].length = static_cast<std::int64_t>(p) + 4 - frame.hits[k].start;
+                frame.resolved = frame.hits.size();
+                if (frame.firstStop == std::string_view::npos) frame.firstStop = p;
             }
-            orfs.push_back(OrfHit{static_cast<std::int64_t>(p) + 1, static_cast<std::int64_t>(stop + 3 - p), k});
+        }
+        f = f == 2 ? 0 : f + 1;
+    }
+    return frames;
+}
+
+}  // namespace
+
+std::vector<OrfHit> ListOrfs(std::string_view sequence) { return ListOrfs(sequence, 1); }
+
+std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads) {
+    const std::size_t n = sequence.size();
+    constexpr std::size_t kMinBlock = std::size_t{1} << 18;
+    const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::array<FrameScan, 3>> scans(blocks);
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t b = 1; b < blocks; ++b)
+            workers.emplace_back([&, b] { scans[b] = ScanCodons(sequence, n * b / blocks, n * (b + 1) / blocks); });
+        scans[0] = ScanCodons(sequence, 0, n / blocks);
+    }
+    // Frame after frame, block after block: starts still open at the end of
+    // a block end at the first stop of their frame in a later block.
+    std::vector<OrfHit> orfs;
+    std::size_t most = 0;
+    for (const auto& scan : scans)
+        for (const FrameScan& frame : scan) most += frame.hits.size();
+    orfs.reserve(most);
+    for (std::size_t f = 0; f < 3; ++f) {
+        std::vector<OrfHit> open;
+        for (auto& scan : scans) {
+            FrameScan& frame = scan[f];
+            if (frame.firstStop != std::string_view::npos) {
+                for (OrfHit& hit : open) hit.length = static_cast<std::int64_t>(frame.firstStop) + 4 - hit.start;
+                orfs.insert(orfs.end(), open.begin(), open.end());
+                open.clear();
+            }
+            orfs.insert(orfs.end(), frame.hits.begin(), frame.hits.begin() + static_cast<std::ptrdiff_t>(frame.resolved));
+            open.insert(open.end(), frame.hits.begin() + static_cast<std::ptrdiff_t>(frame.resolved), frame.hits.end());
+            frame.hits = {};
         }
     }
     return orfs;

@@ -44,6 +44,10 @@ struct FindState {
 // many start codons share one stop codon.
 [[nodiscard]] std::vector<OrfHit> ListOrfs(std::string_view sequence);
 
+// ListOrfs with the sequence cut into up to `threads` blocks scanned side by
+// side; the same list.
+[[nodiscard]] std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads);
+
 // The text that switches the Find dialog into ORF mode.
 inline constexpr std::string_view kOrfMarker = "To find ORF???";
 

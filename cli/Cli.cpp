@@ -64,8 +64,8 @@ const std::vector<Command>& Commands() {
         {"desc", "desc FILE", "the description, as the reader gives it", kReaderOptions, {}, {"protein"}, {"FILE"}},
         {"reverse", "reverse FILE", "the sequence read backwards", kReaderOptions, {}, {"protein"}, {"FILE"}},
         {"revcomp", "revcomp FILE", "the reverse complement", kReaderOptions, {}, {"protein"}, {"FILE"}},
-        {"translate", "translate [--frame 1|2|3] [--region FROM-TO] FILE",
-         "the protein text of one reading frame", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
+        {"translate", "translate [--frame 1|2|3|all] [--region FROM-TO] FILE",
+         "the protein text of one reading frame (all: frames 1, 2 and 3, a line each)", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
          {"FILE"}},
         {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", kReaderOptions,
          {}, {"protein"}, {"MOTIF", "FILE"}},
@@ -495,15 +495,30 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     } else if (name == "revcomp") {
         out << ReverseComplement(sequence) << '\n';
     } else if (name == "translate") {
-        const std::int32_t frame = Integer(args.Value("frame").value_or("1"));
-        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2 or 3");
+        const std::string frameText = args.Value("frame").value_or("1");
+        const bool all = frameText == "all";
+        const std::int32_t frame = all ? 1 : Integer(frameText);
+        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2, 3 or all");
         std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
         if (const auto region = args.Value("region")) {
             const Range r = RegionWithin(*region, length);
             start = r.from;
             length = r.to - r.from + 1;
         }
-        out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+        if (!all) {
+            out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+            return 0;
+        }
+        // The three frames of one reading, frames 2 and 3 made on other
+        // threads while frame 1 is written.
+        const auto translate = [&sequence, start, length](int offset) {
+            return TranslateRegion(sequence, start, length, offset);
+        };
+        auto second = std::async(std::launch::async, translate, 1);
+        auto third = std::async(std::launch::async, translate, 2);
+        out << translate(0) << '\n';
+        out << second.get() << '\n';
+        out << third.get() << '\n';
     } else if (name == "find") {
         const std::string& motif = args.operands[0];
         FindState state;
@@ -513,8 +528,9 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
             next = true;
         }
     } else if (name == "orfs") {
-        for (const OrfHit& orf : ListOrfs(sequence))
-            out << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << orf.frame << '\n';
+        OutputBuffer buffer(out);
+        for (const OrfHit& orf : ListOrfs(sequence, ToolThreads()))
+            buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
     } else if (name == "trim") {
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
