@@ -262,14 +262,6 @@ private:
 // The tool uses the machine's cores where the output stays the same.
 int ToolThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)); }
 
-void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i) out << '\t';
-        out << cells[i];
-    }
-    out << '\n';
-}
-
 std::string_view Region(const Arguments& args, std::string_view sequence) {
     const auto region = args.Value("region");
     if (!region) return sequence;
@@ -436,13 +428,25 @@ ScanRegion PrimerRegion(const Arguments& args, std::int64_t length) {
 int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& out) {
     PrimerParameters params = PrimerParametersFrom(args);
     const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
-    const auto write = [&out](const char* strand) {
-        return [&out, strand](const PrimerCandidate& c) {
-            out << strand << '\t';
-            WriteRow(out, CandidateCells(c));
-        };
+    const auto append = [](std::string& text, const char* strand, const PrimerCandidate& c) {
+        text += strand;
+        for (const std::string& cell : CandidateCells(c)) (text += '\t') += cell;
+        text += '\n';
     };
-    ScanPrimers(sequence, region, params, write("F"), write("R"));
+    // The forward rows go out as they come; the reverse rows, found at the
+    // same time on the other thread, are kept as text until they follow.
+    OutputBuffer buffer(out);
+    std::string forwardRow, reverseRows;
+    ScanPrimersOnTwoThreads(
+        sequence, region, params,
+        [&](const PrimerCandidate& c) {
+            forwardRow.clear();
+            append(forwardRow, "F", c);
+            buffer << forwardRow;
+        },
+        [&](const PrimerCandidate& c) { append(reverseRows, "R", c); });
+    buffer.Flush();
+    out.write(reverseRows.data(), static_cast<std::streamsize>(reverseRows.size()));
     return 0;
 }
 
