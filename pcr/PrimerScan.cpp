@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <limits>
 
 #include "analysis/Strand.h"
 #include "common/Convert.h"
@@ -84,11 +85,15 @@ public:
           highEnd_(params.HighEndStability),
           endUniqueness_(params.EndUniqueness) {}
 
-    // Length q of the candidate at 1-based p of the strand, or no value when
+    // A plain number rather than an optional: the scan asks billions of
+    // times, and an optional's flag read back from memory stalls each answer.
+    static constexpr std::int64_t kRejected = std::numeric_limits<std::int64_t>::min();
+
+    // Length q of the candidate at 1-based p of the strand, or kRejected when
     // the window is rejected. The rules are independent pass/fail tests, so
     // they run cheapest first; the length adjustment comes before them
     // because the end tests judge the adjusted candidate.
-    std::optional<std::int64_t> operator()(std::int64_t p) {
+    std::int64_t operator()(std::int64_t p) {
         const auto size = static_cast<std::int64_t>(strand_.size());
         // Away from the strand's end the five lengths L - 1 .. L + 3 the
         // adjustment can read all have five letters: their end values are
@@ -104,18 +109,18 @@ public:
             }
         }
         const std::string_view candidate = Piece(strand_, p, q);
-        if (EndRepeats(candidate, endUniqueness_)) return std::nullopt;
-        if (highEnd_ && !IsHighEndStability(end)) return std::nullopt;
-        if (TooRichInGC(candidate, gcLimit_)) return std::nullopt;
+        if (EndRepeats(candidate, endUniqueness_)) return kRejected;
+        if (highEnd_ && !IsHighEndStability(end)) return kRejected;
+        if (TooRichInGC(candidate, gcLimit_)) return kRejected;
         const std::string_view window = Piece(strand_, p, length_);
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
-        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return std::nullopt;
-        if (!PassesDimerTest(window, dimerLimit_)) return std::nullopt;
-        if (InternalRepeat(candidate) >= 4) return std::nullopt;
+        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
+        if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
+        if (InternalRepeat(candidate) >= 4) return kRejected;
         return q;
     }
 
-    std::optional<std::int64_t> Fast(std::int64_t p) {
+    std::int64_t Fast(std::int64_t p) {
         const std::int64_t first = p + length_ - 2, last = p + length_ + 2;
         for (std::int64_t e = std::max(first, filledTo_ + 1); e <= last; ++e)
             ring_[static_cast<std::size_t>(e) & 7] = FiveLetterEnd(fiveLetterEnds_, strand_.data() + (e - 5));
@@ -136,14 +141,14 @@ public:
         bool repeats = false;
         for (std::int64_t k = std::max<std::int64_t>(1, q - endUniqueness_ + 1); k <= q - 1; ++k)
             repeats |= text[k - 1] == text[k];
-        if (repeats | (highEnd_ & !IsHighEndStability(end))) return std::nullopt;
+        if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
         const std::string_view candidate(text, static_cast<std::size_t>(q));
-        if (TooRichInGC(candidate, gcLimit_)) return std::nullopt;
+        if (TooRichInGC(candidate, gcLimit_)) return kRejected;
         const std::string_view window(text, static_cast<std::size_t>(length_));
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
-        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return std::nullopt;
-        if (!PassesDimerTest(window, dimerLimit_)) return std::nullopt;
-        if (InternalRepeat(candidate) >= 4) return std::nullopt;
+        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
+        if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
+        if (InternalRepeat(candidate) >= 4) return kRejected;
         return q;
     }
 
@@ -251,15 +256,15 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
         WindowTest forwardTest(sequence, params, *buffer);
         const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
         for (std::int64_t p = s; p < forwardEnd;) {
-            const auto q = forwardTest(p);
-            if (!q) {
+            const std::int64_t q = forwardTest(p);
+            if (q == WindowTest::kRejected) {
                 ++p;
                 continue;
             }
-            PrimerCandidate row = forwardTest.Row(p, *q);
+            PrimerCandidate row = forwardTest.Row(p, q);
             row.number = ++params.ForwardCount;
             row.from = p;
-            row.to = p + *q;
+            row.to = p + q;
             onForward(row);
             p += skip;
         }
@@ -270,16 +275,16 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
         const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
         WindowTest reverseTest(reverse, params, *buffer);
         for (std::int64_t b = 1; b < reverseEnd;) {
-            const auto q = reverseTest(b);
-            if (!q) {
+            const std::int64_t q = reverseTest(b);
+            if (q == WindowTest::kRejected) {
                 ++b;
                 continue;
             }
-            PrimerCandidate row = reverseTest.Row(b, *q);
+            PrimerCandidate row = reverseTest.Row(b, q);
             row.reverse = true;
             row.number = ++params.ReverseCount;
             row.from = s + n - b;
-            row.to = row.from - *q;
+            row.to = row.from - q;
             onReverse(row);
             b += skip;
         }
