@@ -259,8 +259,13 @@ private:
     std::string text_;
 };
 
-// The tool uses the machine's cores where the output stays the same.
-int ToolThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)); }
+// The tool uses the machine's cores where the output stays the same;
+// BASEPAD_THREADS=1 runs it on one (the benchmarks compare the two).
+int ToolThreads() {
+    if (const char* forced = std::getenv("BASEPAD_THREADS"))
+        if (const auto n = ParseInteger(forced); n && *n >= 1) return std::min(*n, 64);
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+}
 
 std::string_view Region(const Arguments& args, std::string_view sequence) {
     const auto region = args.Value("region");
@@ -437,7 +442,7 @@ int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& o
     // same time on the other thread, are kept as text until they follow.
     OutputBuffer buffer(out);
     std::string forwardRow, reverseRows;
-    ScanPrimersOnTwoThreads(
+    (ToolThreads() > 1 ? ScanPrimersOnTwoThreads : ScanPrimers)(
         sequence, region, params,
         [&](const PrimerCandidate& c) {
             forwardRow.clear();
@@ -518,8 +523,9 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         const auto translate = [&sequence, start, length](int offset) {
             return TranslateRegion(sequence, start, length, offset);
         };
-        auto second = std::async(std::launch::async, translate, 1);
-        auto third = std::async(std::launch::async, translate, 2);
+        const auto policy = ToolThreads() > 1 ? std::launch::async : std::launch::deferred;
+        auto second = std::async(policy, translate, 1);
+        auto third = std::async(policy, translate, 2);
         out << translate(0) << '\n';
         out << second.get() << '\n';
         out << third.get() << '\n';
