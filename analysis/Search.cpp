@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <string>
 
@@ -123,12 +124,14 @@ constexpr std::array<std::uint8_t, 512> kCodonClass = [] {
     return classes;
 }();
 
-// The ORFs of one frame found in one block: hits[0..resolved) have their
-// stop in the block, the rest wait for a stop in a later block.
+// The start codons of one frame found in one block, by offset, and the stop
+// codons that end them: starts[..stops[k].first) not ended before end at the
+// stop at stops[k].second. Starts after the last such index wait for a stop
+// in a later block.
 struct FrameScan {
-    std::vector<OrfHit> hits;
-    std::size_t resolved = 0;
-    std::size_t firstStop = std::string_view::npos;  // 0-based offset of the block's first stop codon
+    std::vector<std::int64_t> starts;
+    std::vector<std::pair<std::size_t, std::int64_t>> stops;
+    std::int64_t firstStop = -1;  // 0-based offset of the block's first stop codon
 };
 
 // Scans the codons starting at 0-based offsets begin..end-1; frames by the
@@ -141,26 +144,37 @@ std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin
     if (begin >= end) return frames;
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
     unsigned key = (kCodonLetter[bytes[begin]] << 3) | kCodonLetter[bytes[begin + 1]];
-    std::size_t f = begin % 3;
     // Room for twice the starts of a typical genome (one ATG in 64 bases per
     // strand): untouched room costs nothing, regrowing a genome's list does.
-    for (FrameScan& frame : frames) frame.hits.reserve((end - begin) / 96 + 16);
-    for (std::size_t p = begin; p < end; ++p) {
-        key = ((key << 3) | kCodonLetter[bytes[p + 2]]) & 511U;
-        const std::uint8_t cls = kCodonClass[key];
-        if (cls != kOther) {
+    for (FrameScan& frame : frames) frame.starts.reserve((end - begin) / 96 + 16);
+    // Piece by piece: first the offsets of start and stop codons are noted
+    // without a branch (about one codon in sixteen is one), then only those
+    // are looked at.
+    constexpr std::size_t kPiece = 4096;
+    std::uint32_t events[kPiece];
+    for (std::size_t from = begin; from < end; from += kPiece) {
+        const std::size_t to = std::min(end, from + kPiece);
+        std::size_t count = 0;
+        for (std::size_t p = from; p < to; ++p) {
+            key = ((key << 3) | kCodonLetter[bytes[p + 2]]) & 511U;
+            events[count] = static_cast<std::uint32_t>(p - from);
+            count += kCodonClass[key] != kOther;
+        }
+        for (std::size_t e = 0; e < count; ++e) {
+            const std::size_t p = from + events[e];
+            const std::uint8_t cls = kCodonClass[(kCodonLetter[bytes[p]] << 6) | (kCodonLetter[bytes[p + 1]] << 3) |
+                                                 kCodonLetter[bytes[p + 2]]];
+            const std::size_t f = p % 3;
             FrameScan& frame = frames[f];
             if (cls == kStart) {
-                frame.hits.push_back(OrfHit{static_cast<std::int64_t>(p) + 1, 0, static_cast<int>(f) + 1});
+                frame.starts.push_back(static_cast<std::int64_t>(p));
             } else {
                 // Every start since the frame's last stop ends here.
-                for (std::size_t k = frame.resolved; k < frame.hits.size(); ++k)
-                    frame.hits[k].length = static_cast<std::int64_t>(p) + 4 - frame.hits[k].start;
-                frame.resolved = frame.hits.size();
-                if (frame.firstStop == std::string_view::npos) frame.firstStop = p;
+                const std::size_t ended = frame.stops.empty() ? 0 : frame.stops.back().first;
+                if (frame.starts.size() > ended) frame.stops.emplace_back(frame.starts.size(), static_cast<std::int64_t>(p));
+                if (frame.firstStop < 0) frame.firstStop = static_cast<std::int64_t>(p);
             }
         }
-        f = f == 2 ? 0 : f + 1;
     }
     return frames;
 }
@@ -170,6 +184,12 @@ std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin
 std::vector<OrfHit> ListOrfs(std::string_view sequence) { return ListOrfs(sequence, 1); }
 
 std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads) {
+    std::vector<OrfHit> orfs;
+    VisitOrfs(sequence, threads, [&orfs](const OrfHit& orf) { orfs.push_back(orf); });
+    return orfs;
+}
+
+void VisitOrfs(std::string_view sequence, int threads, const std::function<void(const OrfHit&)>& visit) {
     const std::size_t n = sequence.size();
     constexpr std::size_t kMinBlock = std::size_t{1} << 18;
     const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
@@ -182,26 +202,23 @@ std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads) {
     }
     // Frame after frame, block after block: starts still open at the end of
     // a block end at the first stop of their frame in a later block.
-    std::vector<OrfHit> orfs;
-    std::size_t most = 0;
-    for (const auto& scan : scans)
-        for (const FrameScan& frame : scan) most += frame.hits.size();
-    orfs.reserve(most);
     for (std::size_t f = 0; f < 3; ++f) {
-        std::vector<OrfHit> open;
-        for (auto& scan : scans) {
-            FrameScan& frame = scan[f];
-            if (frame.firstStop != std::string_view::npos) {
-                for (OrfHit& hit : open) hit.length = static_cast<std::int64_t>(frame.firstStop) + 4 - hit.start;
-                orfs.insert(orfs.end(), open.begin(), open.end());
+        const auto emit = [&visit, f](std::int64_t start, std::int64_t stop) {
+            visit(OrfHit{start + 1, stop + 3 - start, static_cast<int>(f) + 1});
+        };
+        std::vector<std::int64_t> open;
+        for (const auto& scan : scans) {
+            const FrameScan& frame = scan[f];
+            if (frame.firstStop >= 0) {
+                for (const std::int64_t start : open) emit(start, frame.firstStop);
                 open.clear();
             }
-            orfs.insert(orfs.end(), frame.hits.begin(), frame.hits.begin() + static_cast<std::ptrdiff_t>(frame.resolved));
-            open.insert(open.end(), frame.hits.begin() + static_cast<std::ptrdiff_t>(frame.resolved), frame.hits.end());
-            frame.hits = {};
+            std::size_t k = 0;
+            for (const auto& [ended, stop] : frame.stops)
+                for (; k < ended; ++k) emit(frame.starts[k], stop);
+            open.insert(open.end(), frame.starts.begin() + static_cast<std::ptrdiff_t>(k), frame.starts.end());
         }
     }
-    return orfs;
 }
 
 }  // namespace basepad

@@ -539,8 +539,9 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         }
     } else if (name == "orfs") {
         OutputBuffer buffer(out);
-        for (const OrfHit& orf : ListOrfs(sequence, ToolThreads()))
+        VisitOrfs(sequence, ToolThreads(), [&buffer](const OrfHit& orf) {
             buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
+        });
     } else if (name == "trim") {
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
