@@ -119,22 +119,37 @@ struct SiteSearch::Tables {
         if (lengths.empty() || begin >= end) return;
         const std::size_t stop = std::min(sequence.size(), end + longest - 1);
         const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
-        // The code of the last 8 bases and the length of the current run of
-        // ACGT; any other byte starts the run again.
+        // Piece by piece: first the ends where some site may end are noted
+        // without a branch (a few in a hundred), then only those are looked
+        // at. The code holds the last 8 bases, 2 bits each; a byte other than
+        // ACGT leaves bits that no check below trusts.
+        constexpr std::size_t kPiece = 4096;
+        std::uint32_t ends[kPiece];
+        std::uint16_t codes[kPiece];
         std::uint32_t code = 0;
-        std::size_t run = 0;
-        for (std::size_t i = begin; i < stop; ++i) {
-            const std::uint8_t v = kBaseCode[bytes[i]];
-            code = ((code << 2) | (v & 3U)) & 0xFFFFU;
-            run = v < 4 ? run + 1 : 0;
-            if (((anyEnd[code >> 6] >> (code & 63)) & 1U) == 0) continue;
-            for (const LengthTable& t : lengths) {
-                if (run < t.length) break;
-                const std::uint16_t g = t.group[code & t.mask];
-                if (g == 0) continue;
-                const std::size_t at = i + 1 - t.length;
-                if (at >= end) continue;
-                for (const std::size_t s : groups[g]) hit(s, static_cast<std::int64_t>(at) + 1);
+        for (std::size_t from = begin; from < stop; from += kPiece) {
+            const std::size_t to = std::min(stop, from + kPiece);
+            std::size_t count = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                code = ((code << 2) | (kBaseCode[bytes[i]] & 3U)) & 0xFFFFU;
+                ends[count] = static_cast<std::uint32_t>(i - from);
+                codes[count] = static_cast<std::uint16_t>(code);
+                count += (anyEnd[code >> 6] >> (code & 63)) & 1U;
+            }
+            for (std::size_t e = 0; e < count; ++e) {
+                const std::size_t i = from + ends[e];
+                // ACGT bytes ending at i, counted back as far as the longest
+                // site and no further than begin.
+                std::size_t run = 0;
+                while (run < longest && run <= i - begin && kBaseCode[bytes[i - run]] < 4) ++run;
+                for (const LengthTable& t : lengths) {
+                    if (run < t.length) break;
+                    const std::uint16_t g = t.group[codes[e] & t.mask];
+                    if (g == 0) continue;
+                    const std::size_t at = i + 1 - t.length;
+                    if (at >= end) continue;
+                    for (const std::size_t s : groups[g]) hit(s, static_cast<std::int64_t>(at) + 1);
+                }
             }
         }
     }
