@@ -241,11 +241,13 @@ public:
     }
     OutputBuffer& operator<<(char c) {
         text_ += c;
+        if (text_.size() >= kSize) Flush();
         return *this;
     }
     OutputBuffer& operator<<(std::int64_t value) {
         char digits[24];
         text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        if (text_.size() >= kSize) Flush();
         return *this;
     }
     void Flush() {
