@@ -15,6 +15,7 @@
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "platform/Errors.h"
+#include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
 using basepad::SequenceKind;
@@ -30,6 +31,7 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     MForm = this;
+    InstallHost(this);
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(QStringLiteral("Basepad"));
     resize(539, 341);
@@ -90,14 +92,17 @@ TMForm::~TMForm() {
     // The windows go first, while the frame and MForm are whole.
     disconnect(MdiArea, nullptr, this, nullptr);
     delete MdiArea;
-    if (MForm == this) MForm = nullptr;
+    if (MForm == this) {
+        MForm = nullptr;
+        InstallHost(nullptr);
+    }
 }
 
 // The active window's menus stand in for the frame's File menu; Windows and
 // Help stay at the end.
 void TMForm::MergeMenus() {
     QMdiSubWindow* active = MdiArea->currentSubWindow();
-    auto* form = active ? qobject_cast<TSequenceForm*>(active->widget()) : nullptr;
+    auto* form = active ? dynamic_cast<MergedMenus*>(active->widget()) : nullptr;
     QList<QAction*> wanted = form ? form->MenuBarActions() : QList<QAction*>{File1->menuAction()};
     wanted << Windows1->menuAction() << Help1->menuAction();
     QMenuBar* bar = menuBar();
@@ -105,6 +110,28 @@ void TMForm::MergeMenus() {
     for (QAction* action : bar->actions()) bar->removeAction(action);
     bar->addActions(wanted);
 }
+
+QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
+    const QSize clientSize = form->size();
+    QMdiSubWindow* window = MdiArea->addSubWindow(form);
+    // The window goes with its frame; the frame is what closes.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The menus of a closed window vanish with it; the next one's come in.
+    connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
+    // The frame around the client area is known once the window has laid
+    // itself out; sized before it shows, it is placed inside the frame.
+    window->adjustSize();
+    window->resize(window->size() - form->size() + clientSize);
+    window->show();
+    // In a frame smaller than the window the area's placement can push it past
+    // the left or top edge, out of reach of the mouse.
+    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
+    MdiArea->setActiveSubWindow(window);
+    MergeMenus();
+    return window;
+}
+
+void TMForm::AddChildWindow(QWidget* form) { AddSubWindow(form); }
 
 TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
     TSequenceForm* form;
@@ -117,21 +144,8 @@ TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
         LastProForm = protein;
         form = protein;
     }
-    QMdiSubWindow* window = MdiArea->addSubWindow(form);
-    // The window goes with its frame; the frame is what closes.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    // The menus of a closed window vanish with it; the next one's come in.
-    connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
-    // The frame around the client area is known once the window has laid
-    // itself out; sized before it shows, it is placed inside the frame.
-    window->adjustSize();
-    window->resize(window->size() - form->size() + kClientSize);
-    window->show();
-    // In a frame smaller than the window the area's placement can push it past
-    // the left or top edge, out of reach of the mouse.
-    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
-    MdiArea->setActiveSubWindow(window);
-    MergeMenus();
+    form->resize(kClientSize);
+    AddSubWindow(form);
     return form;
 }
 
@@ -180,20 +194,24 @@ void TMForm::OpenDNAfile1Click() { OpenSequenceFile(SequenceKind::DNA); }
 
 void TMForm::OpenProteinfile1Click() { OpenSequenceFile(SequenceKind::Protein); }
 
-TDNAForm* TMForm::ShowDNAResult(std::string sequence, const QString& description) {
-    auto* form = static_cast<TDNAForm*>(CreateSequenceForm(SequenceKind::DNA));
+TSequenceForm* TMForm::ShowSequenceResult(SequenceKind kind, std::string sequence, const QString& description) {
+    TSequenceForm* form = CreateSequenceForm(kind);
     form->SetDocumentName(kUntitled);
     form->Memo2->setText(std::move(sequence));
     form->SetDescription(description);
     return form;
 }
 
-TProForm* TMForm::ShowProteinResult(std::string sequence, const QString& description) {
-    auto* form = static_cast<TProForm*>(CreateSequenceForm(SequenceKind::Protein));
-    form->SetDocumentName(kUntitled);
-    form->Memo2->setText(std::move(sequence));
-    form->SetDescription(description);
-    return form;
+// The map window starts from its own copy of the text, so later edits of the
+// DNA window do not reach it.
+void TMForm::ShowRestrictionMap(std::string sequence) {
+    auto* form = new TRForm2;
+    form->SetSequence(std::move(sequence));
+    QMdiSubWindow* window = AddSubWindow(form);
+    // The map opens in the middle of the work area.
+    const QSize area = MdiArea->viewport()->size();
+    window->move(std::max(0, (area.width() - window->width()) / 2),
+                 std::max(0, (area.height() - window->height()) / 2));
 }
 
 void TMForm::Exit1Click() { close(); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "documents/SequenceText.h"
+#include "platform/FormHost.h"
 #include "platform/Prompts.h"
 
 class QAction;
@@ -22,16 +23,12 @@ class TDNAForm;
 class TProForm;
 class TSequenceForm;
 
-class TMForm : public QMainWindow {
+class TMForm : public QMainWindow, public FormHost {
     Q_OBJECT
 
 public:
     explicit TMForm(QWidget* parent = nullptr);
     ~TMForm() override;
-
-    // The vector sites that Remove Vector Seq remembers between uses.
-    std::string LeftVectorSeq;
-    std::string RightVectorSeq;
 
     // The newest DNA and protein windows; null once they have closed.
     QPointer<TDNAForm> LastDNAForm;
@@ -54,17 +51,16 @@ public:
     QMenu* Help1;
     QAction* About1;
 
-    // A new window of the kind, shown in the frame with the designed client
-    // size and recorded as the newest of its kind; not yet named.
-    TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind);
-    // The same, named "Untitled" and unmodified (File > New).
-    TSequenceForm* NewSequenceForm(basepad::SequenceKind kind);
-
-    TDNAForm* ShowDNAResult(std::string sequence, const QString& description);
-    TProForm* ShowProteinResult(std::string sequence, const QString& description);
-
-    // The printer that Print Setup chooses and printing uses.
-    QPrinter& Printer();
+    TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind) override;
+    TSequenceForm* NewSequenceForm(basepad::SequenceKind kind) override;
+    TSequenceForm* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
+                                      const QString& description) override;
+    void ShowRestrictionMap(std::string sequence) override;
+    void AddChildWindow(QWidget* form) override;
+    void OpenSequenceFile(basepad::SequenceKind kind) override;
+    void ExitProgram() override { Exit1Click(); }
+    void ShowAbout() override { About1Click(); }
+    QPrinter& Printer() override;
 
 public slots:
     void FormActivate();
@@ -83,7 +79,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void OpenSequenceFile(basepad::SequenceKind kind);
+    QMdiSubWindow* AddSubWindow(QWidget* form);
     TSequenceForm* LastForm(basepad::SequenceKind kind) const;
     void MergeMenus();
 

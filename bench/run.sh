@@ -16,6 +16,13 @@ if [ -x "$build/bench/basepad_editor_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_editor_bench"
 fi
 
+if [ -x "$build/bench/basepad_map_bench" ]; then
+  echo "== restriction-map window, 4.6 Mb genome"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_map_bench"
+  echo "== restriction-map window, 250 Mb (the genome 54 times, in a temporary file)"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_map_bench" --chromosome
+fi
+
 echo "== basepad-cli: peak memory and time on the 4.6 Mb genome"
 for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.gbff" \
             "sites $data/NC_000913_ecoli_K12.fna" "map --view all $data/NC_000913_ecoli_K12.fna" \

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/FrameForm.h"
+#include "platform/FormHost.h"
 #include "documents/SelForm.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
@@ -82,8 +82,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Translatethreeframe1 =
         Later(AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames")));
 
-    RestrictionMap1 = Later(AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
-                                       QStringLiteral("Open the restriction map window")));
+    RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+                                 QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
@@ -105,6 +105,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
@@ -114,11 +115,11 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
 
 void TDNAForm::CLose1Click() { CloseWindow(); }
 
-void TDNAForm::Genebank1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::Genebank1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void TDNAForm::FastaFormat1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::FastaFormat1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void TDNAForm::DNAStar1Click() { MForm->OpenDNAfile1Click(); }
+void TDNAForm::DNAStar1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
 void TDNAForm::Clear1Click() { Memo2->removeSelection(); }
 
@@ -132,6 +133,13 @@ void TDNAForm::Selectfromto1Click() {
     const std::int64_t to = ToInteger(dialog.Edit2->text());
     Memo2->setSelection(start, start + to - from + 1);
     UpdateSelectionInfo();
+}
+
+// The selection, or the whole text when nothing is selected.
+void TDNAForm::RestrictionMap1Click() {
+    std::string text = Memo2->selectedText();
+    if (text.empty()) text = Memo2->text();
+    Host().ShowRestrictionMap(std::move(text));
 }
 
 void TDNAForm::SelectAll1Click() {

@@ -44,6 +44,7 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);

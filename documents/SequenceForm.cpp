@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/FrameForm.h"
+#include "platform/FormHost.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -451,7 +451,7 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
     SetDocumentName(records.size() == 1 ? path : kUntitled);
     ShowRecord(std::move(records.front()));
     for (std::size_t i = 1; i < records.size(); ++i) {
-        TSequenceForm* form = MForm->CreateSequenceForm(Kind());
+        TSequenceForm* form = Host().CreateSequenceForm(Kind());
         form->SetDocumentName(kUntitled);
         form->ShowRecord(std::move(records[i]));
     }
@@ -474,12 +474,12 @@ bool TSequenceForm::SaveSequenceFile(const QString& path) {
     return written;
 }
 
-void TSequenceForm::FileNew() { MForm->NewSequenceForm(Kind()); }
+void TSequenceForm::FileNew() { Host().NewSequenceForm(Kind()); }
 
 void TSequenceForm::FileOpen() {
     const QString path = AppPrompts().getOpenFileName(this, OpenDialog1);
     if (path.isEmpty()) return;
-    TSequenceForm* target = IsEmpty() ? this : MForm->CreateSequenceForm(Kind());
+    TSequenceForm* target = IsEmpty() ? this : Host().CreateSequenceForm(Kind());
     target->LoadSequenceFile(path);
 }
 
@@ -499,14 +499,14 @@ bool TSequenceForm::FileSaveAs() {
 }
 
 void TSequenceForm::FilePrintSetup() {
-    QPrintDialog dialog(&MForm->Printer(), this);
+    QPrintDialog dialog(&Host().Printer(), this);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     AppPrompts().execDialog(&dialog);
 }
 
-void TSequenceForm::FileExit() { MForm->Exit1Click(); }
+void TSequenceForm::FileExit() { Host().ExitProgram(); }
 
-void TSequenceForm::HelpAbout() { MForm->About1Click(); }
+void TSequenceForm::HelpAbout() { Host().ShowAbout(); }
 
 void TSequenceForm::EditUndo() {
     Memo2->undo();

@@ -11,6 +11,7 @@
 
 #include "documents/SequenceFile.h"
 #include "documents/SequenceText.h"
+#include "platform/FormHost.h"
 #include "platform/Prompts.h"
 
 class QAction;
@@ -33,7 +34,7 @@ struct SequenceFormTraits {
     FileDialogSettings saveDialog;
 };
 
-class TSequenceForm : public QWidget {
+class TSequenceForm : public QWidget, public MergedMenus {
     Q_OBJECT
 
 public:
@@ -41,7 +42,7 @@ public:
 
     [[nodiscard]] basepad::SequenceKind Kind() const { return traits_.kind; }
     // The window's menus in menu-bar order, for the frame to merge.
-    [[nodiscard]] QList<QAction*> MenuBarActions() const { return menuBarActions_; }
+    [[nodiscard]] QList<QAction*> MenuBarActions() const override { return menuBarActions_; }
 
     [[nodiscard]] bool IsModified() const;
     void SetModified(bool modified);

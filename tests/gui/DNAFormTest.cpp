@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
+#include "StubHost.h"
 #include "app/about.h"
 #include "documents/DForm.h"
 #include "documents/SelForm.h"
@@ -200,6 +201,22 @@ private slots:
         form->SpeedButton1->click();
         QCOMPARE(program.frame.LastDNAForm->windowTitle(), QStringLiteral("DNA->Untitled"));
         QVERIFY(program.frame.LastDNAForm != form);
+    }
+
+    // The window reaches the frame only through its host.
+    void windowRunsAgainstAStubHost() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form);
+        form->Genebank1->trigger();
+        form->SpeedButton10->click();
+        form->SpeedButton5->click();
+        form->SpeedButton1->click();
+        QCOMPARE(host.opened, std::vector<basepad::SequenceKind>{basepad::SequenceKind::DNA});
+        QCOMPARE(host.abouts, 1);
+        QCOMPARE(host.exits, 1);
+        QCOMPARE(host.windows.size(), 2);
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
 
         // The features of later work are there, but not yet usable.
-        for (const char* name : {"FindORF1", "Find1", "RemoveVectorSeq1", "Reverse1", "T1", "RestrictionMap1",
+        for (const char* name : {"FindORF1", "Find1", "RemoveVectorSeq1", "Reverse1", "T1",
                                  "StartSelection1", "EvaluateaPrimer1", "FilePrintItem"}) {
             auto* action = form->findChild<QAction*>(QLatin1String(name));
             QVERIFY2(action && !action->isEnabled(), name);
@@ -189,8 +189,8 @@ private slots:
     void resultWindowsStartUntitledAndCountAsModified() {
         Program program;
         TMForm& frame = program.frame;
-        TDNAForm* dna = frame.ShowDNAResult("ACGT-acgt", QStringLiteral("Reverse of x"));
-        QCOMPARE(frame.LastDNAForm.data(), dna);
+        TSequenceForm* dna = frame.ShowDNAResult("ACGT-acgt", QStringLiteral("Reverse of x"));
+        QCOMPARE(static_cast<TSequenceForm*>(frame.LastDNAForm.data()), dna);
         QCOMPARE(frame.MdiArea->activeSubWindow()->widget(), dna);
         QCOMPARE(dna->windowTitle(), QStringLiteral("DNA->Untitled"));
         QCOMPARE(dna->Memo2->text(), "ACGT-acgt");  // not filtered
@@ -198,12 +198,12 @@ private slots:
         QCOMPARE(dna->Label2->text(), QStringLiteral("9"));
         QVERIFY(dna->IsModified());
 
-        TProForm* protein = frame.ShowProteinResult("MKZ", QStringLiteral("Translation"));
-        QCOMPARE(frame.LastProForm.data(), protein);
+        TSequenceForm* protein = frame.ShowProteinResult("MKZ", QStringLiteral("Translation"));
+        QCOMPARE(static_cast<TSequenceForm*>(frame.LastProForm.data()), protein);
         QCOMPARE(protein->windowTitle(), QStringLiteral("Protein->Untitled"));
         QVERIFY(protein->IsModified());
 
-        TDNAForm* empty = frame.ShowDNAResult("", QStringLiteral("nothing"));
+        TSequenceForm* empty = frame.ShowDNAResult("", QStringLiteral("nothing"));
         QVERIFY(!empty->IsModified());
         QCOMPARE(empty->Edit1->text(), QStringLiteral("nothing"));
 

@@ -1,0 +1,276 @@
+#include "restriction/ReForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Errors.h"
+#include "platform/WaitCursor.h"
+#include "restriction/EnzymeList.h"
+#include "restriction/transform.h"
+
+using basepad::EnzymeRow;
+using basepad::RestrictionMap;
+
+namespace {
+
+// The window's client area as designed: a list of 130 and a map of 380
+// pixels with the two-pixel divider between them.
+constexpr int kClientWidth = 772;
+constexpr int kClientHeight = 512;
+constexpr int kNameLineLength = 110;
+
+QAction* AddCommand(QWidget* owner, QMenu* menu, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    menu->addAction(action);
+    return action;
+}
+
+void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
+
+}  // namespace
+
+int RestrictionMapLines::maxLineLength() const {
+    // Name lines are 110 characters; a sequence line is 100 bases, two blanks
+    // and the position of its last base.
+    const int digits = static_cast<int>(std::to_string(map_->Sequence().size()).size());
+    return std::max(kNameLineLength, 102 + digits);
+}
+
+TRForm2::TRForm2(QWidget* parent)
+    : QWidget(parent), map_(std::make_unique<RestrictionMap>(std::string())), lines_(map_.get()) {
+    setObjectName(QStringLiteral("RForm2"));
+    setWindowTitle(QStringLiteral("Restriction Map"));
+    // The form's own surface shows only in the divider.
+    setCursor(Qt::SizeVerCursor);
+    resize(kClientWidth, kClientHeight);
+
+    ListModel = new EnzymeListModel(this);
+    ListView1 = new EnzymeListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(ListModel);
+    ListView1->setCursor(Qt::ArrowCursor);
+    QPalette blue = ListView1->palette();
+    blue.setColor(QPalette::Text, Qt::blue);
+    ListView1->setPalette(blue);
+    ListView1->header()->resizeSection(EnzymeListModel::NameColumn, 75);
+    ListView1->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
+    ListView1->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
+    // "Cutting Position" takes the rest of the width (543 at the designed size).
+
+    RichEdit1 = new LineView(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setSource(&lines_);
+
+    File1 = new QMenu(QStringLiteral("&File"), this);
+    File1->setObjectName(QStringLiteral("File1"));
+    SaveAs1 = AddCommand(this, File1, "SaveAs1", QStringLiteral("&Save As..."));
+    // Printing of the map comes with the printed reports.
+    Print1 = AddCommand(this, File1, "Print1", QStringLiteral("&Print"));
+    Print1->setEnabled(false);
+    AddSeparator(File1, "N1");
+    Close1 = AddCommand(this, File1, "Close1", QStringLiteral("&Close"));
+
+    DrawMap1 = new QMenu(QStringLiteral("&DrawMap"), this);
+    DrawMap1->setObjectName(QStringLiteral("DrawMap1"));
+    SortEnzymeLists1 = AddCommand(this, DrawMap1, "SortEnzymeLists1", QStringLiteral("Sort Enzyme Lists..."));
+    UnsorttheLists1 = AddCommand(this, DrawMap1, "UnsorttheLists1", QStringLiteral("Unsort the Lists..."));
+    AddSeparator(DrawMap1, "N2");
+    MapAllSites1 = AddCommand(this, DrawMap1, "MapAllSites1", QStringLiteral("Map All Sites"));
+    MapSingleSites1 = AddCommand(this, DrawMap1, "MapSingleSites1", QStringLiteral("Map Single Sites"));
+    MapSelectedSites1 = AddCommand(this, DrawMap1, "MapSelectedSites1", QStringLiteral("Map Selected Sites"));
+    AddSeparator(DrawMap1, "N3");
+    AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
+
+    SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
+
+    ConnectCommand(SaveAs1, &QAction::triggered, this, &TRForm2::SaveAs1Click);
+    ConnectCommand(Close1, &QAction::triggered, this, &TRForm2::Close1Click);
+    ConnectCommand(SortEnzymeLists1, &QAction::triggered, this, &TRForm2::SortEnzymeLists1Click);
+    ConnectCommand(UnsorttheLists1, &QAction::triggered, this, &TRForm2::UnsorttheLists1Click);
+    ConnectCommand(MapAllSites1, &QAction::triggered, this, &TRForm2::MapAllSites1Click);
+    ConnectCommand(MapSingleSites1, &QAction::triggered, this, &TRForm2::MapSingleSites1Click);
+    ConnectCommand(MapSelectedSites1, &QAction::triggered, this, &TRForm2::MapSelectedSites1Click);
+    ConnectCommand(AddTranslation1, &QAction::triggered, this, &TRForm2::AddTranslation1Click);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([this, column] { ListView1ColumnClick(column); }); });
+
+    setFocusProxy(ListView1);
+    FormCreate();
+}
+
+TRForm2::~TRForm2() {
+    // The view goes before the lines it shows.
+    delete RichEdit1;
+}
+
+const std::vector<EnzymeRow>& TRForm2::Rows() const { return ListModel->Rows(); }
+
+QList<QAction*> TRForm2::MenuBarActions() const { return {File1->menuAction(), DrawMap1->menuAction()}; }
+
+void TRForm2::SetSequence(std::string text) {
+    WaitCursor wait;
+    // Upper-cased where it lies (as UpperCaseSequence does it), so a
+    // chromosome is not held twice.
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    auto map = std::make_unique<RestrictionMap>(std::move(text));
+    ListModel->SearchAll(map->Sequence());
+    lines_.SetMap(map.get());
+    map_ = std::move(map);
+    RichEdit1->resetLines();
+}
+
+void TRForm2::ShowMap(int oldNameLines) {
+    const std::int64_t block = RichEdit1->firstVisibleLine() / (oldNameLines + 2);
+    RichEdit1->resetLines(block * (NameLines() + 2));
+}
+
+void TRForm2::MapAllSites1Click() {
+    ListView1->FinishEditing();
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawAllSites(Rows());
+    ShowMap(old);
+}
+
+void TRForm2::MapSingleSites1Click() {
+    ListView1->FinishEditing();
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawSingleSites(Rows());
+    ShowMap(old);
+}
+
+void TRForm2::MapSelectedSites1Click() {
+    ListView1->FinishEditing();
+    std::vector<const EnzymeRow*> selected;
+    for (int row : ListView1->SelectedRows()) selected.push_back(&Rows()[static_cast<std::size_t>(row)]);
+    if (selected.empty()) return;
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawSelectedSites(selected);
+    ShowMap(old);
+}
+
+void TRForm2::SortEnzymeLists1Click() {
+    ListView1->FinishEditing();
+    ListModel->Reorder(basepad::SortByCuts);
+    // The sorted list is made of new rows: none of them is selected.
+    ListView1->selectionModel()->clear();
+}
+
+void TRForm2::UnsorttheLists1Click() {
+    ListView1->FinishEditing();
+    ListModel->Reorder(basepad::SortByName);
+}
+
+void TRForm2::ListView1ColumnClick(int column) {
+    if (column == EnzymeListModel::CutsColumn)
+        SortEnzymeLists1Click();
+    else if (column == EnzymeListModel::NameColumn)
+        UnsorttheLists1Click();
+}
+
+void TRForm2::AddTranslation1Click() {
+    TTrnForm dialog(this);
+    dialog.Edit1->setText(QStringLiteral("1"));
+    dialog.Edit2->setText(QString::number(Sequence().size()));
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const int start = ToInteger(dialog.Edit1->text());
+    const int end = ToInteger(dialog.Edit2->text());
+    map_->WriteTranslation(start, end);
+    RichEdit1->refreshLines();
+}
+
+void TRForm2::SaveAs1Click() {
+    const QString path = AppPrompts().getSaveFileName(this, SaveDialog1);
+    if (path.isEmpty()) return;
+    WaitCursor wait;
+    SaveMap(path);
+}
+
+void TRForm2::SaveMap(const QString& path) const {
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    // Written in pieces of about a megabyte: the all-sites map of a genome is
+    // tens of megabytes.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + 256);
+    const auto flush = [&] {
+        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                 static_cast<qint64>(piece.size());
+        piece.clear();
+    };
+    const std::int64_t count = map_->LineCount();
+    for (std::int64_t i = 0; i < count && written; ++i) {
+        piece += map_->Line(i);
+        piece += "\r\n";
+        if (piece.size() >= kPiece) flush();
+    }
+    flush();
+    if (!written || !file.commit())
+        throw std::runtime_error("Cannot create file " + QDir::toNativeSeparators(path).toStdString());
+}
+
+void TRForm2::Close1Click() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TRForm2::SetHeights(int listHeight, int mapHeight) {
+    listHeight_ = std::max(0, listHeight);
+    mapHeight_ = std::max(0, mapHeight);
+    ListView1->setGeometry(0, 0, width(), listHeight_);
+    RichEdit1->setGeometry(0, height() - mapHeight_, width(), mapHeight_);
+}
+
+void TRForm2::FormCreate() { SetHeights(130, 380); }
+
+void TRForm2::FormResize() {
+    const int h = height();
+    SetHeights(h / 4, h - h / 4 - 2);
+    RichEdit1->refreshLines();
+}
+
+void TRForm2::FormMouseDown() { Dragging = true; }
+
+// The map keeps between a fifth and four fifths of the height.
+void TRForm2::FormMouseMove(int y) {
+    if (!Dragging) return;
+    const int h = height();
+    if (h - y < h / 5 || h - y > 4 * (h / 5)) return;
+    SetHeights(y, h - y - 2);
+}
+
+void TRForm2::FormMouseUp() {
+    Dragging = false;
+    RichEdit1->refreshLines();
+}
+
+void TRForm2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TRForm2::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FormMouseDown();
+}
+
+void TRForm2::mouseMoveEvent(QMouseEvent* event) { FormMouseMove(static_cast<int>(event->position().y())); }
+
+void TRForm2::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FormMouseUp();
+}
