@@ -143,7 +143,6 @@ std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin
     end = std::min(end, n - 2);
     if (begin >= end) return frames;
     const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
-    unsigned key = (kCodonLetter[bytes[begin]] << 3) | kCodonLetter[bytes[begin + 1]];
     // Room for twice the starts of a typical genome (one ATG in 64 bases per
     // strand): untouched room costs nothing, regrowing a genome's list does.
     for (FrameScan& frame : frames) frame.starts.reserve((end - begin) / 96 + 16);
@@ -155,8 +154,11 @@ std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin
     for (std::size_t from = begin; from < end; from += kPiece) {
         const std::size_t to = std::min(end, from + kPiece);
         std::size_t count = 0;
+        // Each codon's key from its own three letters: no chain from one
+        // position to the next.
         for (std::size_t p = from; p < to; ++p) {
-            key = ((key << 3) | kCodonLetter[bytes[p + 2]]) & 511U;
+            const unsigned key = (kCodonLetter[bytes[p]] << 6) | (kCodonLetter[bytes[p + 1]] << 3) |
+                                 kCodonLetter[bytes[p + 2]];
             events[count] = static_cast<std::uint32_t>(p - from);
             count += kCodonClass[key] != kOther;
         }
