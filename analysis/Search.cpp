@@ -187,6 +187,8 @@ std::vector<OrfHit> ListOrfs(std::string_view sequence) { return ListOrfs(sequen
 
 std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads) {
     std::vector<OrfHit> orfs;
+    // About one ORF in 60 bases in a genome; room not used is never touched.
+    orfs.reserve(sequence.size() / 48 + 16);
     VisitOrfs(sequence, threads, [&orfs](const OrfHit& orf) { orfs.push_back(orf); });
     return orfs;
 }
