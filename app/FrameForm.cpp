@@ -1,8 +1,18 @@
 #include "app/FrameForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +79,13 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     Tile1 = command(Windows1, "Tile1", QStringLiteral("&Tile"));
     Cascade1 = command(Windows1, "Cascade1", QStringLiteral("&Cascade"));
     ArrangeIcons1 = command(Windows1, "ArrangeIcons1", QStringLiteral("&Arrange Icons"));
+    Windows1->addSeparator();
+    CloseAll1 = command(Windows1, "CloseAll1", QStringLiteral("C&lose All"));
+    // The open windows follow, listed afresh each time the menu opens.
+    connect(Windows1, &QMenu::aboutToShow, this, &TMForm::ListWindows);
+    NewDNASeq1->setShortcuts(QKeySequence::New);
+    OpenDNAfile1->setShortcuts(QKeySequence::Open);
+    Exit1->setShortcuts(QKeySequence::Quit);
 
     Help1 = new QMenu(QStringLiteral("&Help"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -82,10 +99,13 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     ConnectCommand(Tile1, &QAction::triggered, this, &TMForm::Tile1Click);
     ConnectCommand(Cascade1, &QAction::triggered, this, &TMForm::Cascade1Click);
     ConnectCommand(ArrangeIcons1, &QAction::triggered, this, &TMForm::ArrangeIcons1Click);
+    ConnectCommand(CloseAll1, &QAction::triggered, this, &TMForm::CloseAll1Click);
     ConnectCommand(About1, &QAction::triggered, this, &TMForm::About1Click);
 
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMForm::MergeMenus);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMForm::SubWindowActivated);
     MergeMenus();
+    setAcceptDrops(true);
+    MdiArea->viewport()->installEventFilter(this);
 }
 
 TMForm::~TMForm() {
@@ -111,6 +131,16 @@ void TMForm::MergeMenus() {
     bar->addActions(wanted);
 }
 
+void TMForm::SubWindowActivated(QMdiSubWindow* window) {
+    MergeMenus();
+    // Typing goes to the window's active control, unless the user has put
+    // the focus elsewhere in it.
+    if (!window || !window->widget()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        if (QWidget* proxy = window->widget()->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
+}
+
 QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     const QSize clientSize = form->size();
     QMdiSubWindow* window = MdiArea->addSubWindow(form);
@@ -118,17 +148,53 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The menus of a closed window vanish with it; the next one's come in.
     connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
-    // The frame around the client area is known once the window has laid
-    // itself out; sized before it shows, it is placed inside the frame.
+    // The frame around the client area is known once the window has been
+    // polished and laid out; the frame's margins are added to the client size.
+    window->ensurePolished();
     window->adjustSize();
-    window->resize(window->size() - form->size() + clientSize);
+    const QSize frameMargins = window->size() - form->size();
+    window->resize(clientSize + frameMargins);
+    PlaceWindow(window);
     window->show();
-    // In a frame smaller than the window the area's placement can push it past
-    // the left or top edge, out of reach of the mouse.
-    if (window->x() < 0 || window->y() < 0) window->move(std::max(0, window->x()), std::max(0, window->y()));
     MdiArea->setActiveSubWindow(window);
+    if (QWidget* proxy = form->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
     MergeMenus();
     return window;
+}
+
+bool TMForm::eventFilter(QObject* watched, QEvent* event) {
+    // A smaller frame keeps every title bar within reach: windows move back
+    // into the area (they keep their size).
+    if (watched == MdiArea->viewport() && event->type() == QEvent::Resize) {
+        const QRect area = MdiArea->viewport()->rect();
+        for (QMdiSubWindow* window : MdiArea->subWindowList()) {
+            if (window->isMinimized() || window->isMaximized()) continue;
+            const QPoint inside(std::max(0, std::min(window->x(), area.width() - window->width())),
+                                std::max(0, std::min(window->y(), area.height() - window->height())));
+            if (inside != window->pos()) window->move(inside);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMForm::PlaceWindow(QMdiSubWindow* window) {
+    const QRect area = MdiArea->viewport()->rect();
+    if (area.isEmpty()) return;
+    // A window that does not fit shrinks; the sizes that count are its
+    // frame's, or the title bar may end up out of reach.
+    QSize size = window->size().boundedTo(area.size());
+    if (MdiArea->subWindowList().size() <= 1) cascadeStep_ = 0;
+    const int step = std::max(16, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4);
+    const int steps = std::max(
+        1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    // Each new run down the diagonal starts a little further right, while
+    // there is room, so no title bar hides one of the run before.
+    const int runs = std::max(1, (area.width() - size.width()) / (3 * step) + 1);
+    const int k = cascadeStep_ % steps;
+    const int run = cascadeStep_ / steps % runs;
+    ++cascadeStep_;
+    const int left = std::min(k * step + run * 3 * step, area.width() - size.width());
+    window->setGeometry(QRect(area.topLeft() + QPoint(left, k * step), size));
 }
 
 void TMForm::AddChildWindow(QWidget* form) { AddSubWindow(form); }
@@ -164,9 +230,30 @@ TSequenceForm* TMForm::LastForm(SequenceKind kind) const {
 void TMForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Only the first showing counts as the frame's activation.
-    if (!activated_) {
-        activated_ = true;
-        // After the frame has taken its shown size, so the window is placed in it.
+    if (activated_) return;
+    activated_ = true;
+    // The first window is placed in the area the frame shows it with: a
+    // maximised frame first shows at its designed size and gets the screen
+    // from the window manager a moment later.
+    if (!isMaximized() || MaximizedSizeArrived()) {
+        QMetaObject::invokeMethod(this, &TMForm::FormActivate, Qt::QueuedConnection);
+        return;
+    }
+    awaitingMaximized_ = true;
+    QTimer::singleShot(1000, this, [this] {
+        if (std::exchange(awaitingMaximized_, false)) FormActivate();
+    });
+}
+
+bool TMForm::MaximizedSizeArrived() const {
+    const QScreen* shown = screen();
+    return !shown || width() >= shown->availableGeometry().width() * 9 / 10;
+}
+
+void TMForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (awaitingMaximized_ && MaximizedSizeArrived()) {
+        awaitingMaximized_ = false;
         QMetaObject::invokeMethod(this, &TMForm::FormActivate, Qt::QueuedConnection);
     }
 }
@@ -175,6 +262,7 @@ void TMForm::FormActivate() {
     NewSequenceForm(SequenceKind::DNA);
     LeftVectorSeq.clear();
     RightVectorSeq.clear();
+    if (!startFiles_.isEmpty()) OpenFiles(std::exchange(startFiles_, {}));
 }
 
 void TMForm::NewDNASeq1Click() { NewSequenceForm(SequenceKind::DNA); }
@@ -185,9 +273,36 @@ void TMForm::OpenSequenceFile(SequenceKind kind) {
     const QString path = AppPrompts().getOpenFileName(this, OpenDialog1);
     if (path.isEmpty()) return;
     // Into the newest window of the kind while it is empty, else a new one.
+    OpenPath(kind, path);
+}
+
+void TMForm::OpenPath(SequenceKind kind, const QString& path) {
     TSequenceForm* target = LastForm(kind);
     if (!target || !target->IsEmpty()) target = CreateSequenceForm(kind);
     target->LoadSequenceFile(path);
+}
+
+void TMForm::OpenFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const bool protein = QFileInfo(path).suffix().compare(QStringLiteral("pro"), Qt::CaseInsensitive) == 0;
+        RunCommand([&] { OpenPath(protein ? SequenceKind::Protein : SequenceKind::DNA, path); });
+    }
+}
+
+void TMForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TMForm::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drag has finished, so a message box does not block the source.
+    QMetaObject::invokeMethod(this, [this, paths] { OpenFiles(paths); }, Qt::QueuedConnection);
 }
 
 void TMForm::OpenDNAfile1Click() { OpenSequenceFile(SequenceKind::DNA); }
@@ -222,6 +337,11 @@ void TMForm::closeEvent(QCloseEvent* event) {
     for (QMdiSubWindow* window : MdiArea->subWindowList()) {
         auto* form = qobject_cast<TSequenceForm*>(window->widget());
         if (!form) continue;
+        // The question shows which window it is about.
+        if (form->IsModified()) {
+            if (window->isMinimized()) window->showNormal();
+            MdiArea->setActiveSubWindow(window);
+        }
         if (!form->FormCloseQuery()) {
             event->ignore();
             return;
@@ -239,9 +359,74 @@ void TMForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMForm::Tile1Click() { MdiArea->tileSubWindows(); }
+void TMForm::Tile1Click() {
+    // A grid that fills the area: every window fits, smaller than designed
+    // when there are many. Minimised windows keep their places.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        if (!window->isMinimized() && window->isVisible()) windows << window;
+    if (windows.isEmpty()) return;
+    const QRect area = MdiArea->viewport()->rect();
+    const auto count = static_cast<int>(windows.size());
+    int columns = 1;
+    while (columns * columns < count) ++columns;
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        // The last row shares its width among fewer windows.
+        const int inRow = row == rows - 1 ? count - row * columns : columns;
+        const int left = area.left() + area.width() * column / inRow;
+        const int right = area.left() + area.width() * (column + 1) / inRow;
+        const int top = area.top() + area.height() * row / rows;
+        const int bottom = area.top() + area.height() * (row + 1) / rows;
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized()) window->showNormal();
+        window->setGeometry(left, top, right - left, bottom - top);
+    }
+}
 
-void TMForm::Cascade1Click() { MdiArea->cascadeSubWindows(); }
+void TMForm::CloseAll1Click() {
+    // Each window asks in turn; a Cancel stops the rest.
+    for (QMdiSubWindow* window : MdiArea->subWindowList()) {
+        MdiArea->setActiveSubWindow(window);
+        if (!window->close()) return;
+    }
+}
+
+void TMForm::ListWindows() {
+    qDeleteAll(windowList_);
+    windowList_.clear();
+    const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
+    if (windows.isEmpty()) return;
+    windowList_ << Windows1->addSeparator();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        const QString caption = window->widget()->windowTitle().replace(u'&', QStringLiteral("&&"));
+        QAction* action = Windows1->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                                          : QStringLiteral("%1 %2").arg(number).arg(caption));
+        action->setCheckable(true);
+        action->setChecked(window == MdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (!window) return;
+            if (window->isMinimized()) window->showNormal();
+            MdiArea->setActiveSubWindow(window);
+        });
+        windowList_ << action;
+    }
+}
+
+void TMForm::Cascade1Click() {
+    // In creation order, each window fully inside the area, as new ones open.
+    cascadeStep_ = 0;
+    for (QMdiSubWindow* window : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isMinimized() || !window->isVisible()) continue;
+        if (window->isMaximized()) window->showNormal();
+        PlaceWindow(window);
+        window->raise();
+    }
+}
 
 void TMForm::ArrangeIcons1Click() {
     // Minimised windows in a row along the bottom edge.

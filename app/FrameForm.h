@@ -48,6 +48,7 @@ public:
     QAction* Tile1;
     QAction* Cascade1;
     QAction* ArrangeIcons1;
+    QAction* CloseAll1;
     QMenu* Help1;
     QAction* About1;
 
@@ -62,6 +63,12 @@ public:
     void ShowAbout() override { About1Click(); }
     QPrinter& Printer() override;
 
+    // Opens each file as File > Open would: a .pro file into a protein
+    // window, anything else into a DNA window (command line, drag and drop).
+    void OpenFiles(const QStringList& paths);
+    // Files to open once the start-up window is there.
+    void OpenAtStart(const QStringList& paths) { startFiles_ = paths; }
+
 public slots:
     void FormActivate();
     void NewDNASeq1Click();
@@ -72,18 +79,36 @@ public slots:
     void Tile1Click();
     void Cascade1Click();
     void ArrangeIcons1Click();
+    void CloseAll1Click();
     void About1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QMdiSubWindow* AddSubWindow(QWidget* form);
     TSequenceForm* LastForm(basepad::SequenceKind kind) const;
+    void OpenPath(basepad::SequenceKind kind, const QString& path);
     void MergeMenus();
+    void SubWindowActivated(QMdiSubWindow* window);
+    // Puts a new window fully inside the area: cascading from the top left,
+    // back to the top left when the next step would leave the area, and
+    // smaller than designed when the area is smaller than the window.
+    void PlaceWindow(QMdiSubWindow* window);
+    void ListWindows();
+
+    [[nodiscard]] bool MaximizedSizeArrived() const;
 
     bool activated_ = false;
+    bool awaitingMaximized_ = false;
+    int cascadeStep_ = 0;
+    QStringList startFiles_;
+    QList<QAction*> windowList_;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -1,4 +1,6 @@
 // Start-up: splash, title, the main frame, the message loop.
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -16,7 +18,13 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
 
         QApplication::setApplicationName(QStringLiteral("Basepad"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/basepad.svg")));
         TMForm frame;
+        // basepad FILE...: each file opens as File > Open would.
+        QStringList files;
+        for (const QString& argument : QCoreApplication::arguments().mid(1))
+            files << QFileInfo(argument).absoluteFilePath();
+        frame.OpenAtStart(files);
         frame.showMaximized();
         splash->raise();
         return QApplication::exec();

@@ -96,6 +96,10 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(PCRPrimers1, "N15");
     EvaluateaPrimer1 = Later(AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer")));
 
+    EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
+    CLose1->setShortcuts(QKeySequence::Close);
+    SelectAll1->setShortcuts(QKeySequence::SelectAll);
+
     ConnectCommand(CLose1, &QAction::triggered, this, &TDNAForm::CLose1Click);
     ConnectCommand(Genebank1, &QAction::triggered, this, &TDNAForm::Genebank1Click);
     ConnectCommand(FastaFormat1, &QAction::triggered, this, &TDNAForm::FastaFormat1Click);
@@ -133,6 +137,10 @@ void TDNAForm::Selectfromto1Click() {
     const std::int64_t to = ToInteger(dialog.Edit2->text());
     Memo2->setSelection(start, start + to - from + 1);
     UpdateSelectionInfo();
+    // Into view, from its start when it is longer than the window.
+    Memo2->ensureCaretVisible();
+    const std::int64_t startRow = Memo2->selectionStart() / Memo2->residuesPerRow();
+    if (startRow < Memo2->firstVisibleRow()) Memo2->setFirstVisibleRow(startRow);
 }
 
 // The selection, or the whole text when nothing is selected.

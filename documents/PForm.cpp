@@ -44,6 +44,9 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
 
+    EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
+    Close1->setShortcuts(QKeySequence::Close);
+
     ConnectCommand(Close1, &QAction::triggered, this, &TProForm::Close1Click);
 
     // The gutter only shows numbers here: it takes neither focus nor clicks.

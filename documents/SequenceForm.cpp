@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +27,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "documents/RecordForm.h"
 #include "platform/FormHost.h"
 #include "platform/Errors.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/SequenceEditor.h"
 
 using basepad::SequenceKind;
@@ -146,6 +150,18 @@ QIcon DrawnIcon(int button) {
     return QIcon(pixmap);
 }
 
+// The file-name part of a path: after the last directory separator or drive colon.
+QString FileNamePart(const QString& path) {
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    return path.mid(cut + 1);
+}
+
+// A file this program wrote: saving over it loses nothing.
+bool IsNativeText(std::string_view text) { return text.starts_with("Created by Basepad, Date: "); }
+
+// Up to this many records open a window each; more go through the record list.
+constexpr std::size_t kRecordsWithoutList = 5;
+
 QString DateTimeText(const QDateTime& now) {
     const QLocale locale = QLocale::system();
     QString text = locale.toString(now.date(), QLocale::ShortFormat);
@@ -208,17 +224,19 @@ void TSequenceForm::BuildControls() {
     Edit1 = new QLineEdit(SpeedBar);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(280, 8, 329, 21);
+    // A file dropped on the window opens like any other; it is not text for
+    // the description.
+    Edit1->setAcceptDrops(false);
     layout->addWidget(SpeedBar);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(33);
     Label1 = MakeLabel(Panel1, "Label1", traits_.lengthCaption);
     QFont bold = Label1->font();
     bold.setBold(true);
     bold.setPixelSize(13);
     Label1->setFont(bold);
-    Label2 = MakeLabel(Panel1, "Label2", {}, 73);
+    Label2 = MakeLabel(Panel1, "Label2", {});
     Label2->setFont(bold);
     ShowAsValue(Label2, Qt::white);
     {
@@ -229,20 +247,34 @@ void TSequenceForm::BuildControls() {
     Label9 = MakeLabel(Panel1, "Label9", traits_.unit);
     Label9->setFont(bold);
     Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Selection From"));
-    Label4 = MakeLabel(Panel1, "Label4", {}, 49);
+    Label4 = MakeLabel(Panel1, "Label4", {});
     Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("To"));
-    Label6 = MakeLabel(Panel1, "Label6", {}, 49);
+    Label6 = MakeLabel(Panel1, "Label6", {});
     Label7 = MakeLabel(Panel1, "Label7", QStringLiteral("Length"));
-    Label8 = MakeLabel(Panel1, "Label8", {}, 65);
+    Label8 = MakeLabel(Panel1, "Label8", {});
     for (QLabel* value : {Label4, Label6, Label8}) ShowAsValue(value, palette().color(QPalette::HighlightedText));
-    // In a row as designed, spaced by the real text widths of this platform.
-    auto* labels = new QHBoxLayout(Panel1);
-    labels->setContentsMargins(8, 0, 8, 0);
-    labels->setSpacing(6);
-    for (QLabel* label : {Label1, Label2, Label9}) labels->addWidget(label);
-    labels->addSpacing(40);
-    for (QLabel* label : {Label3, Label4, Label5, Label6, Label7, Label8}) labels->addWidget(label);
-    labels->addStretch(1);
+    // Wide enough for the largest number a label shows (a sequence of
+    // hundreds of megabases) in the font it really gets, never less than
+    // designed.
+    const std::pair<QLabel*, int> designedWidths[] = {{Label2, 73}, {Label4, 49}, {Label6, 49}, {Label8, 65}};
+    for (const auto& [label, designed] : designedWidths)
+        label->setFixedWidth(std::max(designed, label->fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 2));
+    // Three groups in a row as designed, spaced by the real text widths; in a
+    // narrow window the groups wrap onto a second row rather than being cut.
+    auto* labels = new FlowLayout(Panel1, 8, 4);
+    labels->setContentsMargins(6, 7, 6, 7);
+    const auto group = [&](std::initializer_list<QLabel*> members) {
+        auto* box = new QWidget(Panel1);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(3);
+        for (QLabel* label : members) row->addWidget(label);
+        labels->addWidget(box);
+    };
+    group({Label1, Label2, Label9});
+    group({Label3, Label4, Label5, Label6});
+    group({Label7, Label8});
+    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(Panel1);
 
     Memo2 = new SequenceEditor(this);
@@ -277,6 +309,7 @@ void TSequenceForm::BuildControls() {
     Memo1->document()->setDocumentMargin(0);
     Memo1->setFixedWidth(8 * cell.width());
     Memo1->viewport()->installEventFilter(this);
+    Memo1->setAcceptDrops(false);
 
     auto* rows = new QHBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
@@ -303,6 +336,9 @@ void TSequenceForm::BuildControls() {
     connect(Memo2, &SequenceEditor::firstVisibleRowChanged, this, &TSequenceForm::UpdateLineNumbers);
     connect(Memo2, &SequenceEditor::layoutChanged, this, &TSequenceForm::FormResize);
     connect(Memo2, &SequenceEditor::modificationChanged, this, &QWidget::setWindowModified);
+
+    // The editor is the active control: typing goes into the sequence.
+    setFocusProxy(Memo2);
 }
 
 QAction* TSequenceForm::AddCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint) {
@@ -334,9 +370,12 @@ void TSequenceForm::BuildSharedActions() {
     EditMenu = AddMenu("EditMenu", QStringLiteral("&Edit"));
     // The subclass puts these into its menus in its own order.
     FileNewItem = AddCommand(nullptr, "FileNewItem", QStringLiteral("&New"), QStringLiteral("Create a new file"));
+    FileNewItem->setShortcuts(QKeySequence::New);
     FileOpenItem =
         AddCommand(nullptr, "FileOpenItem", QStringLiteral("&Open..."), QStringLiteral("Open an existing file"));
+    FileOpenItem->setShortcuts(QKeySequence::Open);
     FileSaveItem = AddCommand(nullptr, "FileSaveItem", QStringLiteral("&Save"), QStringLiteral("Save current file"));
+    FileSaveItem->setShortcuts(QKeySequence::Save);
     FileSaveAsItem = AddCommand(nullptr, "FileSaveAsItem", QStringLiteral("Save &As..."),
                                 QStringLiteral("Save current file under a new name"));
     FilePrintItem =
@@ -346,16 +385,25 @@ void TSequenceForm::BuildSharedActions() {
                                     QStringLiteral("Change printer setup"));
     FileExitItem =
         AddCommand(nullptr, "FileExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit this application"));
+    FileExitItem->setShortcuts(QKeySequence::Quit);
     EditUndoItem =
         AddCommand(nullptr, "EditUndoItem", QStringLiteral("&Undo"), QStringLiteral("Undo the last action"));
+    EditUndoItem->setShortcuts(QKeySequence::Undo);
+    EditRedoItem =
+        AddCommand(nullptr, "EditRedoItem", QStringLiteral("&Redo"), QStringLiteral("Redo the last undone action"));
+    EditRedoItem->setShortcuts(QKeySequence::Redo);
     EditCutItem = AddCommand(nullptr, "EditCutItem", QStringLiteral("Cu&t"), QStringLiteral("Delete selected item"));
+    EditCutItem->setShortcuts(QKeySequence::Cut);
     EditCopyItem = AddCommand(nullptr, "EditCopyItem", QStringLiteral("&Copy"),
                               QStringLiteral("Copy selected item to clipboard"));
     EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPasteItem = AddCommand(nullptr, "EditPasteItem", QStringLiteral("&Paste"),
                                QStringLiteral("Paste contents of clipboard"));
-    EditPasteItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Ctrl+P as the window has always had it, and the key every other
+    // program pastes with.
+    EditPasteItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(QKeySequence::Paste)});
     Find1 = AddCommand(nullptr, "Find1", QStringLiteral("F&ind..."));
+    Find1->setShortcuts(QKeySequence::Find);
     Find1->setEnabled(false);
 
     ConnectCommand(FileNewItem, &QAction::triggered, this, &TSequenceForm::FileNew);
@@ -365,6 +413,7 @@ void TSequenceForm::BuildSharedActions() {
     ConnectCommand(FilePrintSetupItem, &QAction::triggered, this, &TSequenceForm::FilePrintSetup);
     ConnectCommand(FileExitItem, &QAction::triggered, this, &TSequenceForm::FileExit);
     ConnectCommand(EditUndoItem, &QAction::triggered, this, &TSequenceForm::EditUndo);
+    ConnectCommand(EditRedoItem, &QAction::triggered, this, &TSequenceForm::EditRedo);
     ConnectCommand(EditCutItem, &QAction::triggered, this, &TSequenceForm::EditCut);
     ConnectCommand(EditCopyItem, &QAction::triggered, this, &TSequenceForm::EditCopy);
     ConnectCommand(EditPasteItem, &QAction::triggered, this, &TSequenceForm::EditPaste);
@@ -415,9 +464,25 @@ void TSequenceForm::SetDescription(const QString& description) {
 
 void TSequenceForm::SetDocumentName(const QString& name) {
     FileName = name;
-    // The file-name part: after the last directory separator or drive colon.
-    const qsizetype cut = std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
-    setWindowTitle(traits_.captionPrefix + name.mid(cut + 1));
+    savesInPlace_ = true;
+    recordIndex_ = 0;
+    setWindowTitle(traits_.captionPrefix + FileNamePart(name));
+}
+
+void TSequenceForm::SetRecordName(const QString& path, std::size_t index, std::size_t count) {
+    SetDocumentName(path);
+    savesInPlace_ = false;
+    recordIndex_ = index;
+    setWindowTitle(windowTitle() + QStringLiteral(" [%1/%2]").arg(index).arg(count));
+}
+
+QString TSequenceForm::SuggestedSavePath() const {
+    if (FileName.isEmpty() || FileName == kUntitled) return {};
+    if (savesInPlace_) return FileName;
+    const QFileInfo file(FileName);
+    QString name = file.completeBaseName();
+    if (recordIndex_ > 0) name += QStringLiteral("_%1").arg(recordIndex_);
+    return file.dir().filePath(name + u'.' + SaveDialog.defaultExtension);
 }
 
 void TSequenceForm::ShowLength() { Label2->setText(QString::number(Memo2->length())); }
@@ -445,15 +510,33 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
                                 QMessageBox::Ok, QMessageBox::NoIcon);
         return false;
     }
+    const bool native = IsNativeText(*text);
     std::vector<basepad::SequenceRecord> records = basepad::ParseSequenceRecords(std::move(*text), Kind());
-    // Several records get a window each. None of them takes the file's name:
-    // saving one over the file would lose the others.
-    SetDocumentName(records.size() == 1 ? path : kUntitled);
-    ShowRecord(std::move(records.front()));
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        TSequenceForm* form = Host().CreateSequenceForm(Kind());
-        form->SetDocumentName(kUntitled);
-        form->ShowRecord(std::move(records[i]));
+    std::vector<std::size_t> chosen(records.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+    if (records.size() > kRecordsWithoutList) {
+        TRecordForm list(FileNamePart(path), records, this);
+        const int answer = AppPrompts().execDialog(&list);
+        if (answer == QDialog::Accepted) chosen = list.SelectedRecords();
+        if (answer == QDialog::Rejected || chosen.empty()) {
+            // A window made just for this file goes again.
+            if (FileName.isEmpty() && IsEmpty()) CloseWindow();
+            return false;
+        }
+    }
+    // Each record in a window of its own, named after the file and the
+    // record; none of them is saved over the file.
+    TSequenceForm* target = this;
+    for (const std::size_t i : chosen) {
+        if (!target) target = Host().CreateSequenceForm(Kind());
+        if (records.size() == 1) {
+            target->SetDocumentName(path);
+            target->savesInPlace_ = native;
+        } else {
+            target->SetRecordName(path, i + 1, records.size());
+        }
+        target->ShowRecord(std::move(records[i]));
+        target = nullptr;
     }
     return true;
 }
@@ -484,13 +567,16 @@ void TSequenceForm::FileOpen() {
 }
 
 bool TSequenceForm::FileSave() {
-    if (FileName == kUntitled) return FileSaveAs();
+    // Writing the native format over a GenBank or FASTA file would lose its
+    // annotations or its other records.
+    if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
     if (!SaveSequenceFile(FileName)) return false;
     SetModified(false);
     return true;
 }
 
 bool TSequenceForm::FileSaveAs() {
+    SaveDialog.initialPath = SuggestedSavePath();
     const QString path = AppPrompts().getSaveFileName(this, SaveDialog);
     if (path.isEmpty() || !SaveSequenceFile(path)) return false;
     SetDocumentName(path);
@@ -510,6 +596,12 @@ void TSequenceForm::HelpAbout() { Host().ShowAbout(); }
 
 void TSequenceForm::EditUndo() {
     Memo2->undo();
+    UpdateLineNumbers();
+    ShowLength();
+}
+
+void TSequenceForm::EditRedo() {
+    Memo2->redo();
     UpdateLineNumbers();
     ShowLength();
 }
@@ -599,6 +691,11 @@ void TSequenceForm::UpdateLineNumbers() {
     if (first == CachedFirstRow && count == CachedRowCount && count >= first) return;
     // One line more than the whole rows, for a row cut by the bottom edge.
     const std::int64_t lines = std::clamp<std::int64_t>(count - first, 0, VisibleRows + 1);
+    // Wide enough for the largest number of the text (nine digits in a
+    // 250-megabase sequence), never narrower than designed.
+    const auto digits = static_cast<int>(QString::number(std::max<std::int64_t>(count - 1, 0) * ResiduesPerRow + 1).size());
+    const int gutterWidth = std::max(8, digits + 1) * Memo2->cellSize().width();
+    if (Memo1->width() != gutterWidth) Memo1->setFixedWidth(gutterWidth);
     QStringList numbers;
     numbers.reserve(static_cast<qsizetype>(lines));
     for (std::int64_t i = 0; i < lines; ++i) numbers << QString::number((first + i) * ResiduesPerRow + 1);
@@ -654,6 +751,12 @@ bool TSequenceForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSequenceForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The description field takes what the speed buttons leave.
+    Edit1->setGeometry(280, 8, std::max(40, width() - 296), Edit1->height());
 }
 
 void TSequenceForm::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,16 @@ public:
     void SetSequenceText(std::string text);
     // Shows a record's already-filtered sequence and description, unmodified.
     void ShowRecord(basepad::SequenceRecord&& record);
+    // Names the window after record `index` (from 1) of the `count` records
+    // of its file: "DNA->ls_orchid.fasta [3/94]". Such a window is never
+    // saved over its file.
+    void SetRecordName(const QString& path, std::size_t index, std::size_t count);
+    // Save writes the file in place only when the file is a native one;
+    // text from any other format goes through Save As.
+    [[nodiscard]] bool SavesInPlace() const { return savesInPlace_; }
+    // What Save As offers: the document's folder and name with the native
+    // extension; empty for an untitled window.
+    [[nodiscard]] QString SuggestedSavePath() const;
 
     // Controls, named as the window's designer named them.
     QWidget* SpeedBar;
@@ -98,6 +108,7 @@ public:
     QAction* FileExitItem;
     QMenu* EditMenu;
     QAction* EditUndoItem;
+    QAction* EditRedoItem;
     QAction* EditCutItem;
     QAction* EditCopyItem;
     QAction* EditPasteItem;
@@ -131,6 +142,7 @@ public slots:
     void FileExit();
     void HelpAbout();
     void EditUndo();
+    void EditRedo();
     void EditCut();
     void EditCopy();
     void EditPaste();
@@ -158,6 +170,7 @@ protected:
     void CloseWindow();
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -170,4 +183,6 @@ private:
     QString description_;  // whole text when Edit1 shows it cut short
     QString shownDescription_;
     bool closeApproved_ = false;
+    bool savesInPlace_ = true;
+    std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
 };

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -70,6 +71,10 @@ private:
             dialog.setDefaultSuffix(extension.isEmpty() ? settings.defaultExtension : extension);
         };
         applySuffix(dialog.selectedNameFilter());
+        if (!settings.initialPath.isEmpty()) {
+            dialog.setDirectory(QFileInfo(settings.initialPath).absolutePath());
+            dialog.selectFile(QFileInfo(settings.initialPath).fileName());
+        }
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, applySuffix);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         settings.selectedFilter = LabelOf(settings.filter, dialog.selectedNameFilter());

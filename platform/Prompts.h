@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <utility>
+
 class QDialog;
 class QWidget;
 
@@ -12,10 +14,17 @@ class QWidget;
 // as label|pattern pairs ("Basepad|*.dna|All Files|*.*"); selectedFilter keeps
 // the label chosen last time, so the next use preselects it.
 struct FileDialogSettings {
+    FileDialogSettings(QString filter_ = {}, QString defaultExtension_ = {}, bool mustExist_ = false,
+                       QString selectedFilter_ = {})
+        : filter(std::move(filter_)), defaultExtension(std::move(defaultExtension_)), mustExist(mustExist_),
+          selectedFilter(std::move(selectedFilter_)) {}
+
     QString filter;
     QString defaultExtension;
     bool mustExist = false;
     QString selectedFilter;
+    // The folder and file name the dialog opens on; empty for its default.
+    QString initialPath;
 };
 
 class Prompts {
@@ -29,7 +38,8 @@ public:
     // An empty path means the user cancelled.
     virtual QString getOpenFileName(QWidget* parent, FileDialogSettings& settings) = 0;
     virtual QString getSaveFileName(QWidget* parent, FileDialogSettings& settings) = 0;
-    // Runs a modal dialog; returns its QDialog::DialogCode.
+    // Runs a modal dialog; returns its QDialog::DialogCode (or the code the
+    // dialog gave to done()).
     virtual int execDialog(QDialog* dialog) = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "widgets/SequenceEditor.h"
 
+#include <QBasicTimer>
+#include <QTimerEvent>
+
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -68,6 +71,10 @@ struct SequenceEditor::Private {
     int lastPerRow = 0;
     int lastVisibleRows = -1;
     bool dragging = false;
+    // While a drag is held above or below the rows, the text scrolls on.
+    QBasicTimer dragScroll;
+    QPoint dragPos;
+    void dragTo(QPoint pos);
 
     [[nodiscard]] std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
     [[nodiscard]] std::int64_t selStart() const { return std::min(sel.anchor, sel.caret); }
@@ -681,23 +688,47 @@ void SequenceEditor::mousePressEvent(QMouseEvent* event) {
     emit mousePressed();
 }
 
+// Past the top or bottom edge the text scrolls, the further out the faster,
+// and the selection follows to the row that comes into view.
+void SequenceEditor::Private::dragTo(QPoint pos) {
+    dragPos = pos;
+    const int height = q->viewport()->height();
+    const int outside = pos.y() < 0 ? pos.y() : pos.y() >= height ? pos.y() - height + 1 : 0;
+    if (outside != 0) {
+        const int rows = 1 + std::abs(outside) / (2 * cellH);
+        q->setFirstVisibleRow(q->firstVisibleRow() + (outside < 0 ? -rows : rows));
+        if (!dragScroll.isActive()) dragScroll.start(50, q);
+    } else {
+        dragScroll.stop();
+    }
+    const auto [offset, rowEnd] = caretHit(pos);
+    moveCaret(offset, true, rowEnd);
+}
+
 void SequenceEditor::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    if (d->dragging && (event->buttons() & Qt::LeftButton)) {
-        // Dragging past the top or bottom scrolls a row per move.
-        if (pos.y() < 0)
-            setFirstVisibleRow(firstVisibleRow() - 1);
-        else if (pos.y() >= viewport()->height())
-            setFirstVisibleRow(firstVisibleRow() + 1);
-        const auto [offset, rowEnd] = d->caretHit(pos);
-        d->moveCaret(offset, true, rowEnd);
-    }
+    if (d->dragging && (event->buttons() & Qt::LeftButton)) d->dragTo(pos);
     if (event->buttons() != Qt::NoButton) emit mouseMoved(pos);
 }
 
 void SequenceEditor::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) d->dragging = false;
+    if (event->button() == Qt::LeftButton) {
+        d->dragging = false;
+        d->dragScroll.stop();
+    }
     emit mouseReleased();
+}
+
+void SequenceEditor::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != d->dragScroll.timerId()) return QAbstractScrollArea::timerEvent(event);
+    // The pointer is grabbed while the button is held: its release, anywhere,
+    // ends the drag.
+    if (!d->dragging) {
+        d->dragScroll.stop();
+        return;
+    }
+    d->dragTo(d->dragPos);
+    emit mouseMoved(d->dragPos);
 }
 
 void SequenceEditor::scrollContentsBy(int /*dx*/, int /*dy*/) {

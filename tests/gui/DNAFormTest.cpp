@@ -133,6 +133,50 @@ private slots:
         QCOMPARE(form->Memo2->selectionStart(), start);
     }
 
+    void selectFromToBringsTheSelectionIntoView_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("shownResidue");  // must be on a visible row
+        QTest::newRow("short, far down") << 80'000 << 80'010 << 80'000;
+        QTest::newRow("longer than the window: its start") << 50'000 << 90'000 << 50'000;
+        QTest::newRow("back near the top") << 5 << 8 << 5;
+    }
+
+    void selectFromToBringsTheSelectionIntoView() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, shownResidue);
+        Program program;
+        TDNAForm* form = program.frame.LastDNAForm;
+        form->SetSequenceText(std::string(100'000, 'A'));
+        form->Memo2->setFirstVisibleRow(form->Memo2->rowCount() / 2);
+        program.prompts.onDialog = [&](QDialog* dialog) {
+            auto* select = qobject_cast<TSelect*>(dialog);
+            select->Edit1->setText(QString::number(from));
+            select->Edit2->setText(QString::number(to));
+            return int(QDialog::Accepted);
+        };
+        form->Selectfromto1->trigger();
+        const std::int64_t row = (shownResidue - 1) / form->Memo2->residuesPerRow();
+        const std::int64_t first = form->Memo2->firstVisibleRow();
+        QVERIFY2(row >= first && row < first + form->Memo2->visibleRows(),
+                 qPrintable(QStringLiteral("row %1, first %2").arg(row).arg(first)));
+    }
+
+    void selectionDialogShowsItsTextsWhole() {
+        TSelect dialog;
+        dialog.show();
+        QVERIFY(dialog.width() >= 425 && dialog.height() >= 125);
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
+            QVERIFY2(dialog.rect().contains(QRect(widget->mapTo(&dialog, QPoint(0, 0)), widget->size())),
+                     qPrintable(widget->objectName()));
+        }
+        // Nothing overlaps: the label ends before its field begins.
+        QVERIFY(dialog.Label1->geometry().right() < dialog.Edit1->geometry().left());
+        QVERIFY(dialog.Label2->geometry().right() < dialog.Edit2->geometry().left());
+    }
+
     void caseCommandsChangeSelectionOrWholeText_data() {
         QTest::addColumn<bool>("upper");
         QTest::addColumn<int>("from");

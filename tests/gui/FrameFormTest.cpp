@@ -3,6 +3,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QTreeView>
+#include <QSet>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -12,8 +16,11 @@
 #include "app/splach.h"
 #include "documents/DForm.h"
 #include "documents/PForm.h"
+#include "documents/RecordForm.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
+
+Q_DECLARE_METATYPE(std::vector<std::size_t>)
 
 namespace {
 
@@ -154,35 +161,82 @@ private slots:
         QCOMPARE(frame.LastProForm->windowTitle(), QStringLiteral("Protein->pBR322.gb"));
     }
 
-    void aFileOfSeveralRecordsOpensAWindowForEach() {
+    void aFileOfAFewRecordsOpensAWindowForEach() {
         QTemporaryDir dir;
         const QString fasta = dir.filePath(QStringLiteral("three.fasta"));
         QVERIFY(WriteBytes(fasta, ">one first\nACGT\nAC\n>two\nGGGG\n>three\nttNN\n"));
         Program program;
         TMForm& frame = program.frame;
-        program.prompts.paths = {fasta, Fixture("cor6_6.gb")};
-        frame.OpenDNAfile1->trigger();
+        program.prompts.paths = {fasta};
         frame.OpenDNAfile1->trigger();
 
         const QList<QMdiSubWindow*> windows = frame.MdiArea->subWindowList(QMdiArea::CreationOrder);
-        QCOMPARE(windows.size(), 9);
+        QCOMPARE(windows.size(), 3);
         struct Expected {
+            const char* caption;
             const char* description;
             const char* sequence;
         };
-        const Expected fastaRecords[] = {{"one first", "ACGTAC"}, {"two", "GGGG"}, {"three", "ttNN"}};
+        const Expected records[] = {{"DNA->three.fasta [1/3]", "one first", "ACGTAC"},
+                                    {"DNA->three.fasta [2/3]", "two", "GGGG"},
+                                    {"DNA->three.fasta [3/3]", "three", "ttNN"}};
         for (int i = 0; i < 3; ++i) {
             auto* form = qobject_cast<TDNAForm*>(windows[i]->widget());
-            QCOMPARE(form->windowTitle(), QStringLiteral("DNA->Untitled"));
-            QCOMPARE(form->Description(), QLatin1String(fastaRecords[i].description));
-            QCOMPARE(form->Memo2->text(), fastaRecords[i].sequence);
+            QCOMPARE(form->windowTitle(), QLatin1String(records[i].caption));
+            QCOMPARE(form->Description(), QLatin1String(records[i].description));
+            QCOMPARE(form->Memo2->text(), records[i].sequence);
             QVERIFY(!form->IsModified());
+            QVERIFY(!form->SavesInPlace());
         }
-        for (int i = 3; i < 9; ++i) {
-            auto* form = qobject_cast<TDNAForm*>(windows[i]->widget());
-            QVERIFY(form->Description().startsWith(QStringLiteral("LOCUS")));
-            QVERIFY(form->Description().trimmed().endsWith(QStringLiteral("ORIGIN")));
-            QVERIFY(form->Memo2->length() > 0);
+        QCOMPARE(qobject_cast<TDNAForm*>(windows[1]->widget())->SuggestedSavePath(),
+                 dir.filePath(QStringLiteral("three_2.dna")));
+    }
+
+    void manyRecordsOpenThroughTheRecordList_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<std::vector<std::size_t>>("selected");
+        QTest::addColumn<QStringList>("captions");
+        const std::vector<std::size_t> twoAndFive = {1, 4};
+        QTest::newRow("Open two") << int(QDialog::Accepted) << twoAndFive
+                                  << QStringList{"DNA->cor6_6.gb [2/6]", "DNA->cor6_6.gb [5/6]"};
+        QTest::newRow("Open All") << TRecordForm::OpenAll << twoAndFive
+                                  << QStringList{"DNA->cor6_6.gb [1/6]", "DNA->cor6_6.gb [2/6]", "DNA->cor6_6.gb [3/6]",
+                                                 "DNA->cor6_6.gb [4/6]", "DNA->cor6_6.gb [5/6]", "DNA->cor6_6.gb [6/6]"};
+        QTest::newRow("Cancel") << int(QDialog::Rejected) << twoAndFive << QStringList{"DNA->pBR322.gb"};
+    }
+
+    void manyRecordsOpenThroughTheRecordList() {
+        QFETCH(int, answer);
+        QFETCH(std::vector<std::size_t>, selected);
+        QFETCH(QStringList, captions);
+        Program program;
+        TMForm& frame = program.frame;
+        // The start-up window holds a file, so the records need a new window.
+        program.prompts.paths = {Fixture("pBR322.gb"), Fixture("cor6_6.gb")};
+        frame.OpenDNAfile1->trigger();
+        QStringList listed;
+        program.prompts.onDialog = [&](QDialog* dialog) {
+            auto* list = qobject_cast<TRecordForm*>(dialog);
+            if (!list) return int(QDialog::Rejected);
+            QAbstractItemModel* model = list->ListView1->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                listed << model->index(row, 1).data().toString() + u'|' + model->index(row, 2).data().toString();
+            list->SelectRecords(selected);
+            return answer;
+        };
+        frame.OpenDNAfile1->trigger();
+
+        QCOMPARE(listed.size(), 6);
+        QVERIFY2(listed[0].startsWith(QStringLiteral("ATCOR66M  A.thaliana cor6.6 mRNA.")) && listed[0].endsWith(u"|513"),
+                 qPrintable(listed[0]));
+        QStringList shown = Captions(frame);
+        shown.removeFirst();
+        if (answer == QDialog::Rejected) {
+            // The window made for the file goes again.
+            QTRY_COMPARE(Captions(frame), captions);
+        } else {
+            QCOMPARE(shown, captions);
+            QVERIFY(!frame.LastDNAForm->SavesInPlace());
         }
     }
 
@@ -244,6 +298,185 @@ private slots:
                 QVERIFY(form->windowTitle().endsWith(QStringLiteral("Untitled")));
             }
         }
+    }
+
+    void exitQuestionShowsTheWindowItIsAbout() {
+        Program program;
+        TMForm& frame = program.frame;
+        QMdiSubWindow* first = frame.MdiArea->subWindowList().constFirst();
+        QTest::keyClicks(frame.LastDNAForm->Memo2, "ACGT");
+        first->showMinimized();
+        TSequenceForm* second = frame.ShowDNAResult("GG", {});
+        QList<QWidget*> shown;
+        program.prompts.onMessage = [&](const QString&) {
+            QMdiSubWindow* active = frame.MdiArea->activeSubWindow();
+            QVERIFY(active && !active->isMinimized());
+            shown << active->widget();
+        };
+        program.prompts.answers = {QMessageBox::No, QMessageBox::Cancel};
+        frame.Exit1->trigger();
+        QCOMPARE(shown, (QList<QWidget*>{first->widget(), second}));
+    }
+
+    void newWindowsOpenInsideTheArea_data() {
+        QTest::addColumn<QSize>("frameSize");
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("smaller than a window") << QSize(500, 350);
+    }
+
+    void newWindowsOpenInsideTheArea() {
+        QFETCH(QSize, frameSize);
+        Program program;
+        TMForm& frame = program.frame;
+        frame.resize(frameSize);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 20; ++i) frame.NewDNASeq1->trigger();
+        const QRect area = frame.MdiArea->viewport()->rect();
+        QSet<QPoint> corners;
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) {
+            if (window == frame.MdiArea->subWindowList().constFirst()) continue;  // placed before the resize
+            QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(window->x())
+                                                                     .arg(window->y())
+                                                                     .arg(window->width())
+                                                                     .arg(window->height())));
+            corners << window->pos();
+        }
+        // Cascaded, not piled on one spot, where there is room to cascade.
+        if (frameSize.width() > 1000) QVERIFY(corners.size() > 5);
+        // Cascade puts them back the same way.
+        frame.Cascade1->trigger();
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) QVERIFY(area.contains(window->geometry()));
+
+        // A smaller frame moves them back in, title bars first.
+        frame.resize(frameSize * 3 / 4);
+        QCoreApplication::processEvents();
+        const QRect smaller = frame.MdiArea->viewport()->rect();
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) {
+            QVERIFY(window->x() >= 0 && window->y() >= 0);
+            QVERIFY(window->width() > smaller.width() || window->geometry().right() <= smaller.right());
+            QVERIFY(window->height() > smaller.height() || window->geometry().bottom() <= smaller.bottom());
+        }
+        QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
+    }
+
+    void tileFitsEveryWindow_data() {
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("5 on 1024 x 768") << QSize(1024, 768) << 5 << true;
+        QTest::newRow("12 on 1600 x 1000") << QSize(1600, 1000) << 12 << true;
+        // Too small to read, but every title bar is there to pick one.
+        QTest::newRow("20 on 1024 x 768") << QSize(1024, 768) << 20 << false;
+    }
+
+    void tileFitsEveryWindow() {
+        QFETCH(QSize, frameSize);
+        QFETCH(int, windows);
+        QFETCH(bool, readable);
+        Program program;
+        TMForm& frame = program.frame;
+        frame.resize(frameSize);
+        for (int i = 1; i < windows; ++i) frame.NewDNASeq1->trigger();
+        frame.MdiArea->subWindowList().constLast()->showMaximized();
+        frame.Tile1->trigger();
+        QCoreApplication::processEvents();
+
+        const QRect area = frame.MdiArea->viewport()->rect();
+        const QList<QMdiSubWindow*> list = frame.MdiArea->subWindowList();
+        QCOMPARE(list.size(), windows);
+        for (QMdiSubWindow* window : list) {
+            QVERIFY(area.contains(window->geometry()));
+            for (QMdiSubWindow* other : list)
+                if (other != window) QVERIFY(!window->geometry().intersects(other->geometry()));
+            if (!readable) continue;
+            // Small, but the numbers and the text still show.
+            auto* form = qobject_cast<TSequenceForm*>(window->widget());
+            for (QLabel* label : {form->Label2, form->Label4, form->Label6, form->Label8}) {
+                const QRect inForm(label->mapTo(form, QPoint(0, 0)), label->size());
+                QVERIFY(form->rect().contains(inForm));
+            }
+            QVERIFY(form->Memo2->visibleRows() >= 1);
+        }
+    }
+
+    void windowsMenuListsTheWindowsAndClosesAll() {
+        Program program;
+        TMForm& frame = program.frame;
+        frame.ShowDNAResult("ACGT", {});
+        frame.NewProteinSeq1->trigger();
+        emit frame.Windows1->aboutToShow();
+        QStringList listed;
+        QAction* first = nullptr;
+        for (QAction* action : frame.Windows1->actions()) {
+            if (!action->isCheckable()) continue;
+            listed << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+            if (!first) first = action;
+        }
+        QCOMPARE(listed, (QStringList{"&1 DNA->Untitled", "&2 DNA->Untitled", "&3 Protein->Untitled *"}));
+        first->trigger();
+        QCOMPARE(frame.MdiArea->activeSubWindow(), frame.MdiArea->subWindowList().constFirst());
+
+        // Close All asks the modified window; Cancel there keeps it and what follows.
+        program.prompts.answers = {QMessageBox::Cancel};
+        frame.CloseAll1->trigger();
+        QTRY_COMPARE(frame.MdiArea->subWindowList().size(), 2);
+        program.prompts.answers = {QMessageBox::No};
+        frame.CloseAll1->trigger();
+        QTRY_COMPARE(frame.MdiArea->subWindowList().size(), 0);
+    }
+
+    void filesFromTheCommandLineAndDropsOpenAsFileOpen() {
+        QTemporaryDir dir;
+        const QString protein = dir.filePath(QStringLiteral("p.pro"));
+        QVERIFY(WriteBytes(protein, "MKVLA"));
+        ScriptedPrompts prompts;
+        TMForm frame;
+        frame.OpenAtStart({Fixture("pBR322.gb"), protein, dir.filePath(QStringLiteral("missing.dna"))});
+        frame.show();
+        QTRY_COMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "Protein->p.pro", "DNAForm"}));
+        QCOMPARE(frame.LastProForm->Memo2->text(), "MKVLA");
+        QCOMPARE(prompts.messages.size(), 1);  // the missing file
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Fixture("pBAD30.gb"))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&frame, &drop);
+        // Into the newest DNA window, empty since its file was missing.
+        QTRY_COMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "Protein->p.pro", "DNA->pBAD30.gb"}));
+    }
+
+    void typingGoesIntoTheEditorOfEveryNewWindow() {
+        Program program;
+        TMForm& frame = program.frame;
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const auto typedInto = [&](TSequenceForm* form) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != form->Memo2) return false;
+            const std::int64_t before = form->Memo2->length();
+            QTest::keyClicks(focus, "A");
+            return form->Memo2->length() == before + 1;
+        };
+        QVERIFY(typedInto(frame.LastDNAForm));  // the start-up window
+        frame.NewDNASeq1->trigger();
+        QVERIFY(typedInto(frame.LastDNAForm));
+        frame.NewProteinSeq1->trigger();
+        QVERIFY(typedInto(frame.LastProForm));
+        program.prompts.paths = {Fixture("pBR322.gb")};
+        frame.OpenDNAfile1->trigger();
+        QVERIFY(typedInto(frame.LastDNAForm));
+        QVERIFY(typedInto(frame.ShowDNAResult("AC", {})));
+        // Back to an older window through the area.
+        QMdiSubWindow* first = frame.MdiArea->subWindowList().constFirst();
+        frame.MdiArea->setActiveSubWindow(first);
+        QVERIFY(typedInto(qobject_cast<TSequenceForm*>(first->widget())));
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList())
+            qobject_cast<TSequenceForm*>(window->widget())->SetModified(false);
     }
 
     void theDefaultHandlerShowsAnExceptionAndCarriesOn() {

@@ -35,13 +35,17 @@ public:
     std::deque<QString> paths;
     // Fills in a modal dialog and returns its result; rejects when unset.
     std::function<int(QDialog*)> onDialog;
+    // Looks at the program while a message box would be up.
+    std::function<void(const QString& text)> onMessage;
 
     QList<ShownMessage> messages;
     QStringList fileDialogFilters;
+    QStringList offeredPaths;  // where each file dialog opened
 
     QMessageBox::StandardButton messageBox(QWidget*, const QString& text, const QString& caption,
                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon) override {
         messages.append({text, caption});
+        if (onMessage) onMessage(text);
         if (answers.empty()) return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
         const QMessageBox::StandardButton answer = answers.front();
         answers.pop_front();
@@ -54,6 +58,7 @@ public:
 private:
     QString nextPath(const FileDialogSettings& settings) {
         fileDialogFilters << settings.filter;
+        offeredPaths << settings.initialPath;
         if (paths.empty()) return {};
         QString path = paths.front();
         paths.pop_front();

@@ -462,6 +462,37 @@ private slots:
         QCOMPARE(ed->selectionLength(), 8);
     }
 
+    void dragPastAnEdgeKeepsScrollingUntilRelease() {
+        ed->resetText(std::string(1000, 'A'));  // 100 rows of 10, 3 visible
+        ed->setFirstVisibleRow(50);
+        const QSize cell = ed->cellSize();
+        sendMouse(QEvent::MouseButtonPress, QPoint(cell.width() * 5, cell.height()), Qt::LeftButton, Qt::LeftButton);
+        const std::int64_t anchor = ed->caretPosition();
+
+        // Held below the bottom edge, without further moves: the rows keep
+        // coming and the selection grows with them.
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, ed->viewport()->height() + 2), Qt::NoButton,
+                  Qt::LeftButton);
+        QTRY_VERIFY(ed->firstVisibleRow() >= 55);
+        QCOMPARE(ed->selectionStart(), anchor);
+        QVERIFY(ed->selectionLength() >= 50);
+
+        // Back inside: scrolling stops; above the top: it runs the other way.
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, cell.height()), Qt::NoButton, Qt::LeftButton);
+        std::int64_t row = ed->firstVisibleRow();
+        QTest::qWait(200);
+        QCOMPARE(ed->firstVisibleRow(), row);
+        sendMouse(QEvent::MouseMove, QPoint(cell.width() * 5, -3), Qt::NoButton, Qt::LeftButton);
+        QTRY_VERIFY(ed->firstVisibleRow() <= row - 5);
+        QCOMPARE(ed->caretPosition(), ed->selectionStart());  // the selection now runs up from the anchor
+
+        // Released: nothing moves any more.
+        sendMouse(QEvent::MouseButtonRelease, QPoint(cell.width() * 5, -3), Qt::LeftButton, Qt::NoButton);
+        row = ed->firstVisibleRow();
+        QTest::qWait(200);
+        QCOMPARE(ed->firstVisibleRow(), row);
+    }
+
     void setTextAndResetText() {
         ed->resetText("ACGT");
         ed->setSelection(2, 3);

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QMenu>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -215,6 +217,142 @@ private slots:
         QVERIFY(!form->IsModified());
         QVERIFY(ReadBytes(empty).endsWith(", 4bp DNA Sequence..\r\nACGT"));
         QCOMPARE(prompts.messages.size(), 1);
+    }
+
+    void foreignFilesAreSavedThroughSaveAs_data() {
+        QTest::addColumn<SequenceKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("byClosing");  // Yes to "Save Changes?" instead of File > Save
+        QTest::addColumn<QString>("offered");
+        const QByteArray genBank = ReadBytes(Fixture("pBR322.gb"));
+        QTest::newRow("GenBank") << SequenceKind::DNA << "pBR322.gb" << genBank << false << "pBR322.dna";
+        QTest::newRow("GenBank, closing") << SequenceKind::DNA << "pBR322.gb" << genBank << true << "pBR322.dna";
+        QTest::newRow("FASTA") << SequenceKind::DNA << "one.fasta" << QByteArray(">one\nACGT\n") << false
+                               << "one.dna";
+        QTest::newRow("DNAStar") << SequenceKind::DNA << "x.seq" << QByteArray("header ^^ACGT") << true << "x.dna";
+        QTest::newRow("plain text") << SequenceKind::DNA << "notes.txt" << QByteArray("ac gt\n") << false
+                                    << "notes.dna";
+        QTest::newRow("protein FASTA") << SequenceKind::Protein << "p.faa" << QByteArray(">p\nMKV\n") << false
+                                       << "p.pro";
+    }
+
+    void foreignFilesAreSavedThroughSaveAs() {
+        QFETCH(SequenceKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, byClosing);
+        QFETCH(QString, offered);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(name);
+        QVERIFY(WriteBytes(source, file));
+        Program program;
+        ScriptedPrompts& prompts = program.prompts;
+        QPointer<TSequenceForm> form = EmptyForm(program, kind);
+        QVERIFY(form->LoadSequenceFile(source));
+        QVERIFY(!form->SavesInPlace());
+        QTest::keyClicks(form->Memo2, "A");
+
+        // First a cancelled Save As: nothing is written anywhere.
+        form->FileSaveItem->trigger();
+        QCOMPARE(prompts.offeredPaths, QStringList{dir.filePath(offered)});
+        QVERIFY(form->IsModified());
+        QCOMPARE(ReadBytes(source), file);
+
+        prompts.paths = {dir.filePath(offered)};
+        if (byClosing) {
+            prompts.answers = {QMessageBox::Yes};
+            form->parentWidget()->close();
+            QTRY_VERIFY(form.isNull());
+        } else {
+            form->FileSaveItem->trigger();
+            QCOMPARE(form->windowTitle(), (kind == SequenceKind::DNA ? "DNA->" : "Protein->") + offered);
+            QVERIFY(form->SavesInPlace());
+            // Now a native file: saved in place, no dialog.
+            QTest::keyClicks(form->Memo2, "A");
+            form->FileSaveItem->trigger();
+            QCOMPARE(prompts.offeredPaths.size(), 2);
+            QVERIFY(ReadBytes(dir.filePath(offered)).contains("..\r\nAA"));  // typed at the start
+        }
+        QCOMPARE(ReadBytes(source), file);
+        QVERIFY(ReadBytes(dir.filePath(offered)).startsWith("Created by Basepad, Date: "));
+    }
+
+    void numberLabelsFitNineDigits() {
+        Program program;
+        TSequenceForm* form = program.frame.LastDNAForm;
+        for (QLabel* label : {form->Label2, form->Label4, form->Label6, form->Label8}) {
+            label->setText(QStringLiteral("999999999"));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->objectName()));
+            const QRect inForm(label->mapTo(form, QPoint(0, 0)), label->size());
+            QVERIFY2(form->rect().contains(inForm), qPrintable(label->objectName()));
+        }
+        // The gutter too, at the end of a sequence of over a hundred megabases.
+        form->Memo2->resetText(std::string(123'456'789, 'A'));
+        form->Memo2->setFirstVisibleRow(form->Memo2->rowCount());
+        QCoreApplication::processEvents();
+        const QStringList lines = GutterLines(form);
+        QVERIFY(!lines.isEmpty() && lines.last().size() == 9);
+        QVERIFY(form->Memo1->fontMetrics().horizontalAdvance(lines.last()) < form->Memo1->viewport()->width());
+    }
+
+    void menusShowTheStandardShortcuts_data() {
+        QTest::addColumn<SequenceKind>("kind");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        const struct {
+            const char* action;
+            QKeySequence::StandardKey key;
+        } standard[] = {{"FileNewItem", QKeySequence::New},   {"FileOpenItem", QKeySequence::Open},
+                        {"FileSaveItem", QKeySequence::Save}, {"EditUndoItem", QKeySequence::Undo},
+                        {"EditRedoItem", QKeySequence::Redo}, {"EditCutItem", QKeySequence::Cut},
+                        {"Find1", QKeySequence::Find}};
+        for (const SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
+            const char* prefix = kind == SequenceKind::DNA ? "DNA " : "protein ";
+            for (const auto& [action, key] : standard)
+                QTest::newRow(QByteArray(prefix).append(action)) << kind << action << QKeySequence(key);
+            QTest::newRow(QByteArray(prefix).append("copy")) << kind << "EditCopyItem" << QKeySequence("Ctrl+C");
+            QTest::newRow(QByteArray(prefix).append("paste")) << kind << "EditPasteItem" << QKeySequence("Ctrl+P");
+            QTest::newRow(QByteArray(prefix).append("close"))
+                << kind << (kind == SequenceKind::DNA ? "CLose1" : "Close1") << QKeySequence(QKeySequence::Close);
+        }
+        QTest::newRow("DNA select all") << SequenceKind::DNA << "SelectAll1" << QKeySequence(QKeySequence::SelectAll);
+    }
+
+    void menusShowTheStandardShortcuts() {
+        QFETCH(SequenceKind, kind);
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        Program program;
+        TSequenceForm* form = EmptyForm(program, kind);
+        auto* item = form->findChild<QAction*>(action);
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), key);
+        // In a menu of the window, where the menu shows it.
+        bool inMenu = false;
+        for (QAction* menu : form->MenuBarActions())
+            if (menu->menu() && menu->menu()->actions().contains(item)) inMenu = true;
+        QVERIFY(inMenu);
+    }
+
+    void saveShortcutSavesFromTheEditor() {
+        QTemporaryDir dir;
+        Program program;
+        QApplication::setActiveWindow(&program.frame);
+        QVERIFY(QTest::qWaitForWindowActive(&program.frame));
+        TSequenceForm* form = program.frame.LastDNAForm;
+        const QString path = dir.filePath(QStringLiteral("k.dna"));
+        form->SetDocumentName(path);
+        QTest::keyClicks(form->Memo2, "GATC");
+        QTest::keySequence(form->Memo2, QKeySequence::Save);
+        QVERIFY(ReadBytes(path).endsWith("GATC"));
+        QVERIFY(!form->IsModified());
+        QTest::keySequence(form->Memo2, QKeySequence::Undo);
+        QCOMPARE(form->Memo2->text(), "");
+        QTest::keySequence(form->Memo2, QKeySequence::Redo);
+        QCOMPARE(form->Memo2->text(), "GATC");
+        form->SetModified(false);
     }
 
     void closingAsksAboutChanges_data() {
