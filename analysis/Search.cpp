@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <string>
@@ -18,6 +19,22 @@ std::string AsciiCase(std::string_view text, bool upper) {
         if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// First offset of `needle` in `haystack`, or npos. The C library's memmem
+// is several times faster than a character-by-character find on DNA, where
+// the first letter of a motif turns up every few bases.
+std::size_t Find(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return 0;
+    if (needle.size() > haystack.size()) return std::string_view::npos;
+#if defined(__GLIBC__) || defined(__APPLE__) || defined(__FreeBSD__)
+    const void* hit = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
+#else
+    const auto it = std::search(haystack.begin(), haystack.end(),
+                                std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return it == haystack.end() ? std::string_view::npos : static_cast<std::size_t>(it - haystack.begin());
+#endif
 }
 
 bool IsStart(const char* p) {
@@ -54,10 +71,10 @@ std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_v
     constexpr std::size_t kChunk = std::size_t{1} << 16;
     for (std::size_t pos = start;; pos += kChunk) {
         const std::size_t end = std::min(sequence.size(), pos + kChunk + motif.size());
-        const std::string_view window = sequence.substr(0, end);
-        std::size_t hit = window.find(upper, pos);
-        if (lower != upper) hit = std::min(hit, window.find(lower, pos));
-        if (hit != std::string_view::npos) return static_cast<std::int64_t>(hit) + 1;
+        const std::string_view window = sequence.substr(pos, end - pos);
+        std::size_t hit = Find(window, upper);
+        if (lower != upper) hit = std::min(hit, Find(window, lower));
+        if (hit != std::string_view::npos) return static_cast<std::int64_t>(pos + hit) + 1;
         if (end == sequence.size()) return std::nullopt;
     }
 }

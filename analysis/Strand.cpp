@@ -1,5 +1,6 @@
 #include "analysis/Strand.h"
 
+#include <algorithm>
 #include <array>
 
 namespace basepad {
@@ -24,10 +25,24 @@ std::string Reverse(std::string_view text) { return std::string(text.rbegin(), t
 char ComplementBase(char c) { return kComplement[static_cast<unsigned char>(c)]; }
 
 std::string ReverseComplement(std::string_view text) {
-    std::string out(text.size(), '\0');
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) out[i] = kComplement[static_cast<unsigned char>(text[n - 1 - i])];
+    std::string out;
+    AppendReverseComplement(text, out);
     return out;
+}
+
+// Written in place: appending a reversed range would build a temporary copy.
+void AppendReverse(std::string_view text, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    std::copy(text.rbegin(), text.rend(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void AppendReverseComplement(std::string_view text, std::string& out) {
+    const std::size_t at = out.size();
+    const std::size_t n = text.size();
+    out.resize(at + n);
+    char* dest = out.data() + at;
+    for (std::size_t i = 0; i < n; ++i) dest[i] = kComplement[static_cast<unsigned char>(text[n - 1 - i])];
 }
 
 }  // namespace basepad

@@ -16,4 +16,9 @@ namespace basepad {
 // Reverse of the complement; the result has the input's length.
 [[nodiscard]] std::string ReverseComplement(std::string_view text);
 
+// The same, appended to `out`, so that a caller that reserved room in `out`
+// (a window's editor wants spare capacity) gets the text without a copy.
+void AppendReverse(std::string_view text, std::string& out);
+void AppendReverseComplement(std::string_view text, std::string& out);
+
 }  // namespace basepad

@@ -55,11 +55,20 @@ std::optional<char> TranslateCodon(std::string_view codon) {
 }
 
 std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset) {
-    if (length <= 0) return {};
+    std::string out;
+    AppendTranslation(sequence, start, length, frameOffset, out);
+    return out;
+}
+
+void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset,
+                       std::string& out) {
+    if (length <= 0) return;
     const std::int64_t count = (length + 2) / 3;
     const auto size = static_cast<std::int64_t>(sequence.size());
-    std::string out(static_cast<std::size_t>(count), '\0');
-    char* dst = out.data();
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(count));
+    char* const first = out.data() + at;
+    char* dst = first;
     for (std::int64_t k = 0; k < count; ++k) {
         // A position below 1 counts as 1, as for every piece of text.
         const std::int64_t from = std::max<std::int64_t>(start + frameOffset + 3 * k, 1) - 1;
@@ -72,8 +81,7 @@ std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::
             *dst++ = *letter;
         }
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
-    return out;
+    out.resize(at + static_cast<std::size_t>(dst - first));
 }
 
 namespace {

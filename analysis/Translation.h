@@ -21,6 +21,9 @@ namespace basepad {
 // 1 counts as 1; a length of 0 or less gives the empty text.
 [[nodiscard]] std::string TranslateRegion(std::string_view sequence, std::int64_t start, std::int64_t length,
                                           int frameOffset);
+// The same, appended to `out` (which the caller may have given room).
+void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset,
+                       std::string& out);
 
 // Description lines of the translation result windows. `name` is the
 // file-name part of the window's document name; from/to are the selection

@@ -6,7 +6,10 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <QUndoStack>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +146,22 @@ int main(int argc, char** argv) {
         }));
     const long rssEdited = StatusKb("VmRSS");
 
+    // Whole-genome case changes, as TO UPPERCASE / to lowercase make them:
+    // each step keeps the genome's old bytes, and the history keeps only as
+    // many as its byte limit holds.
+    const int stepsBefore = editor.undoStack()->count();
+    const long rssBeforeCase = StatusKb("VmRSS");
+    constexpr int kCaseChanges = 30;
+    const Timing caseChange = Measure(kCaseChanges, [&, i = 0]() mutable {
+        std::string changed = editor.text();
+        for (char& c : changed) c = static_cast<char>(++i % 2 ? std::tolower(c) : std::toupper(c));
+        editor.replaceRange(0, editor.length(), changed);
+        view->repaint();
+    });
+    const long rssCase = StatusKb("VmRSS");
+    const int stepsAfter = editor.undoStack()->count();
+    const double heldMb = static_cast<double>(editor.undoBytes()) / (1 << 20);
+
     const std::string spare = editor.text();  // for the repeated loads
     row("load (resetText, 4.6 Mb)", Measure(10, [&] {
             editor.resetText(std::string(spare));
@@ -159,6 +178,10 @@ int main(int argc, char** argv) {
     std::printf("RSS after 10 more loads:      %ld kB  %5.2f bytes per base (with the bench's spare copy and\n"
                 "                                                 what the allocator keeps of freed texts)\n",
                 rssReloaded, perBase(rssReloaded));
+    std::printf("%d whole-genome case changes: %.1f ms median each (with the bench's own case loop);\n"
+                "undo history %d -> %d steps, %.1f MB held; RSS %ld kB -> %ld kB (%+.2f bytes per base)\n",
+                kCaseChanges, caseChange.median, stepsBefore, stepsAfter, heldMb, rssBeforeCase, rssCase,
+                (rssCase - rssBeforeCase) * 1024.0 / bases);
     std::printf("peak RSS (VmHWM):             %ld kB\n", StatusKb("VmHWM"));
     return 0;
 }

@@ -16,6 +16,14 @@ if [ -x "$build/bench/basepad_editor_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_editor_bench"
 fi
 
+if [ -x "$build/bench/basepad_analysis_windows_bench" ]; then
+  echo "== analysis commands of the sequence windows"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_analysis_windows_bench"
+if [ -x "$build/bench/basepad_pcr_windows_bench" ]; then
+  echo "== PCR windows"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_pcr_windows_bench"
+fi
+
 if [ -x "$build/bench/basepad_map_bench" ]; then
   echo "== restriction-map window, 4.6 Mb genome"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_map_bench"

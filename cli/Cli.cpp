@@ -444,14 +444,14 @@ int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& o
     // same time on the other thread, are kept as text until they follow.
     OutputBuffer buffer(out);
     std::string forwardRow, reverseRows;
-    (ToolThreads() > 1 ? ScanPrimersOnTwoThreads : ScanPrimers)(
-        sequence, region, params,
-        [&](const PrimerCandidate& c) {
-            forwardRow.clear();
-            append(forwardRow, "F", c);
-            buffer << forwardRow;
-        },
-        [&](const PrimerCandidate& c) { append(reverseRows, "R", c); });
+    const auto onForward = [&](const PrimerCandidate& c) {
+        forwardRow.clear();
+        append(forwardRow, "F", c);
+        buffer << forwardRow;
+    };
+    const auto onReverse = [&](const PrimerCandidate& c) { append(reverseRows, "R", c); };
+    if (ToolThreads() > 1) ScanPrimersOnTwoThreads(sequence, region, params, onForward, onReverse);
+    else ScanPrimers(sequence, region, params, onForward, onReverse);
     buffer.Flush();
     out.write(reverseRows.data(), static_cast<std::streamsize>(reverseRows.size()));
     return 0;

@@ -1,6 +1,7 @@
 #include "documents/DForm.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QMenu>
@@ -8,8 +9,15 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/FormHost.h"
+#include "analysis/FindForm.h"
+#include "analysis/Strand.h"
+#include "analysis/Translation.h"
+#include "analysis/VectForm.h"
+#include "analysis/VectorTrim.h"
 #include "documents/SelForm.h"
+#include "platform/FormHost.h"
+#include "pcr/PCRForm.h"
+#include "pcr/pwindow.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -57,8 +65,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
 
     EditMenu->addAction(EditUndoItem);
     AddSeparator(EditMenu, "N5");
-    RemoveVectorSeq1 = Later(AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
-                                        QStringLiteral("Remove the vector sequence")));
+    RemoveVectorSeq1 = AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
+                                  QStringLiteral("Remove the vector sequence"));
     AddSeparator(EditMenu, "N2");
     EditMenu->addAction(EditCutItem);
     EditMenu->addAction(EditCopyItem);
@@ -72,29 +80,28 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
-    FindORF1 = Later(AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF...")));
+    FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
 
     Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
-    Reverse1 = Later(AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse")));
-    ReverseComplementry1 = Later(AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement")));
+    Reverse1 = AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse"));
+    ReverseComplementry1 = AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement"));
     AddSeparator(Convert1, "N8");
-    T1 = Later(AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame")));
-    Translatethreeframe1 =
-        Later(AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames")));
+    T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
+    Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
 
     RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                  QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
-    StartSelection1 = Later(AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection")));
+    StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
     AddSeparator(PCRPrimers1, "N14");
-    N13 = Later(AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters")));
-    StandardParameters1 = Later(AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters")));
-    HighString1 = Later(AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency")));
-    LowerStringency1 = Later(AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency")));
+    N13 = AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters"));
+    StandardParameters1 = AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters"));
+    HighString1 = AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency"));
+    LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
     AddSeparator(PCRPrimers1, "N15");
-    EvaluateaPrimer1 = Later(AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer")));
+    EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
     CLose1->setShortcuts(QKeySequence::Close);
@@ -109,6 +116,20 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &TDNAForm::RemoveVectorSeq1Click);
+    Find1->setEnabled(true);
+    ConnectCommand(Find1, &QAction::triggered, this, &TDNAForm::Find1Click);
+    ConnectCommand(FindORF1, &QAction::triggered, this, &TDNAForm::FindORF1Click);
+    ConnectCommand(Reverse1, &QAction::triggered, this, &TDNAForm::Reverse1Click);
+    ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &TDNAForm::ReverseComplementry1Click);
+    ConnectCommand(T1, &QAction::triggered, this, &TDNAForm::T1Click);
+    ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &TDNAForm::Translatethreeframe1Click);
+    ConnectCommand(StartSelection1, &QAction::triggered, this, &TDNAForm::StartSelection1Click);
+    ConnectCommand(N13, &QAction::triggered, this, &TDNAForm::N13Click);
+    ConnectCommand(StandardParameters1, &QAction::triggered, this, &TDNAForm::StandardParameters1Click);
+    ConnectCommand(HighString1, &QAction::triggered, this, &TDNAForm::HighString1Click);
+    ConnectCommand(LowerStringency1, &QAction::triggered, this, &TDNAForm::LowerStringency1Click);
+    ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &TDNAForm::EvaluateaPrimer1Click);
     ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
     // The editor is the active control; the gutter follows it in tab order.
@@ -171,3 +192,112 @@ void TDNAForm::ChangeCase(bool upper) {
 void TDNAForm::TOUPPERCASE1Click() { ChangeCase(true); }
 
 void TDNAForm::tolowercase1Click() { ChangeCase(false); }
+
+std::string_view TDNAForm::SelectedOrWhole() const {
+    const std::string_view text = Memo2->text();
+    if (Memo2->selectionLength() == 0) return text;
+    return text.substr(static_cast<std::size_t>(Memo2->selectionStart()),
+                       static_cast<std::size_t>(Memo2->selectionLength()));
+}
+
+// Built with the room the new window's editor wants, so the result is the
+// only copy made.
+void TDNAForm::Reverse1Click() {
+    const std::string_view source = SelectedOrWhole();
+    std::string result;
+    result.reserve(SequenceEditor::capacityFor(source.size()));
+    basepad::AppendReverse(source, result);
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Sequence"));
+}
+
+void TDNAForm::ReverseComplementry1Click() {
+    const std::string_view source = SelectedOrWhole();
+    std::string result;
+    result.reserve(SequenceEditor::capacityFor(source.size()));
+    basepad::AppendReverseComplement(source, result);
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"));
+}
+
+void TDNAForm::Translate(bool threeFrames) {
+    const bool selection = Memo2->selectionLength() > 0;
+    const std::int64_t start = selection ? Memo2->selectionStart() + 1 : 1;
+    const std::int64_t length = selection ? Memo2->selectionLength() : Memo2->length();
+    const QString path = FileName.isEmpty() ? QStringLiteral("Untitled") : FileName;
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    const std::string name = path.mid(cut + 1).toStdString();
+    const std::string from = Label4->text().toStdString();
+    const std::string to = Label6->text().toStdString();
+    for (int offset = 0; offset < (threeFrames ? 3 : 1); ++offset) {
+        const std::string description = threeFrames
+                                            ? basepad::ThreeFrameDescription(name, selection, from, to, offset + 1)
+                                            : basepad::OneFrameDescription(name, selection, from, to);
+        // The DNA window's text is read in place, and the protein is built with
+        // the room its editor wants: it is the only new text.
+        std::string protein;
+        protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>((length + 2) / 3)));
+        basepad::AppendTranslation(Memo2->text(), start, length, offset, protein);
+        Host().ShowProteinResult(std::move(protein), QString::fromStdString(description));
+    }
+}
+
+void TDNAForm::T1Click() { Translate(false); }
+
+void TDNAForm::Translatethreeframe1Click() { Translate(true); }
+
+void TDNAForm::RemoveVectorSeq1Click() {
+    FormHost& host = Host();
+    {
+        TForm2 dialog(this);
+        dialog.Edit1->setText(QString::fromLatin1(host.LeftVectorSeq.data(),
+                                                  static_cast<qsizetype>(host.LeftVectorSeq.size())));
+        dialog.Edit2->setText(QString::fromLatin1(host.RightVectorSeq.data(),
+                                                  static_cast<qsizetype>(host.RightVectorSeq.size())));
+        // The close box keeps the sites remembered before; OK stores the new ones.
+        if (AppPrompts().execDialog(&dialog) == QDialog::Accepted) {
+            host.LeftVectorSeq = dialog.Edit1->text().toLatin1().toStdString();
+            host.RightVectorSeq = dialog.Edit2->text().toLatin1().toStdString();
+        }
+    }
+    // Trimmed either way, with whatever sites are remembered now.
+    const basepad::VectorCuts cuts = basepad::FindVectorCuts(Memo2->text(), host.LeftVectorSeq, host.RightVectorSeq);
+    // Two deletions in the editor itself, each an undoable step like the user's own.
+    if (cuts.leftLength > 0) {
+        Memo2->setSelection(0, static_cast<std::int64_t>(cuts.leftLength));
+        Memo2->removeSelection();
+    }
+    if (cuts.rightFound) {
+        Memo2->setSelection(static_cast<std::int64_t>(cuts.rightStart), Memo2->length());
+        Memo2->removeSelection();
+    }
+    Memo2->ensureCaretVisible();
+    UpdateSelectionInfo();
+}
+
+void TDNAForm::OpenFindDialog(const QString& text) {
+    auto* dialog = new TForm3(this);
+    dialog->Edit1->setText(text);
+    dialog->show();
+    UpdateSelectionInfo();
+}
+
+void TDNAForm::Find1Click() { OpenFindDialog({}); }
+
+void TDNAForm::FindORF1Click() {
+    OpenFindDialog(QString::fromLatin1(basepad::kOrfMarker.data(), static_cast<qsizetype>(basepad::kOrfMarker.size())));
+}
+
+void TDNAForm::StartSelection1Click() { StandardParameters1Click(); }
+
+void TDNAForm::N13Click() { StandardParameters1Click(); }
+
+void TDNAForm::StandardParameters1Click() { RunPrimerDialog(*this, basepad::PresetKind::Standard); }
+
+void TDNAForm::HighString1Click() { RunPrimerDialog(*this, basepad::PresetKind::Higher); }
+
+void TDNAForm::LowerStringency1Click() { RunPrimerDialog(*this, basepad::PresetKind::Lower); }
+
+void TDNAForm::EvaluateaPrimer1Click() {
+    // Each use opens another evaluation window; they go with this window.
+    auto* evaluation = new TPrimerForm(this);
+    evaluation->show();
+}

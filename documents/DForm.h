@@ -1,7 +1,10 @@
 // The DNA sequence window.
 #pragma once
 
+#include <string_view>
+
 #include "documents/SequenceForm.h"
+#include "pcr/PrimerScan.h"
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -34,6 +37,9 @@ public:
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
 
+    // Primer design parameters and scan state of this window.
+    basepad::PrimerParameters PrimerParameters;
+
 public slots:
     void CLose1Click();
     void Genebank1Click();
@@ -44,8 +50,25 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    void RemoveVectorSeq1Click();
+    void Find1Click();
+    void FindORF1Click();
+    void Reverse1Click();
+    void ReverseComplementry1Click();
+    void T1Click();
+    void Translatethreeframe1Click();
+    void StartSelection1Click();
+    void N13Click();
+    void StandardParameters1Click();
+    void HighString1Click();
+    void LowerStringency1Click();
+    void EvaluateaPrimer1Click();
     void RestrictionMap1Click();
 
 private:
     void ChangeCase(bool upper);
+    // The selected text, or the whole text when nothing is selected.
+    [[nodiscard]] std::string_view SelectedOrWhole() const;
+    void OpenFindDialog(const QString& text);
+    void Translate(bool threeFrames);
 };

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTextEdit>
 
+#include "analysis/findp.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -48,6 +49,8 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
     Close1->setShortcuts(QKeySequence::Close);
 
     ConnectCommand(Close1, &QAction::triggered, this, &TProForm::Close1Click);
+    Find1->setEnabled(true);
+    ConnectCommand(Find1, &QAction::triggered, this, &TProForm::Find1Click);
 
     // The gutter only shows numbers here: it takes neither focus nor clicks.
     Memo1->setEnabled(false);
@@ -60,3 +63,8 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
 }
 
 void TProForm::Close1Click() { CloseWindow(); }
+
+void TProForm::Find1Click() {
+    auto* dialog = new Tfindproform(this);
+    dialog->show();
+}

@@ -13,4 +13,5 @@ public:
 
 public slots:
     void Close1Click();
+    void Find1Click();
 };

@@ -224,7 +224,8 @@ namespace {
 
 void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params,
           const std::function<void(const PrimerCandidate&)>& onForward,
-          const std::function<void(const PrimerCandidate&)>& onReverse, bool twoThreads) {
+          const std::function<void(const PrimerCandidate&)>& onReverse, bool twoThreads,
+          const ScanProgress& progress) {
     // The region is cut to the text (ChooseScanRegion always gives a region
     // inside it), which keeps every position below far from overflow.
     const auto textLength = static_cast<std::int64_t>(sequence.size());
@@ -250,12 +251,25 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
     // billions of windows beyond the end of the text.
     const std::int64_t skip = std::max<std::int64_t>(1, L / 2 + 1);
 
+    const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
+    const std::int64_t forwardWindows = std::max<std::int64_t>(0, forwardEnd - s);
+    const std::int64_t reverseWindows = std::max<std::int64_t>(0, std::min(n - L, n + 1) - 1);
+    constexpr std::int64_t kReportEvery = 8192;
+    std::int64_t nextReport = kReportEvery;
+    // True while the caller wants the scan to go on; examined counts windows.
+    // Only the one-thread scan reports progress.
+    const auto goOn = [&](std::int64_t examined) {
+        if (!progress || examined < nextReport) return true;
+        nextReport = examined + kReportEvery;
+        return progress(examined, forwardWindows + reverseWindows);
+    };
+
     // Each strand's walk touches only its own counter, so the two can run
-    // side by side.
+    // side by side. Each says whether it ran to its end.
     const auto forwardWalk = [&] {
         WindowTest forwardTest(sequence, params, *buffer);
-        const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
         for (std::int64_t p = s; p < forwardEnd;) {
+            if (!goOn(p - s)) return false;
             const std::int64_t q = forwardTest(p);
             if (q == WindowTest::kRejected) {
                 ++p;
@@ -268,6 +282,7 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
             onForward(row);
             p += skip;
         }
+        return true;
     };
     const auto reverseWalk = [&] {
         const std::string reverse = ReverseComplement(Sub(sequence, s, n));
@@ -275,6 +290,7 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
         const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
         WindowTest reverseTest(reverse, params, *buffer);
         for (std::int64_t b = 1; b < reverseEnd;) {
+            if (!goOn(forwardWindows + b - 1)) return false;
             const std::int64_t q = reverseTest(b);
             if (q == WindowTest::kRejected) {
                 ++b;
@@ -288,10 +304,11 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
             onReverse(row);
             b += skip;
         }
+        return true;
     };
     if (!twoThreads) {
-        forwardWalk();
-        reverseWalk();
+        if (!forwardWalk() || !reverseWalk()) return;
+        if (progress) progress(forwardWindows + reverseWindows, forwardWindows + reverseWindows);
         return;
     }
     auto reverseDone = std::async(std::launch::async, reverseWalk);
@@ -303,14 +320,14 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
 
 void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
                  const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse) {
-    Scan(sequence, region, params, onForward, onReverse, false);
+                 const std::function<void(const PrimerCandidate&)>& onReverse, const ScanProgress& progress) {
+    Scan(sequence, region, params, onForward, onReverse, false, progress);
 }
 
 void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, PrimerParameters& params,
                              const std::function<void(const PrimerCandidate&)>& onForward,
                              const std::function<void(const PrimerCandidate&)>& onReverse) {
-    Scan(sequence, region, params, onForward, onReverse, true);
+    Scan(sequence, region, params, onForward, onReverse, true, {});
 }
 
 const PrimerPreset& Preset(PresetKind kind) {

@@ -62,9 +62,15 @@ struct ScanRegion {
 // storing the region in params.RegionStart/RegionLength. Forward rows reach
 // `onForward` in order, then reverse rows `onReverse`. A region reaching
 // outside the text is first cut to it.
+// `progress`, when given, is called every few thousand windows with the
+// windows examined so far and the windows of both strands in all; returning
+// false ends the scan there (a window that runs the scan in the background
+// shows how far it got and lets the user stop it).
+using ScanProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
                  const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse);
+                 const std::function<void(const PrimerCandidate&)>& onReverse,
+                 const ScanProgress& progress = {});
 
 // ScanPrimers with the reverse strand scanned on a second thread while the
 // forward strand is scanned on the calling thread. onForward runs on the

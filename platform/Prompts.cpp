@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QStringList>
 
 namespace {
@@ -41,6 +43,14 @@ public:
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::Icon icon) override {
         QMessageBox box(icon, caption, text, buttons, parent);
+        // A short text makes a box narrower than its caption, which the window
+        // manager then cuts ("Serac... ults..."): leave room for the caption
+        // and the title bar's buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int width = box.fontMetrics().horizontalAdvance(caption) + 140;
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                          1, grid->columnCount());
+        }
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 

@@ -20,12 +20,16 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Undo history depth: each step keeps only the bytes it replaced, but a
-// whole-text step of a genome is megabytes.
+// Undo history depth, and the bytes it may hold: each step keeps only the
+// bytes it replaced, but a whole-text step of a genome (a case change of all
+// of it) keeps a copy of the genome, so the oldest steps go once the history
+// outgrows its bytes. The newest step always stays.
 constexpr int kUndoLimit = 100;
+constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
 
 // Floor division for pixel rows above the viewport.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -53,6 +57,8 @@ struct SequenceEditor::Private {
     // merge into one undo step only while the user keeps typing.
     std::uint64_t typingRun = 0;
     QUndoStack* undoStack = nullptr;
+    std::size_t undoByteLimit = kUndoBytes;
+    bool rebuildingHistory = false;  // commands re-pushed, already applied
     bool forcedModified = false;
     bool reportedModified = false;
     std::function<bool(char)> keyFilter;
@@ -104,6 +110,7 @@ struct SequenceEditor::Private {
     void applyEdit(const Selection& after);
     void pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted, Selection after,
                   bool typing);
+    void trimHistory();
     void typeChar(char c);
     void deleteBackward();
     void deleteForward();
@@ -126,7 +133,20 @@ public:
           insertedLen_(static_cast<std::int64_t>(inserted.size())), stash_(std::move(inserted)),
           before_(before), after_(after), typing_(typing), run_(d->typingRun) {}
 
+    // A command with the same edit and bytes, which this one gives up; used to
+    // rebuild the history without its oldest steps.
+    [[nodiscard]] EditCommand* detach() {
+        auto* copy = new EditCommand(d_, pos_, removedLen_, std::move(stash_), before_, after_, typing_);
+        copy->insertedLen_ = insertedLen_;
+        copy->run_ = run_;
+        return copy;
+    }
+    // The spare capacity of a whole text moved here is address space, never touched.
+    [[nodiscard]] std::size_t heldBytes() const { return sizeof(*this) + stash_.size(); }
+
     void redo() override {
+        // Re-pushed into a rebuilt history: already in the text.
+        if (d_->rebuildingHistory) return;
         d_->swapBytes(pos_, removedLen_, stash_);
         d_->applyEdit(after_);
     }
@@ -138,6 +158,7 @@ public:
     [[nodiscard]] int id() const override { return typing_ ? kTypingId : -1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* next = static_cast<const EditCommand*>(other);
+        if (d_->rebuildingHistory) return false;
         if (next->run_ != run_ || next->removedLen_ != 0 || next->pos_ != pos_ + insertedLen_) return false;
         insertedLen_ += next->insertedLen_;
         after_ = next->after_;
@@ -215,6 +236,7 @@ void SequenceEditor::Private::updateScrollRange() {
 }
 
 void SequenceEditor::Private::updateModified() {
+    if (rebuildingHistory) return;
     const bool modified = forcedModified || !undoStack->isClean();
     if (modified == reportedModified) return;
     reportedModified = modified;
@@ -256,8 +278,7 @@ void SequenceEditor::Private::swapBytes(std::int64_t pos, std::int64_t currentLe
 // copies the whole genome: pay that at load time, not on the first keystroke.
 // The spare part is address space only until typing reaches it.
 void SequenceEditor::Private::ensureHeadroom() {
-    const std::size_t spare = text.size() / 16 + 4096;
-    if (text.capacity() - text.size() < spare) text.reserve(text.size() + spare);
+    if (text.capacity() < capacityFor(text.size())) text.reserve(capacityFor(text.size()));
 }
 
 void SequenceEditor::Private::applyEdit(const Selection& after) {
@@ -272,6 +293,42 @@ void SequenceEditor::Private::applyEdit(const Selection& after) {
 void SequenceEditor::Private::pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted,
                                        Selection after, bool typing) {
     undoStack->push(new EditCommand(this, pos, removedLen, std::move(inserted), sel, after, typing));
+    trimHistory();
+}
+
+// QUndoStack cannot drop its oldest commands, so the history is rebuilt from
+// the newer ones (their bytes move, nothing is copied), keeping the clean
+// point when it survives.
+void SequenceEditor::Private::trimHistory() {
+    const int count = undoStack->count();
+    if (count <= 1 || undoStack->index() != count) return;
+    std::vector<std::size_t> bytes(static_cast<std::size_t>(count));
+    std::size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<const EditCommand*>(undoStack->command(i))->heldBytes();
+        total += bytes[static_cast<std::size_t>(i)];
+    }
+    if (total <= undoByteLimit) return;
+    int drop = 0;
+    while (drop < count - 1 && total > undoByteLimit) total -= bytes[static_cast<std::size_t>(drop++)];
+
+    std::vector<EditCommand*> kept;
+    kept.reserve(static_cast<std::size_t>(count - drop));
+    for (int i = drop; i < count; ++i)
+        kept.push_back(const_cast<EditCommand*>(static_cast<const EditCommand*>(undoStack->command(i)))->detach());
+    const int clean = undoStack->cleanIndex() < drop ? -1 : undoStack->cleanIndex() - drop;
+    rebuildingHistory = true;
+    undoStack->clear();
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+        if (static_cast<int>(j) == clean) undoStack->setClean();
+        undoStack->push(kept[j]);
+    }
+    if (clean == static_cast<int>(kept.size()))
+        undoStack->setClean();
+    else if (clean < 0)
+        undoStack->resetClean();
+    rebuildingHistory = false;
+    updateModified();
 }
 
 void SequenceEditor::Private::typeChar(char c) {
@@ -459,6 +516,17 @@ void SequenceEditor::setPasteFilter(std::function<std::string(std::string_view)>
 }
 
 QUndoStack* SequenceEditor::undoStack() const { return d->undoStack; }
+
+std::size_t SequenceEditor::capacityFor(std::size_t length) { return length + length / 16 + 4096; }
+
+void SequenceEditor::setUndoByteLimit(std::size_t bytes) { d->undoByteLimit = bytes; }
+
+std::size_t SequenceEditor::undoBytes() const {
+    std::size_t total = 0;
+    for (int i = 0; i < d->undoStack->count(); ++i)
+        total += static_cast<const Private::EditCommand*>(d->undoStack->command(i))->heldBytes();
+    return total;
+}
 
 void SequenceEditor::undo() {
     d->undoStack->undo();

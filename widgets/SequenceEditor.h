@@ -32,6 +32,10 @@ public:
     // history and the modified flag (loading a file); the caret goes to the
     // start and the first row to the top. Always emits textChanged().
     void resetText(std::string text);
+    // The capacity the editor wants for a text of `length` bytes (room to
+    // type without moving a genome). A text built with it goes in without
+    // being copied.
+    [[nodiscard]] static std::size_t capacityFor(std::size_t length);
 
     // --- selection (0-based offsets) ------------------------------------
     // The caret is an offset 0..length() drawn on a cell boundary. An offset
@@ -70,8 +74,12 @@ public:
 
     // --- undo -------------------------------------------------------------
     // Each step keeps only the bytes it replaced; typed characters merge into
-    // one step while the caret is not moved in between. Up to 100 steps.
+    // one step while the caret is not moved in between. Up to 100 steps, and
+    // no more bytes than the limit (64 MiB unless set): the oldest steps go
+    // first, the newest always stays.
     [[nodiscard]] QUndoStack* undoStack() const;
+    void setUndoByteLimit(std::size_t bytes);
+    [[nodiscard]] std::size_t undoBytes() const;
     void undo();
     void redo();
 

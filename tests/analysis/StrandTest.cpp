@@ -20,6 +20,12 @@ TEST(Strand, ReverseAndReverseComplementCases) {
     for (const Case& c : cases) {
         EXPECT_EQ(Reverse(c.in), c.reverse) << c.in;
         EXPECT_EQ(ReverseComplement(c.in), c.complement) << c.in;
+        // The append forms keep what the buffer held.
+        std::string reversed = "x", complemented = "x";
+        AppendReverse(c.in, reversed);
+        AppendReverseComplement(c.in, complemented);
+        EXPECT_EQ(reversed, std::string("x") + c.reverse) << c.in;
+        EXPECT_EQ(complemented, std::string("x") + c.complement) << c.in;
     }
 }
 

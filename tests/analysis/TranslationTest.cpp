@@ -61,9 +61,14 @@ TEST(TranslateRegion, FramesAndRegionsReadFromTheWholeText) {
         {"", 1, 0, 0, ""},             {"", 1, 0, 2, ""},
         {"AT", 1, 2, 0, ""},           {"ATGGCC", 1, -3, 0, ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TranslateRegion(c.sequence, c.start, c.length, c.offset), c.protein)
             << c.sequence << " " << c.start << "+" << c.length << " f" << c.offset;
+        // Appending keeps what the buffer held.
+        std::string appended = "Q";
+        AppendTranslation(c.sequence, c.start, c.length, c.offset, appended);
+        EXPECT_EQ(appended, std::string("Q") + c.protein) << c.sequence;
+    }
 }
 
 TEST(TranslateRegion, AgreesWithCodonByCodonTranslation) {

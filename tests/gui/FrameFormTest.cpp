@@ -81,10 +81,14 @@ private slots:
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
 
         // The features of later work are there, but not yet usable.
-        for (const char* name : {"FindORF1", "Find1", "RemoveVectorSeq1", "Reverse1", "T1",
-                                 "StartSelection1", "EvaluateaPrimer1", "FilePrintItem"}) {
+        for (const char* name : {"FilePrintItem"}) {
             auto* action = form->findChild<QAction*>(QLatin1String(name));
             QVERIFY2(action && !action->isEnabled(), name);
+        }
+        for (const char* name : {"FindORF1", "Find1", "RemoveVectorSeq1", "Reverse1", "ReverseComplementry1", "T1",
+                                 "Translatethreeframe1", "StartSelection1", "EvaluateaPrimer1"}) {
+            auto* action = form->findChild<QAction*>(QLatin1String(name));
+            QVERIFY2(action && action->isEnabled(), name);
         }
         QCOMPARE(form->FindORF1->text(), QStringLiteral("Find &ORF..."));
     }

@@ -258,6 +258,51 @@ private slots:
         QCOMPARE(ed->text(), std::string("TTAGaCTT"));
     }
 
+    // Whole-text steps fill the byte budget: the oldest go, the newest always
+    // stays, undo still walks back through what is kept, and the clean point
+    // survives only while its step does.
+    void undoHistoryIsBoundedByBytes() {
+        const std::string a(100000, 'a'), c(100000, 'c'), g(100000, 'g'), t(100000, 't');
+        ed->resetText(a);
+        ed->setUndoByteLimit(250000);
+        ed->setText(c);
+        ed->setText(g);
+        QCOMPARE(ed->undoStack()->count(), 2);
+        QVERIFY(ed->isModified());
+        ed->setText(t);  // three copies do not fit: the oldest goes
+        QCOMPARE(ed->undoStack()->count(), 2);
+        QVERIFY(ed->undoBytes() <= 250000);
+        QVERIFY(ed->isModified());
+        ed->undo();
+        QCOMPARE(ed->text(), g);
+        ed->undo();
+        QCOMPARE(ed->text(), c);
+        QVERIFY(!ed->undoStack()->canUndo());
+        // The loaded text's step is gone, so no state counts as unmodified.
+        QVERIFY(ed->isModified());
+        ed->redo();
+        ed->redo();
+        QCOMPARE(ed->text(), t);
+
+        // A clean point that survives the trim stays clean.
+        ed->setModified(false);
+        QTest::keyClick(ed.get(), 'A');
+        ed->setText(a);
+        QVERIFY(ed->undoStack()->count() <= 3);
+        ed->undo();
+        ed->undo();
+        QCOMPARE(ed->text(), t);
+        QVERIFY(!ed->isModified());
+
+        // One step larger than the budget is still undoable.
+        ed->setUndoByteLimit(1000);
+        ed->setText(c);
+        QCOMPARE(ed->undoStack()->count(), 1);
+        ed->undo();
+        QCOMPARE(ed->text(), t);
+        QVERIFY(!ed->isModified());
+    }
+
     void replaceRangeKeepsTheSelection() {
         ed->resetText("acgtacgt");
         ed->setSelection(2, 6);

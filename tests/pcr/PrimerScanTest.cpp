@@ -130,6 +130,40 @@ TEST(PrimerScan, NumberingContinuesAndRegionIsKept) {
     }
 }
 
+// The progress hook sees the whole walk, and stopping keeps what was found:
+// a stopped scan's rows are the first rows of the whole scan.
+TEST(PrimerScan, ProgressReachesTheEndAndStopsEarly) {
+    const std::string text = FixtureSequence("pBR322.gb");
+    const ScanRegion whole{1, static_cast<std::int64_t>(text.size())};
+    PrimerParameters params;
+    const auto all = ScanRows(text, whole, params);
+    const std::int64_t windows = (4361 - 20) + (4361 - 20 - 1);  // forward, reverse
+
+    std::vector<PrimerCandidate> rows;
+    const auto keep = [&rows](const PrimerCandidate& c) { rows.push_back(c); };
+    std::int64_t lastDone = -1, lastTotal = -1;
+    PrimerParameters again;
+    ScanPrimers(text, whole, again, keep, keep, [&](std::int64_t done, std::int64_t total) {
+        EXPECT_GT(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    });
+    EXPECT_EQ(lastDone, windows);
+    EXPECT_EQ(lastTotal, windows);
+    EXPECT_EQ(rows.size(), all.size());
+
+    rows.clear();
+    PrimerParameters stopped;
+    ScanPrimers(text, whole, stopped, keep, keep, [](std::int64_t done, std::int64_t) { return done < 2000; });
+    ASSERT_FALSE(rows.empty());
+    ASSERT_LT(rows.size(), all.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].from, all[i].from);
+        EXPECT_EQ(rows[i].reverse, all[i].reverse);
+    }
+}
+
 TEST(PrimerScan, ParametersThatDecideEverything) {
     const std::string text = FixtureSequence("pBR322.gb");
     const ScanRegion whole{1, static_cast<std::int64_t>(text.size())};

@@ -1,0 +1,132 @@
+#include "analysis/SearchDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "documents/SequenceForm.h"
+#include "platform/Errors.h"
+#include "platform/Prompts.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumWidth(90);
+    return button;
+}
+
+}  // namespace
+
+TSearchDialog::TSearchDialog(TSequenceForm* target, const QString& caption, bool orfMode)
+    : QDialog(target), target_(target), orfMode_(orfMode) {
+    setWindowTitle(caption);
+    // Not modal: the user goes on working in the windows below it. A tool
+    // window stays above the frame, yet lets the program's own modal dialogs
+    // and message boxes come over it. As a child of its window it is
+    // destroyed with that window.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label2 = new QLabel(QStringLiteral("Please input the sequence you want to search:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    QPalette blue = Label2->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label2->setPalette(blue);
+    Label1 = new QLabel(QStringLiteral("To Find"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(bold);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Button1 = NamedButton("Button1", QStringLiteral("Find"), this);
+    Button1->setDefault(true);
+    Button2 = NamedButton("Button2", QStringLiteral("Find Next"), this);
+    Button3 = NamedButton("Button3", QStringLiteral("Cancel"), this);
+    ConnectCommand(Button1, &QPushButton::clicked, this, &TSearchDialog::Button1Click);
+    ConnectCommand(Button2, &QPushButton::clicked, this, &TSearchDialog::Button2Click);
+    ConnectCommand(Button3, &QPushButton::clicked, this, &TSearchDialog::Button3Click);
+
+    auto* field = new QHBoxLayout;
+    field->addWidget(Label1);
+    field->addWidget(Edit1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(Label2);
+    layout->addLayout(field);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    // The designed size, or more where this platform's texts need it.
+    resize(sizeHint().expandedTo(QSize(374, 148)));
+    setMinimumSize(sizeHint());
+}
+
+// A tool window is not always given the keyboard when it appears; the user
+// types the motif next.
+void TSearchDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    activateWindow();
+    Edit1->setFocus();
+}
+
+void TSearchDialog::Button1Click() { Search(false); }
+
+void TSearchDialog::Button2Click() { Search(true); }
+
+void TSearchDialog::Button3Click() { close(); }
+
+void TSearchDialog::Search(bool next) {
+    // The window goes first and takes the dialog with it; until then its
+    // buttons do nothing.
+    if (!target_) return;
+    const std::string& sequence = target_->Memo2->text();
+    const QString typed = Edit1->text();
+    if (orfMode_ && typed == QLatin1String(basepad::kOrfMarker.data(), basepad::kOrfMarker.size())) {
+        if (const auto orf = basepad::FindOrf(State, sequence, next)) {
+            ShowHit(orf->start - 1, orf->length);
+            return;
+        }
+        AppPrompts().messageBox(this, next ? QStringLiteral("No more ORF found!") : QStringLiteral("No ORF found!"),
+                                next ? QStringLiteral("Serach results...") : QStringLiteral("Search results..."),
+                                QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const QByteArray motif = typed.toLatin1();
+    const std::string_view motifView(motif.constData(), static_cast<std::size_t>(motif.size()));
+    if (const auto at = basepad::FindMotif(State, sequence, motifView, next)) {
+        ShowHit(*at - 1, motif.size());
+        return;
+    }
+    AppPrompts().messageBox(this, next ? QStringLiteral("No more match found!") : QStringLiteral("No match found!"),
+                            next ? QStringLiteral("Serach results...") : QStringLiteral("Search results..."),
+                            QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length) {
+    TSequenceForm* form = target_;
+    form->Memo2->setSelection(start, start + length);
+    // The focus goes to the frame and on to this dialog's own window, which
+    // need not be the active one.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        if (QMdiArea* area = window->mdiArea()) area->setActiveSubWindow(window);
+    form->activateWindow();
+    form->Memo2->setFocus();
+    form->UpdateSelectionInfo();
+    form->Memo2->ensureCaretVisible();
+}

@@ -1,0 +1,433 @@
+#include "pcr/ListForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <thread>
+
+#include "common/Convert.h"
+#include "documents/DForm.h"
+#include "pcr/Pairlist.h"
+#include "pcr/Thermodynamics.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/Prompts.h"
+#include "widgets/SequenceEditor.h"
+
+using basepad::PrimerCandidate;
+
+// ---------------------------------------------------------------- the rows
+
+PrimerListModel::PrimerListModel(bool reverse, QObject* parent) : QAbstractTableModel(parent), reverse_(reverse) {}
+
+void PrimerListModel::Append(const PrimerCandidate& c) {
+    rows_.push_back({c.number, c.from, text_.size(), static_cast<std::int32_t>(c.length), c.tm ? *c.tm : kNoTm,
+                     static_cast<std::uint32_t>(c.sequence.size()), c.deltaG});
+    text_ += c.sequence;
+}
+
+void PrimerListModel::Commit() {
+    const int size = static_cast<int>(std::min<std::size_t>(rows_.size(), INT_MAX));
+    if (size == committed_) return;
+    beginInsertRows({}, committed_, size - 1);
+    committed_ = size;
+    endInsertRows();
+}
+
+PrimerCandidate PrimerListModel::Candidate(int row) const {
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    PrimerCandidate c;
+    c.reverse = reverse_;
+    c.number = r.number;
+    c.sequence = text_.substr(r.offset, r.sequenceLength);
+    c.length = r.length;
+    c.from = r.from;
+    c.to = reverse_ ? r.from - r.length : r.from + r.length;
+    if (r.tm != kNoTm) c.tm = r.tm;
+    c.deltaG = r.deltaG;
+    return c;
+}
+
+std::vector<std::string> PrimerListModel::Cells(int row) const {
+    std::vector<std::string> cells = basepad::CandidateCells(Candidate(row));
+    if (const auto edited = editedNumbers_.constFind(row); edited != editedNumbers_.cend())
+        cells[0] = edited->toStdString();
+    return cells;
+}
+
+std::vector<basepad::PairingRow> PrimerListModel::PairingRows() const {
+    std::vector<basepad::PairingRow> out;
+    out.reserve(static_cast<std::size_t>(committed_));
+    for (int i = 0; i < committed_; ++i) {
+        const Row& r = rows_[static_cast<std::size_t>(i)];
+        out.push_back({r.from, r.length, r.tm == kNoTm ? std::nullopt : std::optional<std::int32_t>(r.tm)});
+    }
+    return out;
+}
+
+std::string_view PrimerListModel::Sequence(int row) const {
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    return std::string_view(text_).substr(r.offset, r.sequenceLength);
+}
+
+std::optional<std::int32_t> PrimerListModel::Tm(int row) const {
+    const std::int32_t tm = rows_[static_cast<std::size_t>(row)].tm;
+    return tm == kNoTm ? std::nullopt : std::optional<std::int32_t>(tm);
+}
+
+int PrimerListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : committed_; }
+
+int PrimerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 7; }
+
+QVariant PrimerListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= committed_) return {};
+    if (role == Qt::TextAlignmentRole && index.column() == 3) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return QString::fromStdString(Cells(index.row())[static_cast<std::size_t>(index.column())]);
+}
+
+QVariant PrimerListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::TextAlignmentRole && section == 3) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    static const char* const titles[] = {"No.", nullptr, "Length", "From", "To", "Tm", "Delta G"};
+    if (section == 1) return reverse_ ? QStringLiteral("Reverse Primer List") : QStringLiteral("Forward Primer List");
+    return section >= 0 && section < 7 ? QString::fromLatin1(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags PrimerListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    // The number may be edited in place, as in any report list; nothing reads it back.
+    if (index.column() == 0) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PrimerListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || index.column() != 0 || index.row() >= committed_) return false;
+    editedNumbers_[index.row()] = value.toString();
+    emit dataChanged(index, index);
+    return true;
+}
+
+// ---------------------------------------------------------------- the scan
+
+// What the scanning thread hands to the window. Rows wait here until the
+// window's timer takes them, so the views repaint a few dozen times a second
+// however fast the rows come.
+struct ScanJob {
+    std::mutex mutex;
+    std::vector<PrimerCandidate> forward, reverse;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::atomic<std::int64_t> done{0}, total{0};
+    std::thread thread;
+};
+
+namespace {
+
+constexpr int kRowIntervalMs = 33;    // at most about 30 repaints a second
+constexpr int kProgressDelayMs = 500;  // a scan shorter than this shows no progress
+
+// A report list: a row per candidate under a header, whole rows selected.
+// A table view, because its rows cost nothing to lay out: a tree view lays
+// out every row again for each batch the scan adds, which a chromosome's
+// million rows make slow.
+QTableView* MakeList(QWidget* parent, const char* name, PrimerListModel* model) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setModel(model);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    QHeaderView* header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // No., sequence, Length, From (wide enough for a genome position), To, Tm, Delta G.
+    const int widths[] = {30, 250, 46, 70, 100, 36, 80};
+    for (int i = 0; i < 7; ++i) header->resizeSection(i, widths[i]);
+    return view;
+}
+
+}  // namespace
+
+TPCRList::TPCRList(TDNAForm* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    setObjectName(QStringLiteral("PCRList"));
+    setWindowTitle(QStringLiteral("PCR Primer List"));
+    ForwardRows = new PrimerListModel(false, this);
+    ReverseRows = new PrimerListModel(true, this);
+
+    MainMenu1 = new QMenuBar(this);
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    Print1 = File1->addAction(QStringLiteral("&Print"));
+    Print1->setObjectName(QStringLiteral("Print1"));
+    // Printing the lists arrives with the printed reports.
+    Print1->setEnabled(false);
+    File1->addSeparator();
+    Close1 = File1->addAction(QStringLiteral("&Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    PrimerPairs1 = MainMenu1->addMenu(QStringLiteral("&PrimerPairs"));
+    Examineallpossiblepairs1 = PrimerPairs1->addAction(QStringLiteral("Examine all possible pairs..."));
+    Examineallpossiblepairs1->setObjectName(QStringLiteral("Examineallpossiblepairs1"));
+    Choosebestpairs1 = PrimerPairs1->addAction(QStringLiteral("Choose best pairs..."));
+    Choosebestpairs1->setObjectName(QStringLiteral("Choosebestpairs1"));
+
+    ListView1 = MakeList(this, "ListView1", ForwardRows);
+    ListView2 = MakeList(this, "ListView2", ReverseRows);
+    auto* lists = new QSplitter(Qt::Vertical, this);
+    lists->setChildrenCollapsible(false);
+    lists->addWidget(ListView1);
+    lists->addWidget(ListView2);
+    lists->setSizes({225, 208});
+
+    ScanBar = new QWidget(this);
+    ScanBar->setObjectName(QStringLiteral("ScanBar"));
+    ScanProgress = new QProgressBar(ScanBar);
+    ScanProgress->setObjectName(QStringLiteral("ScanProgress"));
+    ScanProgress->setRange(0, 1000);
+    ScanProgress->setFormat(QStringLiteral("Scanning %p%"));
+    StopButton = new QPushButton(QStringLiteral("Stop"), ScanBar);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->setToolTip(QStringLiteral("Stop the scan and keep the primers found so far"));
+    auto* scanLayout = new QHBoxLayout(ScanBar);
+    scanLayout->setContentsMargins(4, 2, 4, 2);
+    scanLayout->addWidget(ScanProgress, 1);
+    scanLayout->addWidget(StopButton);
+    ScanBar->hide();
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(39);
+    Button1 = new QPushButton(QStringLiteral("Cancel"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Examine all pairs"), Panel1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Choose best pairs"), Panel1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setDefault(true);
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(8, 4, 8, 4);
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(lists, 1);
+    layout->addWidget(ScanBar);
+    layout->addWidget(Panel1);
+
+    rowTimer_ = new QTimer(this);
+    rowTimer_->setInterval(kRowIntervalMs);
+    connect(rowTimer_, &QTimer::timeout, this, &TPCRList::TakeRows);
+
+    ConnectCommand(Button1, &QPushButton::clicked, this, &TPCRList::Button1Click);
+    ConnectCommand(Button2, &QPushButton::clicked, this, &TPCRList::Button2Click);
+    ConnectCommand(Button3, &QPushButton::clicked, this, &TPCRList::Button3Click);
+    ConnectCommand(Close1, &QAction::triggered, this, &TPCRList::Button1Click);
+    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &TPCRList::Button2Click);
+    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &TPCRList::Button3Click);
+    ConnectCommand(Print1, &QAction::triggered, this, &TPCRList::Print1Click);
+    connect(StopButton, &QPushButton::clicked, this, &TPCRList::StopScan);
+
+    // The list goes with its DNA window. The close is queued: the DNA window
+    // is half destroyed when it signals, and the frame may be going too.
+    if (owner)
+        connect(owner, &QObject::destroyed, this,
+                [this] { QMetaObject::invokeMethod(this, &TPCRList::CloseWindow, Qt::QueuedConnection); });
+}
+
+TPCRList::~TPCRList() {
+    if (job_) {
+        job_->stop = true;
+        job_->thread.join();
+    }
+}
+
+void TPCRList::StartScan(const std::string& text, basepad::ScanRegion region,
+                         const basepad::PrimerParameters& params) {
+    StopScan();
+    region_ = region;
+    // The thread gets its own copy of the region's text (and the two letters
+    // after it that a lengthened forward window may take in), so the window
+    // stays editable while it runs. A negative primer length walks past the
+    // region's end: then the whole text goes.
+    const auto size = static_cast<std::int64_t>(text.size());
+    const std::int64_t first = std::clamp<std::int64_t>(region.start - 1, 0, size);
+    std::int64_t shift = 0;
+    std::string piece;
+    basepad::ScanRegion local = region;
+    if (params.PrimerLength >= 0 && region.start >= 1) {
+        piece = text.substr(static_cast<std::size_t>(first),
+                            static_cast<std::size_t>(std::clamp<std::int64_t>(region.length + 2, 0, size - first)));
+        shift = first;
+        local.start = region.start - first;
+    } else {
+        piece = text;
+    }
+
+    auto job = std::make_shared<ScanJob>();
+    job_ = job;
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    Examineallpossiblepairs1->setEnabled(false);
+    Choosebestpairs1->setEnabled(false);
+    job->thread = std::thread([job, piece = std::move(piece), local, scanParams = params, shift]() mutable {
+        const auto keep = [&job, shift](std::vector<PrimerCandidate> ScanJob::*list) {
+            return [&job, shift, list](const PrimerCandidate& c) {
+                PrimerCandidate moved = c;
+                moved.from += shift;
+                moved.to += shift;
+                const std::lock_guard lock(job->mutex);
+                ((*job).*list).push_back(std::move(moved));
+            };
+        };
+        basepad::ScanPrimers(piece, local, scanParams, keep(&ScanJob::forward), keep(&ScanJob::reverse),
+                             [&job](std::int64_t done, std::int64_t total) {
+                                 job->done = done;
+                                 job->total = total;
+                                 return !job->stop.load();
+                             });
+        job->finished = true;
+    });
+    rowTimer_->start();
+    QTimer::singleShot(kProgressDelayMs, this, [this, job] {
+        if (job_ == job) ScanBar->show();
+    });
+}
+
+void TPCRList::StopScan() {
+    if (!job_) return;
+    job_->stop = true;
+    job_->thread.join();
+    FinishScan();
+}
+
+void TPCRList::TakeRows() {
+    if (!job_) return;
+    std::vector<PrimerCandidate> forward, reverse;
+    {
+        const std::lock_guard lock(job_->mutex);
+        forward.swap(job_->forward);
+        reverse.swap(job_->reverse);
+    }
+    for (PrimerCandidate& c : forward) AddForwardCandidate(std::move(c));
+    for (PrimerCandidate& c : reverse) AddReverseCandidate(std::move(c));
+    ForwardRows->Commit();
+    ReverseRows->Commit();
+    const std::int64_t total = job_->total;
+    if (total > 0) ScanProgress->setValue(static_cast<int>(job_->done * 1000 / total));
+    if (job_->finished) {
+        job_->thread.join();
+        FinishScan();
+    }
+}
+
+void TPCRList::FinishScan() {
+    // Whatever the thread left before it ended.
+    std::shared_ptr<ScanJob> job = std::move(job_);
+    job_.reset();
+    for (PrimerCandidate& c : job->forward) AddForwardCandidate(std::move(c));
+    for (PrimerCandidate& c : job->reverse) AddReverseCandidate(std::move(c));
+    ForwardRows->Commit();
+    ReverseRows->Commit();
+    rowTimer_->stop();
+    ScanBar->hide();
+    Button2->setEnabled(true);
+    Button3->setEnabled(true);
+    Examineallpossiblepairs1->setEnabled(true);
+    Choosebestpairs1->setEnabled(true);
+    emit ScanFinished();
+}
+
+void TPCRList::AddForwardCandidate(PrimerCandidate candidate) {
+    candidate.number = owner_ ? ++owner_->PrimerParameters.ForwardCount : ++orphanForward_;
+    ForwardRows->Append(candidate);
+}
+
+void TPCRList::AddReverseCandidate(PrimerCandidate candidate) {
+    candidate.number = owner_ ? ++owner_->PrimerParameters.ReverseCount : ++orphanReverse_;
+    ReverseRows->Append(candidate);
+}
+
+void TPCRList::Button1Click() { CloseWindow(); }
+
+void TPCRList::Button2Click() { ExamineAllPairs(); }
+
+void TPCRList::Button3Click() { ChooseBestPairs(); }
+
+void TPCRList::Print1Click() {}
+
+void TPCRList::ExamineAllPairs() { Pair(basepad::PairRule::All); }
+
+void TPCRList::ChooseBestPairs() { Pair(basepad::PairRule::Best); }
+
+void TPCRList::Pair(basepad::PairRule rule) {
+    if (IsScanning()) return;
+    const std::int32_t product = owner_ ? owner_->PrimerParameters.ProductLength : 0;
+    // All pairs of two genome-wide lists take a second or two.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PairTable table = MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product);
+    QApplication::restoreOverrideCursor();
+    auto* pairs = new TPairList(this, std::move(table));
+    pairs->resize(802, 391);
+    Host().AddChildWindow(pairs);
+}
+
+void TPCRList::closeEvent(QCloseEvent* event) {
+    // FormClose: the next scan of the DNA window numbers its rows from 1.
+    StopScan();
+    if (owner_) {
+        owner_->PrimerParameters.ForwardCount = 0;
+        owner_->PrimerParameters.ReverseCount = 0;
+    }
+    event->accept();
+}
+
+void TPCRList::CloseWindow() { CloseHostedWindow(this); }
+
+void CloseHostedWindow(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
+    else window->close();
+}
+
+void ScanPrimers(TDNAForm& form, TPCRList& list) {
+    const SequenceEditor* editor = form.Memo2;
+    const basepad::ScanRegion region = basepad::ChooseScanRegion(
+        form.PrimerParameters, editor->length(), editor->selectionStart(), editor->selectionLength(), [&list] {
+            return AppPrompts().messageBox(&list, QStringLiteral("Search entire sequence instead?"),
+                                           QStringLiteral("Confimation"), QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::Question) == QMessageBox::Yes;
+        });
+    form.PrimerParameters.RegionStart = region.start;
+    form.PrimerParameters.RegionLength = region.length;
+    list.StartScan(editor->text(), region, form.PrimerParameters);
+}

@@ -1,0 +1,251 @@
+#include "pcr/PCRForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "documents/DForm.h"
+#include "pcr/ListForm.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/Prompts.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+QLineEdit* Field(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedWidth(49);
+    QPalette red = edit->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    edit->setPalette(red);
+    return edit;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+QGroupBox* Group(QWidget* parent, const QString& title, const QColor& colour) {
+    auto* box = new QGroupBox(title, parent);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    box->setPalette(palette);
+    return box;
+}
+
+}  // namespace
+
+TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSelection_(hasSelection) {
+    setObjectName(QStringLiteral("PCRform"));
+    setWindowTitle(QStringLiteral("PCR Parameters"));
+    resize(388, 574);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    auto* layout = new QVBoxLayout(this);
+
+    QGroupBox* buffer = Group(this, QStringLiteral("PCR Buffer "), Qt::blue);
+    auto* bufferGrid = new QGridLayout(buffer);
+    Edit1 = Field(buffer, "Edit1");
+    Edit2 = Field(buffer, "Edit2");
+    Edit12 = Field(buffer, "Edit12");
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(Caption(buffer, QStringLiteral("Tris-HCl ")));
+    row1->addWidget(Edit1);
+    row1->addWidget(Caption(buffer, QStringLiteral("mM, (pH 8.4), ")));
+    row1->addWidget(Edit2);
+    row1->addWidget(Caption(buffer, QStringLiteral("mM K(or Na)Cl ")));
+    row1->addStretch();
+    bufferGrid->addLayout(row1, 0, 0);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(Caption(buffer, QStringLiteral("Primer Final Concentration")));
+    row2->addWidget(Edit12);
+    row2->addWidget(Caption(buffer, QStringLiteral("nM")));
+    row2->addStretch();
+    bufferGrid->addLayout(row2, 1, 0);
+    layout->addWidget(buffer);
+
+    QGroupBox* preference = Group(this, QStringLiteral("Primer Perference"), Qt::darkGreen);
+    auto* grid = new QGridLayout(preference);
+    RadioButton1 = new QRadioButton(QStringLiteral("Within selected region"), preference);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("From entire sequence"), preference);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    grid->addLayout(radios, 0, 0, 1, 5);
+    Edit10 = Field(preference, "Edit10");
+    Edit3 = Field(preference, "Edit3");
+    Edit4 = Field(preference, "Edit4");
+    Edit6 = Field(preference, "Edit6");
+    Edit5 = Field(preference, "Edit5");
+    Edit7 = Field(preference, "Edit7");
+    int row = 1;
+    const auto line = [&](const QString& caption, QLineEdit* edit, const QString& unit) {
+        grid->addWidget(Caption(preference, caption), row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(Caption(preference, unit), row, 2, 1, 3);
+        ++row;
+    };
+    line(QStringLiteral("Primer length                  around"), Edit10, QStringLiteral("nt"));
+    line(QStringLiteral("Product length                around"), Edit3, QStringLiteral("nt"));
+    grid->addWidget(Caption(preference, QStringLiteral("Melting temperature")), row, 0);
+    grid->addWidget(Edit4, row, 1);
+    grid->addWidget(Caption(preference, QStringLiteral("+/-")), row, 2);
+    grid->addWidget(Edit6, row, 3);
+    grid->addWidget(Caption(preference, QStringLiteral("<sup>o</sup>C")), row, 4);
+    ++row;
+    line(QStringLiteral("Dimer duplexing         less than"), Edit5, QStringLiteral("bp"));
+    line(QStringLiteral("Hairpin dupllexing      less than"), Edit7, QStringLiteral("bp"));
+    grid->addWidget(Caption(preference, QStringLiteral("in Seq")), row, 4, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
+    layout->addWidget(preference);
+
+    QGroupBox* gc = Group(this, QStringLiteral("Primer GC Density"), Qt::darkMagenta);
+    auto* gcGrid = new QGridLayout(gc);
+    Edit8 = Field(gc, "Edit8");
+    Edit9 = Field(gc, "Edit9");
+    RadioButton3 = new QRadioButton(QStringLiteral("High"), gc);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton3->setChecked(true);
+    RadioButton4 = new QRadioButton(QStringLiteral("Medium"), gc);
+    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    gcGrid->addWidget(Caption(gc, QStringLiteral("GC content")), 0, 0);
+    gcGrid->addWidget(Caption(gc, QStringLiteral(">")), 0, 1);
+    gcGrid->addWidget(Edit8, 0, 2);
+    gcGrid->addWidget(Caption(gc, QStringLiteral("%")), 0, 3);
+    gcGrid->addWidget(Caption(gc, QStringLiteral("3' End Stability")), 1, 0);
+    auto* stability = new QHBoxLayout;
+    stability->addWidget(RadioButton3);
+    stability->addWidget(RadioButton4);
+    gcGrid->addLayout(stability, 1, 1, 1, 4);
+    gcGrid->addWidget(Caption(gc, QStringLiteral("Uniqueness of 3' end")), 2, 0);
+    gcGrid->addWidget(Caption(gc, QStringLiteral(">")), 2, 1);
+    gcGrid->addWidget(Edit9, 2, 2);
+    gcGrid->addWidget(Caption(gc, QStringLiteral("bp")), 2, 3);
+    gcGrid->setColumnStretch(4, 1);
+    layout->addWidget(gc);
+    layout->addStretch();
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("Standard Condition"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button1 = new QPushButton(QStringLiteral("Start Selection"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button1);
+    layout->addLayout(buttons);
+
+    // The designed texts, which Standard Condition brings back.
+    Edit1->setText(QStringLiteral("20"));
+    Edit2->setText(QStringLiteral("50"));
+    Edit12->setText(QStringLiteral("250"));
+    Edit10->setText(QStringLiteral("20"));
+    Edit3->setText(QStringLiteral("500"));
+    Edit4->setText(QStringLiteral("55"));
+    Edit6->setText(QStringLiteral("7"));
+    Edit5->setText(QStringLiteral("5"));
+    Edit7->setText(QStringLiteral("4"));
+    Edit8->setText(QStringLiteral("55"));
+    Edit9->setText(QStringLiteral("5"));
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &TPCRform::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TPCRform::Button3Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TPCRform::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TPCRform::RadioButton2Click);
+    connect(RadioButton3, &QRadioButton::clicked, this, &TPCRform::RadioButton3Click);
+    connect(RadioButton4, &QRadioButton::clicked, this, &TPCRform::RadioButton4Click);
+}
+
+void TPCRform::LoadParameterDialog(const basepad::PrimerParameters& params) {
+    Edit1->setText(QString::number(params.TrisMM));
+    Edit2->setText(QString::number(params.SaltMM));
+    Edit12->setText(QString::number(params.PrimerNM));
+    Edit10->setText(QString::number(params.PrimerLength));
+    Edit3->setText(QString::number(params.ProductLength));
+    Edit4->setText(QString::number(params.TargetTm));
+    Edit6->setText(QString::number(params.TmTolerance));
+    Edit5->setText(QString::number(params.DimerLimit));
+    Edit7->setText(QString::number(params.HairpinLimit));
+    Edit8->setText(QString::number(params.GCContent));
+    Edit9->setText(QString::number(params.EndUniqueness));
+    (params.HighEndStability ? RadioButton3 : RadioButton4)->setChecked(true);
+}
+
+void TPCRform::ApplyPreset(const basepad::PrimerPreset& preset) {
+    if (preset.TargetTm) Edit4->setText(QString::number(*preset.TargetTm));
+    if (preset.TmTolerance) Edit6->setText(QString::number(*preset.TmTolerance));
+    if (preset.DimerLimit) Edit5->setText(QString::number(*preset.DimerLimit));
+    if (preset.EndUniqueness) Edit9->setText(QString::number(*preset.EndUniqueness));
+    if (preset.HighEndStability) (*preset.HighEndStability ? RadioButton3 : RadioButton4)->setChecked(true);
+}
+
+void TPCRform::StoreParameterDialog(basepad::PrimerParameters& params) const {
+    params.TrisMM = ToInteger(Edit1->text());
+    params.SaltMM = ToInteger(Edit2->text());
+    params.ProductLength = ToInteger(Edit3->text());
+    params.TargetTm = ToInteger(Edit4->text());
+    params.TmTolerance = ToInteger(Edit6->text());
+    params.DimerLimit = ToInteger(Edit5->text());
+    params.HairpinLimit = ToInteger(Edit7->text());
+    params.GCContent = ToInteger(Edit8->text());
+    params.PrimerLength = ToInteger(Edit10->text());
+    params.PrimerNM = ToInteger(Edit12->text());
+    params.HighEndStability = RadioButton3->isChecked();
+    params.EndUniqueness = ToInteger(Edit9->text());
+    params.WithinSelection = !RadioButton2->isChecked();
+}
+
+void TPCRform::Button2Click() { reject(); }
+
+void TPCRform::Button3Click() {
+    Edit1->setText(QStringLiteral("20"));
+    Edit2->setText(QStringLiteral("50"));
+    Edit3->setText(QStringLiteral("500"));
+    Edit4->setText(QStringLiteral("55"));
+    Edit5->setText(QStringLiteral("5"));
+    Edit6->setText(QStringLiteral("7"));
+    Edit7->setText(QStringLiteral("4"));
+    Edit8->setText(QStringLiteral("55"));
+    Edit9->setText(QStringLiteral("5"));
+    Edit10->setText(QStringLiteral("20"));
+    Edit12->setText(QStringLiteral("250"));
+    (hasSelection_ ? RadioButton1 : RadioButton2)->setChecked(true);
+    RadioButton3->setChecked(true);
+}
+
+void TPCRform::RadioButton1Click() { RadioButton1->setChecked(true); }
+void TPCRform::RadioButton2Click() { RadioButton2->setChecked(true); }
+void TPCRform::RadioButton3Click() { RadioButton3->setChecked(true); }
+void TPCRform::RadioButton4Click() { RadioButton4->setChecked(true); }
+
+void RunPrimerDialog(TDNAForm& form, basepad::PresetKind preset) {
+    const bool hasSelection = form.Memo2->selectionLength() > 0;
+    TPCRform dialog(hasSelection, &form);
+    dialog.LoadParameterDialog(form.PrimerParameters);
+    dialog.ApplyPreset(basepad::Preset(preset));
+    (hasSelection ? dialog.RadioButton1 : dialog.RadioButton2)->setChecked(true);
+    form.PrimerParameters.WithinSelection = hasSelection;
+    const int result = AppPrompts().execDialog(&dialog);
+    // Cancel and the close box store the fields too; a field that is not an
+    // integer ends the command here.
+    dialog.StoreParameterDialog(form.PrimerParameters);
+    if (result != QDialog::Accepted) return;
+    form.repaint();
+    auto* list = new TPCRList(&form);
+    list->resize(636, 509);
+    Host().AddChildWindow(list);
+    ScanPrimers(form, *list);
+}

@@ -1,0 +1,130 @@
+#include "pcr/pwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/Convert.h"
+#include "pcr/Evaluation.h"
+#include "pcr/Thermodynamics.h"
+#include "platform/Errors.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+QLabel* ResultLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedWidth(49);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+TPrimerForm::TPrimerForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("PrimerForm"));
+    setWindowTitle(QStringLiteral("Primer Evaluation"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(439, 267);
+
+    auto* caption = new QLabel(QStringLiteral("Primer Sequence"), this);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    caption->setFont(bold);
+    QPalette navy = caption->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    caption->setPalette(navy);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(281);
+    QPalette blue = Edit1->palette();
+    blue.setColor(QPalette::Text, Qt::blue);
+    Edit1->setPalette(blue);
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption);
+    top->addWidget(Edit1);
+    top->addStretch();
+
+    Button1 = new QPushButton(QStringLiteral("Paste Primer"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Evaluate Primer"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setDefault(true);
+    Button3 = new QPushButton(QStringLiteral("Close Window"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+
+    Label9 = ResultLabel(this, "Label9");
+    Label7 = ResultLabel(this, "Label7");
+    Label11 = ResultLabel(this, "Label11");
+    Label13 = ResultLabel(this, "Label13");
+    Label26 = ResultLabel(this, "Label26");
+    Label3 = ResultLabel(this, "Label3");
+    Label5 = ResultLabel(this, "Label5");
+    Label17 = ResultLabel(this, "Label17");
+    Label15 = ResultLabel(this, "Label15");
+    Label29 = ResultLabel(this, "Label29");
+    auto* grid = new QGridLayout;
+    const auto row = [&](int r, int column, const char* text, QLabel* value, const char* unit) {
+        grid->addWidget(new QLabel(QLatin1String(text), this), r, column);
+        grid->addWidget(value, r, column + 1);
+        grid->addWidget(new QLabel(QLatin1String(unit), this), r, column + 2);
+    };
+    row(0, 0, "Delta G (37 C)", Label9, "kcal/mol");
+    row(1, 0, "Delta H", Label7, "kcal/mol");
+    row(2, 0, "Delta S", Label11, "eu");
+    row(3, 0, "Tm in PCR", Label13, "C");
+    row(4, 0, "GC Content", Label26, "%");
+    row(0, 3, "Dimer Formation", Label3, "bp");
+    row(1, 3, "Hairpin Formation", Label5, "bp");
+    row(2, 3, "End Stability", Label17, "");
+    row(3, 3, "Tm for Probe", Label15, "C");
+    row(4, 3, "Primer Length", Label29, "nt");
+    grid->setColumnMinimumWidth(3, 110);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addLayout(grid);
+    layout->addStretch();
+
+    ConnectCommand(Button1, &QPushButton::clicked, this, &TPrimerForm::Button1Click);
+    ConnectCommand(Button2, &QPushButton::clicked, this, &TPrimerForm::Button2Click);
+    ConnectCommand(Button3, &QPushButton::clicked, this, &TPrimerForm::Button3Click);
+    connect(Edit1, &QLineEdit::returnPressed, Button2, &QPushButton::click);
+}
+
+void TPrimerForm::Button1Click() { Edit1->insert(QApplication::clipboard()->text()); }
+
+void TPrimerForm::Button2Click() {
+    // The text exactly as typed, one byte a character.
+    const std::string primer = Edit1->text().toLatin1().toStdString();
+    const auto evaluation = basepad::EvaluatePrimer(primer);
+    if (!evaluation) {
+        AppPrompts().messageBox(this, QString::fromLatin1(basepad::kNotAPrimerMessage.data(),
+                                                          static_cast<int>(basepad::kNotAPrimerMessage.size())),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const auto figures = basepad::EvaluationFigures(*evaluation);
+    QLabel* const labels[] = {Label9, Label7, Label11, Label13, Label26, Label3, Label5, Label17, Label15, Label29};
+    for (std::size_t i = 0; i < figures.size() && i < std::size(labels); ++i)
+        labels[i]->setText(QString::fromStdString(figures[i].second));
+}
+
+void TPrimerForm::Button3Click() { close(); }
