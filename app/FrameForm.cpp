@@ -319,9 +319,9 @@ TSequenceForm* TMForm::ShowSequenceResult(SequenceKind kind, std::string sequenc
 
 // The map window starts from its own copy of the text, so later edits of the
 // DNA window do not reach it.
-void TMForm::ShowRestrictionMap(std::string sequence) {
+void TMForm::ShowRestrictionMap(std::string sequence, bool circular) {
     auto* form = new TRForm2;
-    form->SetSequence(std::move(sequence));
+    form->SetSequence(std::move(sequence), circular);
     QMdiSubWindow* window = AddSubWindow(form);
     // The map opens in the middle of the work area.
     const QSize area = MdiArea->viewport()->size();

@@ -16,6 +16,11 @@ if [ -x "$build/bench/basepad_editor_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_editor_bench"
 fi
 
+if [ -x "$build/bench/basepad_digest_window_bench" ]; then
+  echo "== fragments window and gel"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_digest_window_bench"
+fi
+
 if [ -x "$build/bench/basepad_analysis_windows_bench" ]; then
   echo "== analysis commands of the sequence windows"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_analysis_windows_bench"
@@ -39,6 +44,12 @@ for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.g
   # shellcheck disable=SC2086
   /usr/bin/time -f "%M KiB peak  %e s  $args" "$cli" $args >/dev/null
 done
+
+echo "== basepad-cli digest of the genome as a circle, each enzyme of the table: the three slowest"
+"$cli" sites "$data/NC_000913_ecoli_K12.fna" | cut -f1 | while read -r enzyme; do
+  /usr/bin/time -f "%e s  %U s user  %M KiB peak  digest --circular --enzyme '$enzyme'" \
+    "$cli" digest --circular --enzyme "$enzyme" "$data/NC_000913_ecoli_K12.fna" 2>&1 >/dev/null
+done | sort -rn | head -3
 
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"

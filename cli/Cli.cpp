@@ -21,10 +21,12 @@
 #include "analysis/VectorTrim.h"
 #include "common/Convert.h"
 #include "documents/SequenceFile.h"
+#include "documents/Topology.h"
 #include "pcr/Evaluation.h"
 #include "pcr/Pairing.h"
 #include "pcr/PrimerScan.h"
 #include "printing/SequenceReport.h"
+#include "restriction/Digest.h"
 #include "restriction/Enzymes.h"
 #include "restriction/MapLayout.h"
 
@@ -52,6 +54,8 @@ struct Command {
 
 const std::set<std::string> kReaderOptions = {"record"};
 const std::set<std::string> kPrimerOptions = {"preset", "set", "region"};
+// Without either flag a GenBank file's LOCUS line decides; other files are linear.
+const std::set<std::string> kTopologyFlags = {"circular", "linear"};
 
 std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
     a.insert(b.begin(), b.end());
@@ -73,14 +77,18 @@ const std::vector<Command>& Commands() {
          {"protein"}, {"FILE"}},
         {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
          Join({"left", "right"}, kReaderOptions), {}, {"protein"}, {"FILE"}},
-        {"sites", "sites [--region FROM-TO] [--sort cuts|name] FILE",
+        {"sites", "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] FILE",
          "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", Join({"region", "sort"}, kReaderOptions), {},
-         {"protein"}, {"FILE"}},
+         Join({"protein"}, kTopologyFlags), {"FILE"}},
         {"map",
-         "map [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] [--translate FROM-TO]... "
-         "[--region FROM-TO] FILE",
+         "map [--circular|--linear] [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] "
+         "[--translate FROM-TO]... [--region FROM-TO] FILE",
          "the restriction map lines", Join({"view", "enzyme", "sort", "translate", "region"}, kReaderOptions),
-         {"enzyme", "translate"}, {"protein"}, {"FILE"}},
+         {"enzyme", "translate"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
+        {"digest", "digest [--circular|--linear] --enzyme NAME... FILE",
+         "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
+         "sequence end)",
+         Join({"enzyme"}, kReaderOptions), {"enzyme"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
         {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
          Join(kPrimerOptions, kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
@@ -101,7 +109,9 @@ std::string ToolUsage() {
         "Reads FILE (or - for standard input) as the program's Open does and writes plain text.\n"
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
-        "file), --help.\n\ncommands:\n";
+        "file), --help.\n"
+        "--circular / --linear (sites, map, digest): the topology; a GenBank file's LOCUS line is the default.\n"
+        "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
 }
@@ -276,6 +286,57 @@ std::string_view Region(const Arguments& args, std::string_view sequence) {
     return sequence.substr(r.from - 1, r.to - r.from + 1);
 }
 
+// --circular, --linear, or what the GenBank LOCUS line says. A region is a
+// piece cut out of the molecule, so it is always linear.
+bool IsCircular(const Arguments& args, const SequenceRecord& record) {
+    const bool circular = args.flags.count("circular") > 0;
+    if (circular && args.flags.count("linear")) throw UsageError("--circular and --linear exclude each other");
+    if (args.Value("region")) {
+        if (circular) throw UsageError("--circular takes the whole sequence, not a --region");
+        return false;
+    }
+    if (circular || args.flags.count("linear")) return circular;
+    return LocusTopology(record.description) == Topology::Circular;
+}
+
+int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream& out) {
+    std::vector<Enzyme> enzymes;
+    for (const std::string& name : args.Values("enzyme")) {
+        const Enzyme* enzyme = FindEnzyme(name);
+        if (!enzyme) throw UsageError("unknown enzyme '" + name + "'");
+        if (std::none_of(enzymes.begin(), enzymes.end(), [&](const Enzyme& e) { return e.name == enzyme->name; }))
+            enzymes.push_back(*enzyme);
+    }
+    if (enzymes.empty()) throw UsageError("digest needs at least one --enzyme");
+    const bool circular = IsCircular(args, record);
+    const auto end = [](const std::string& name) -> const std::string& {
+        static const std::string none = "-";
+        return name.empty() ? none : name;
+    };
+    // Most FASTA files are upper case already: no copy of a chromosome then.
+    const std::string& text = record.sequence;
+    const bool upper = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string copy = upper ? std::string() : UpperCaseSequence(text);
+    for (const Fragment& f : Digest(upper ? std::string_view(text) : std::string_view(copy), enzymes, circular))
+        out << f.from << '\t' << f.to << '\t' << f.length << '\t' << end(f.left) << '\t' << end(f.right) << '\n';
+    return 0;
+}
+
+
+// The rows searched on a circular sequence, sites across the origin
+// included, in the --sort order (the plain search: such sequences are
+// plasmids and bacterial chromosomes, not the 250 Mb case).
+std::vector<EnzymeRow> CircularRows(const Arguments& args, std::string_view upper) {
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    SearchAllRows(rows, upper, true);
+    if (const auto sort = args.Value("sort")) {
+        if (*sort == "cuts") SortByCuts(rows);
+        else if (*sort == "name") SortByName(rows);
+        else throw UsageError("--sort takes cuts or name");
+    }
+    return rows;
+}
+
 // The region upper-cased where it stands, as the map window stores it: a
 // genome is not copied.
 std::string_view UpperCaseRegion(const Arguments& args, std::string& sequence) {
@@ -326,8 +387,15 @@ void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position
     }
 }
 
-int RunSites(const Arguments& args, std::string& sequence, std::ostream& out) {
-    const std::string_view upper = UpperCaseRegion(args, sequence);
+int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
+    const bool circular = IsCircular(args, record);
+    const std::string_view upper = UpperCaseRegion(args, record.sequence);
+    if (circular) {
+        OutputBuffer buffer(out);
+        for (const EnzymeRow& row : CircularRows(args, upper))
+            buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t' << row.Positions << '\n';
+        return 0;
+    }
     const auto sort = args.Value("sort");
     if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
     if (upper.size() < std::numeric_limits<std::uint32_t>::max())
@@ -337,8 +405,8 @@ int RunSites(const Arguments& args, std::string& sequence, std::ostream& out) {
     return 0;
 }
 
-int RunMap(const Arguments& args, std::string& sequence, std::ostream& out) {
-    const std::string view = args.Value("view").value_or("bare");
+
+int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {    const std::string view = args.Value("view").value_or("bare");
     std::vector<MapTranslation> translations;
     for (const std::string& t : args.Values("translate")) {
         const Range r = ParseRange(t);
@@ -348,6 +416,33 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out) {
     if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
 
     const std::string_view upper = UpperCaseRegion(args, sequence);
+    if (circular) {
+        // The circular map as the window draws it.
+        const std::vector<EnzymeRow> rows = CircularRows(args, upper);
+        std::vector<const EnzymeRow*> selected;
+        for (const std::string& name : enzymes) {
+            bool known = false;
+            for (const EnzymeRow& row : rows) known = known || row.Name == name;
+            if (!known) throw UsageError("unknown enzyme '" + name + "'");
+        }
+        for (const EnzymeRow& row : rows)
+            for (const std::string& name : enzymes)
+                if (row.Name == name) {
+                    selected.push_back(&row);
+                    break;
+                }
+        RestrictionMap map{std::string(upper), true};
+        map.DrawBareMap(2);
+        if (view == "all") map.DrawAllSites(rows);
+        else if (view == "single") map.DrawSingleSites(rows);
+        else if (view == "selected") map.DrawSelectedSites(selected);
+        else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
+        for (const MapTranslation& t : translations) map.WriteTranslation(t.from, t.to);
+        OutputBuffer buffer(out);
+        const std::int64_t count = map.LineCount();
+        for (std::int64_t i = 0; i < count; ++i) buffer << map.Line(i) << '\n';
+        return 0;
+    }
     // Only the sort and the single view need the counts.
     const bool needCounts = args.Value("sort").has_value() || view == "single";
     const std::vector<EnzymeRow> rows = SortedRows(
@@ -548,9 +643,11 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
     } else if (name == "sites") {
-        return RunSites(args, record.sequence, out);
+        return RunSites(args, record, out);
     } else if (name == "map") {
-        return RunMap(args, record.sequence, out);
+        return RunMap(args, record.sequence, out, IsCircular(args, record));
+    } else if (name == "digest") {
+        return RunDigest(args, record, out);
     } else if (name == "primers") {
         return RunPrimers(args, sequence, out);
     } else if (name == "pairs") {

@@ -15,6 +15,7 @@
 #include "analysis/VectForm.h"
 #include "analysis/VectorTrim.h"
 #include "documents/SelForm.h"
+#include "restriction/DigestForm.h"
 #include "platform/FormHost.h"
 #include "pcr/PCRForm.h"
 #include "pcr/pwindow.h"
@@ -78,6 +79,13 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(EditMenu, "N6");
     TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO &UPPERCASE"));
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
+    AddSeparator(EditMenu, "N16");
+    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("C&ircular"),
+                           QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
+    Circular1->setCheckable(true);
+    // Until the map window's Digest menu reaches it, the digest starts here.
+    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("&Digest..."),
+                         QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
     FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
@@ -116,6 +124,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(SelectAll1, &QAction::triggered, this, &TDNAForm::SelectAll1Click);
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
+    ConnectCommand(Digest1, &QAction::triggered, this, &TDNAForm::Digest1Click);
+    connect(Circular1, &QAction::toggled, this, &TSequenceForm::SetCircular);
+    connect(this, &TSequenceForm::circularChanged, Circular1, &QAction::setChecked);
     ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &TDNAForm::RemoveVectorSeq1Click);
     Find1->setEnabled(true);
     ConnectCommand(Find1, &QAction::triggered, this, &TDNAForm::Find1Click);
@@ -167,8 +178,10 @@ void TDNAForm::Selectfromto1Click() {
 // The selection, or the whole text when nothing is selected.
 void TDNAForm::RestrictionMap1Click() {
     std::string text = Memo2->selectedText();
+    // A selection is a piece cut out of the molecule: always linear.
+    const bool circular = text.empty() && IsCircular();
     if (text.empty()) text = Memo2->text();
-    Host().ShowRestrictionMap(std::move(text));
+    Host().ShowRestrictionMap(std::move(text), circular);
 }
 
 void TDNAForm::SelectAll1Click() {
@@ -193,6 +206,17 @@ void TDNAForm::TOUPPERCASE1Click() { ChangeCase(true); }
 
 void TDNAForm::tolowercase1Click() { ChangeCase(false); }
 
+void TDNAForm::Digest1Click() {
+    // A selection is a piece cut out of the molecule: always linear.
+    const bool circular = Memo2->selectionLength() == 0 && IsCircular();
+    const std::string upper = basepad::UpperCaseSequence(SelectedOrWhole());
+    TDigestDialog dialog(upper, circular, this);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const std::vector<basepad::Enzyme> enzymes = dialog.ChosenEnzymes();
+    if (enzymes.empty()) return;
+    ShowDigest(upper, circular, enzymes);
+}
+
 std::string_view TDNAForm::SelectedOrWhole() const {
     const std::string_view text = Memo2->text();
     if (Memo2->selectionLength() == 0) return text;
@@ -215,7 +239,9 @@ void TDNAForm::ReverseComplementry1Click() {
     std::string result;
     result.reserve(SequenceEditor::capacityFor(source.size()));
     basepad::AppendReverseComplement(source, result);
-    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"));
+    // The other strand of a whole circle is the same circle.
+    const bool circular = Memo2->selectionLength() == 0 && IsCircular();
+    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"))->SetCircular(circular);
 }
 
 void TDNAForm::Translate(bool threeFrames) {

@@ -36,6 +36,8 @@ public:
     QAction* HighString1;
     QAction* LowerStringency1;
     QAction* EvaluateaPrimer1;
+    QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
+    QAction* Digest1;
 
     // Primer design parameters and scan state of this window.
     basepad::PrimerParameters PrimerParameters;
@@ -50,6 +52,9 @@ public slots:
     void SelectAll1Click();
     void TOUPPERCASE1Click();
     void tolowercase1Click();
+    // Asks for enzymes and shows the fragments of the selection (linear) or
+    // of the whole sequence (in the window's topology).
+    void Digest1Click();
     void RemoveVectorSeq1Click();
     void Find1Click();
     void FindORF1Click();

@@ -30,6 +30,7 @@
 #include "documents/RecordForm.h"
 #include "platform/FormHost.h"
 #include "platform/Errors.h"
+#include "documents/Topology.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/SequenceEditor.h"
 
@@ -494,7 +495,17 @@ void TSequenceForm::SetSequenceText(std::string text) {
     ShowLength();
 }
 
+void TSequenceForm::SetCircular(bool circular) {
+    circular = circular && Kind() == basepad::SequenceKind::DNA;
+    const bool changed = circular != circular_;
+    circular_ = circular;
+    // The length's caption says it: "Circular DNA 4361 bp".
+    Label1->setText(circular ? QStringLiteral("Circular DNA") : traits_.lengthCaption);
+    if (changed) emit circularChanged(circular);
+}
+
 void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
+    SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
     SetDescription(QString::fromStdString(record.description));
     Memo2->resetText(std::move(record.sequence));
     UpdateLineNumbers();

@@ -58,6 +58,7 @@ public:
     // An empty text re-filters the editor's own text (after a paste).
     void SetSequenceText(std::string text);
     // Shows a record's already-filtered sequence and description, unmodified.
+    // A DNA record is circular when its GenBank LOCUS line says so.
     void ShowRecord(basepad::SequenceRecord&& record);
     // Names the window after record `index` (from 1) of the `count` records
     // of its file: "DNA->ls_orchid.fasta [3/94]". Such a window is never
@@ -69,6 +70,11 @@ public:
     // What Save As offers: the document's folder and name with the native
     // extension; empty for an untitled window.
     [[nodiscard]] QString SuggestedSavePath() const;
+
+    // Whether the DNA is a circle (a plasmid). Shown in the length's caption;
+    // kept out of the native file, whose header older versions read.
+    [[nodiscard]] bool IsCircular() const { return circular_; }
+    void SetCircular(bool circular);
 
     // Controls, named as the window's designer named them.
     QWidget* SpeedBar;
@@ -156,6 +162,9 @@ public slots:
     void FormResize();
     bool FormCloseQuery();
 
+signals:
+    void circularChanged(bool circular);
+
 protected:
     TSequenceForm(const SequenceFormTraits& traits, QWidget* parent);
 
@@ -183,6 +192,7 @@ private:
     QString description_;  // whole text when Edit1 shows it cut short
     QString shownDescription_;
     bool closeApproved_ = false;
+    bool circular_ = false;
     bool savesInPlace_ = true;
     std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
 };

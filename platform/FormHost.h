@@ -34,8 +34,9 @@ public:
     TSequenceForm* ShowProteinResult(std::string sequence, const QString& description) {
         return ShowSequenceResult(basepad::SequenceKind::Protein, std::move(sequence), description);
     }
-    // A new restriction-map window over a copy of the text.
-    virtual void ShowRestrictionMap(std::string sequence) = 0;
+    // A new restriction-map window over a copy of the text; a circular text
+    // also has the sites that span its origin.
+    virtual void ShowRestrictionMap(std::string sequence, bool circular = false) = 0;
     // Shows a window the caller made (map, primer list, pair list ...) as a
     // child window of the frame, at the window's own size, and activates it.
     // The window is deleted when it closes.

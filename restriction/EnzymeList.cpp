@@ -1,4 +1,5 @@
 #include "restriction/EnzymeList.h"
+#include "restriction/Digest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,8 +59,8 @@ QString TipText(const EnzymeRow& row) {
 EnzymeListModel::EnzymeListModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(basepad::EnzymeTableRows()) {}
 
-void EnzymeListModel::SearchAll(std::string_view upperSequence) {
-    basepad::SearchAllRows(rows_, upperSequence);
+void EnzymeListModel::SearchAll(std::string_view upperSequence, bool circular) {
+    basepad::SearchAllRows(rows_, upperSequence, circular);
     if (!rows_.empty()) emit dataChanged(index(0, CutsColumn), index(rowCount() - 1, PositionsColumn));
 }
 

@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] const std::vector<basepad::EnzymeRow>& Rows() const { return rows_; }
     // Fills every row's Cuts and Positions from the upper-case sequence.
-    void SearchAll(std::string_view upperSequence);
+    void SearchAll(std::string_view upperSequence, bool circular = false);
     // Puts the rows in the order `sort` gives them; selected rows stay
     // selected (the view's selection follows its rows).
     void Reorder(void (*sort)(std::vector<basepad::EnzymeRow>&));

@@ -18,9 +18,16 @@ struct EnzymeRow {
     std::string Positions;  // "12,340," - every position followed by a comma
 };
 
+// An enzyme with its recognition site as written (5' to 3' on the top
+// strand) and where it cuts, both counted in bases from the first base of the
+// site along the top strand: topCut on the top strand, bottomCut on the
+// bottom strand. EcoR I (G^AATTC) cuts 1 and 5; Fok I, which cuts outside its
+// site GGATG(9/13), cuts 14 and 18; a cut before the site would be negative.
 struct Enzyme {
     std::string_view name;
     std::string_view site;
+    int topCut = 0;
+    int bottomCut = 0;
 };
 
 // The 59 enzymes in table order (ascending by name).

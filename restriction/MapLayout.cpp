@@ -7,6 +7,7 @@
 #include <future>
 
 #include "analysis/Translation.h"
+#include "restriction/Digest.h"
 
 namespace basepad {
 
@@ -29,7 +30,10 @@ void WriteName(char* line, int column, std::string_view name) {
 
 }  // namespace
 
-RestrictionMap::RestrictionMap(std::string upperSequence) : sequence_(std::move(upperSequence)) { DrawBareMap(2); }
+RestrictionMap::RestrictionMap(std::string upperSequence, bool circular)
+    : sequence_(std::move(upperSequence)), circular_(circular) {
+    DrawBareMap(2);
+}
 
 std::int64_t RestrictionMap::BlockCount() const {
     return (static_cast<std::int64_t>(sequence_.size()) + kBasesPerBlock - 1) / kBasesPerBlock;
@@ -101,7 +105,7 @@ void RestrictionMap::PlaceSites(std::int64_t block, std::span<const std::int64_t
 }
 
 void RestrictionMap::MarkEnzyme(const EnzymeRow& row) {
-    const std::vector<std::int64_t> positions = FindSites(sequence_, row.Site);
+    const std::vector<std::int64_t> positions = FindSitesOn(sequence_, row.Site, circular_);
     if (positions.empty()) return;
     const auto name = static_cast<std::uint32_t>(names_.size());
     names_.push_back(row.Name);
@@ -138,7 +142,7 @@ void RestrictionMap::DrawView(int n, const std::vector<const EnzymeRow*>& rows) 
         sites.push_back(row->Site);
         names_.push_back(row->Name);
     }
-    auto positions = FindAllSites(sequence_, sites);
+    auto positions = FindAllSitesOn(sequence_, sites, circular_);
     std::size_t sitesFound = 0;
     for (const auto& list : positions) sitesFound += list.size();
     placements_.reserve(sitesFound);  // at most one name per site

@@ -18,11 +18,14 @@ namespace basepad {
 
 class RestrictionMap {
 public:
-    // Takes the sequence already upper-cased (the map window's Sequence).
-    explicit RestrictionMap(std::string upperSequence);
+    // Takes the sequence already upper-cased (the map window's Sequence). On
+    // a circular sequence the sites that span the origin are marked too, at
+    // their first base.
+    explicit RestrictionMap(std::string upperSequence, bool circular = false);
 
     [[nodiscard]] const std::string& Sequence() const { return sequence_; }
     [[nodiscard]] int NameLines() const { return nameLines_; }
+    [[nodiscard]] bool Circular() const { return circular_; }
 
     // Replaces the map by the blocks of the sequence with n name lines each
     // (n is taken within 0..65535).
@@ -74,6 +77,7 @@ private:
     void WriteLetters(std::int64_t block, char* line) const;
 
     std::string sequence_;
+    bool circular_ = false;
     int nameLines_ = 2;
     std::vector<std::uint64_t> ticks_;       // one bit per base; empty while nothing is ticked
     std::vector<std::string> names_;         // the labels that placements refer to

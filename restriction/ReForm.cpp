@@ -14,6 +14,7 @@
 
 #include "platform/Errors.h"
 #include "platform/WaitCursor.h"
+#include "restriction/DigestForm.h"
 #include "restriction/EnzymeList.h"
 #include "restriction/transform.h"
 
@@ -91,6 +92,12 @@ TRForm2::TRForm2(QWidget* parent)
     AddSeparator(DrawMap1, "N3");
     AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
 
+    Digest1 = new QMenu(QStringLiteral("&Digest"), this);
+    Digest1->setObjectName(QStringLiteral("Digest1"));
+    DigestSelected1 = AddCommand(this, Digest1, "DigestSelected1", QStringLiteral("Digest with Selected Enzymes"));
+    DigestSingleCutters1 =
+        AddCommand(this, Digest1, "DigestSingleCutters1", QStringLiteral("Digest with Single Cutters"));
+
     SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
 
     ConnectCommand(SaveAs1, &QAction::triggered, this, &TRForm2::SaveAs1Click);
@@ -101,6 +108,8 @@ TRForm2::TRForm2(QWidget* parent)
     ConnectCommand(MapSingleSites1, &QAction::triggered, this, &TRForm2::MapSingleSites1Click);
     ConnectCommand(MapSelectedSites1, &QAction::triggered, this, &TRForm2::MapSelectedSites1Click);
     ConnectCommand(AddTranslation1, &QAction::triggered, this, &TRForm2::AddTranslation1Click);
+    ConnectCommand(DigestSelected1, &QAction::triggered, this, &TRForm2::DigestSelected1Click);
+    ConnectCommand(DigestSingleCutters1, &QAction::triggered, this, &TRForm2::DigestSingleCutters1Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunCommand([this, column] { ListView1ColumnClick(column); }); });
 
@@ -115,16 +124,18 @@ TRForm2::~TRForm2() {
 
 const std::vector<EnzymeRow>& TRForm2::Rows() const { return ListModel->Rows(); }
 
-QList<QAction*> TRForm2::MenuBarActions() const { return {File1->menuAction(), DrawMap1->menuAction()}; }
+QList<QAction*> TRForm2::MenuBarActions() const {
+    return {File1->menuAction(), DrawMap1->menuAction(), Digest1->menuAction()};
+}
 
-void TRForm2::SetSequence(std::string text) {
+void TRForm2::SetSequence(std::string text, bool circular) {
     WaitCursor wait;
     // Upper-cased where it lies (as UpperCaseSequence does it), so a
     // chromosome is not held twice.
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    auto map = std::make_unique<RestrictionMap>(std::move(text));
-    ListModel->SearchAll(map->Sequence());
+    auto map = std::make_unique<RestrictionMap>(std::move(text), circular);
+    ListModel->SearchAll(map->Sequence(), circular);
     lines_.SetMap(map.get());
     map_ = std::move(map);
     RichEdit1->resetLines();
@@ -273,4 +284,41 @@ void TRForm2::mouseMoveEvent(QMouseEvent* event) { FormMouseMove(static_cast<int
 
 void TRForm2::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) FormMouseUp();
+}
+
+void TRForm2::DigestSelected1Click() {
+    ListView1->FinishEditing();
+    // A row's name may have been edited in the list; the site and the table
+    // order still say which enzyme it is.
+    std::vector<basepad::Enzyme> enzymes;
+    for (int row : ListView1->SelectedRows()) {
+        const EnzymeRow& r = Rows()[static_cast<std::size_t>(row)];
+        const basepad::Enzyme* enzyme = basepad::FindEnzyme(r.Name);
+        if (!enzyme || enzyme->site != r.Site) {
+            enzyme = nullptr;
+            for (const basepad::Enzyme& e : basepad::EnzymeTable())
+                if (e.site == r.Site) {
+                    enzyme = &e;
+                    break;
+                }
+        }
+        if (enzyme) enzymes.push_back(*enzyme);
+    }
+    if (enzymes.empty()) return;
+    ShowDigest(Sequence(), IsCircular(), enzymes);
+}
+
+void TRForm2::DigestSingleCutters1Click() {
+    // Cuts on both strands: Fok I, Alw I and BsaM I also cut where their
+    // complement stands, which the list's site count leaves out.
+    const auto counts = basepad::CutCounts(Sequence(), basepad::EnzymeTable(), IsCircular());
+    std::vector<basepad::Enzyme> enzymes;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] == 1) enzymes.push_back(basepad::EnzymeTable()[i]);
+    if (enzymes.empty()) {
+        AppPrompts().messageBox(this, QStringLiteral("No enzyme of the list cuts this sequence once."),
+                                QStringLiteral("Digest"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    ShowDigest(Sequence(), IsCircular(), enzymes);
 }

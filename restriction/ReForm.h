@@ -42,8 +42,10 @@ public:
     ~TRForm2() override;
 
     // Searches every enzyme of the list in the text (upper-cased) and shows
-    // the bare map. Called once, right after the window is made.
-    void SetSequence(std::string text);
+    // the bare map; on a circular text sites may span the origin. Called
+    // once, right after the window is made.
+    void SetSequence(std::string text, bool circular = false);
+    [[nodiscard]] bool IsCircular() const { return map_->Circular(); }
 
     // The upper-cased text the window was opened with.
     [[nodiscard]] const std::string& Sequence() const { return map_->Sequence(); }
@@ -73,6 +75,9 @@ public:
     QAction* MapSingleSites1;
     QAction* MapSelectedSites1;
     QAction* AddTranslation1;
+    QMenu* Digest1;
+    QAction* DigestSelected1;
+    QAction* DigestSingleCutters1;
     FileDialogSettings SaveDialog1;
 
     // From a press on the divider between list and map until the release.
@@ -87,6 +92,10 @@ public slots:
     void MapSingleSites1Click();
     void MapSelectedSites1Click();
     void AddTranslation1Click();
+    // The fragments window for the selected rows' enzymes together (nothing
+    // when no row is selected), or for every enzyme that cuts once.
+    void DigestSelected1Click();
+    void DigestSingleCutters1Click();
     void ListView1ColumnClick(int column);
 
     void FormCreate();

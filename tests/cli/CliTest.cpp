@@ -209,5 +209,50 @@ TEST(Cli, TheProgramItselfRunsAndNeverWritesItsInput) {
     EXPECT_EQ(out.size(), 181u);
 }
 
+TEST(Cli, DigestAndCircularSitesFollowTheTopology) {
+    const std::string pBR322 = Fixture("pBR322.gb");  // LOCUS says circular; EcoR I spans its origin
+    struct Case { std::vector<std::string> args; std::string out; };
+    const Case cases[] = {
+        {{"digest", "--enzyme", "EcoR I", "--enzyme", "PstI", pBR322},
+         "3612\t4359\t748\tPst I\tEcoR I\n4360\t3611\t3613\tEcoR I\tPst I\n"},
+        {{"digest", "--linear", "--enzyme", "EcoR I", "--enzyme", "PstI", pBR322},
+         "1\t3611\t3611\t-\tPst I\n3612\t4361\t750\tPst I\t-\n"},
+        {{"digest", "--enzyme", "EcoRI", pBR322}, "4360\t4359\t4361\tEcoR I\tEcoR I\n"},
+        {{"digest", "--enzyme", "Not I", pBR322}, "1\t4361\t4361\t-\t-\n"},
+        {{"digest", "--circular", "--enzyme", "EcoR I", "-"}, "10\t9\t10\tEcoR I\tEcoR I\n"},
+        {{"digest", "--enzyme", "EcoR I", "-"}, "1\t10\t10\t-\t-\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.args, "ATTCAAAAGA");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+    }
+
+    const auto rowOf = [](const std::string& out, const std::string& name) {
+        for (const std::string& line : Lines(out))
+            if (Fields(line)[0] == name) return line;
+        return std::string();
+    };
+    EXPECT_EQ(rowOf(RunTool({"sites", pBR322}).out, "EcoR I"), "EcoR I\tGAATTC\t1\t4359,");
+    EXPECT_EQ(rowOf(RunTool({"sites", "--linear", pBR322}).out, "EcoR I"), "EcoR I\tGAATTC\t0\t");
+    EXPECT_EQ(rowOf(RunTool({"sites", "--circular", "-"}, "ATTCAAAAGA").out, "EcoR I"), "EcoR I\tGAATTC\t1\t9,");
+    const auto map = Lines(RunTool({"map", "--circular", "--view", "single", "-"}, "ATTCAAAAGA").out);
+    ASSERT_EQ(map.size(), 9u);
+    EXPECT_EQ(map[5].substr(0, 14), "        EcoR I");
+
+    struct Error { std::vector<std::string> args; std::string message; };
+    const Error errors[] = {
+        {{"digest", "-"}, "digest needs at least one --enzyme"},
+        {{"digest", "--enzyme", "Foo I", "-"}, "unknown enzyme 'Foo I'"},
+        {{"sites", "--circular", "--linear", "-"}, "--circular and --linear exclude each other"},
+        {{"sites", "--circular", "--region", "1-4", "-"}, "--circular takes the whole sequence"},
+    };
+    for (const Error& e : errors) {
+        const Result r = RunTool(e.args, "ACGTACGT");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace basepad

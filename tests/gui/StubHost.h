@@ -28,6 +28,7 @@ public:
 
     QList<QPointer<QWidget>> windows;
     std::vector<std::string> restrictionMaps;
+    std::vector<bool> restrictionMapsCircular;
     std::vector<basepad::SequenceKind> opened;
     int exits = 0;
     int abouts = 0;
@@ -53,7 +54,10 @@ public:
         form->SetDescription(description);
         return form;
     }
-    void ShowRestrictionMap(std::string sequence) override { restrictionMaps.push_back(std::move(sequence)); }
+    void ShowRestrictionMap(std::string sequence, bool circular = false) override {
+        restrictionMaps.push_back(std::move(sequence));
+        restrictionMapsCircular.push_back(circular);
+    }
     void AddChildWindow(QWidget* form) override {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
