@@ -1,8 +1,11 @@
 #include "analysis/Search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 
 namespace basepad {
@@ -107,24 +110,136 @@ std::optional<OrfHit> FindOrf(FindState& state, std::string_view sequence, bool 
     return hit;
 }
 
-std::vector<OrfHit> ListOrfs(std::string_view sequence) {
-    std::vector<OrfHit> orfs;
+namespace {
+
+// Letters of start and stop codons as 3-bit codes, upper and lower case apart
+// so that a codon of mixed case is neither; every other byte is 0.
+constexpr std::array<std::uint8_t, 256> kCodonLetter = [] {
+    std::array<std::uint8_t, 256> codes{};
+    codes['A'] = 1;
+    codes['T'] = 2;
+    codes['G'] = 3;
+    codes['a'] = 5;
+    codes['t'] = 6;
+    codes['g'] = 7;
+    return codes;
+}();
+
+enum : std::uint8_t { kOther = 0, kStart = 1, kStop = 2 };
+
+// Class of the codon with letter codes x, y, z at index x << 6 | y << 3 | z.
+constexpr std::array<std::uint8_t, 512> kCodonClass = [] {
+    std::array<std::uint8_t, 512> classes{};
+    const auto key = [](int x, int y, int z) { return (x << 6) | (y << 3) | z; };
+    for (const int lower : {0, 4}) {
+        const int a = 1 + lower, t = 2 + lower, g = 3 + lower;
+        classes[key(a, t, g)] = kStart;
+        classes[key(t, a, a)] = kStop;
+        classes[key(t, a, g)] = kStop;
+        classes[key(t, g, a)] = kStop;
+    }
+    return classes;
+}();
+
+// The start codons of one frame found in one block, by offset, and the stop
+// codons that end them: starts[..stops[k].first) not ended before end at the
+// stop at stops[k].second. Starts after the last such index wait for a stop
+// in a later block.
+struct FrameScan {
+    std::vector<std::int64_t> starts;
+    std::vector<std::pair<std::size_t, std::int64_t>> stops;
+    std::int64_t firstStop = -1;  // 0-based offset of the block's first stop codon
+};
+
+// Scans the codons starting at 0-based offsets begin..end-1; frames by the
+// offset's remainder mod 3 (frame 1 = remainder 0).
+std::array<FrameScan, 3> ScanCodons(std::string_view sequence, std::size_t begin, std::size_t end) {
+    std::array<FrameScan, 3> frames;
     const std::size_t n = sequence.size();
-    for (int k = 1; k <= 3; ++k) {
-        // Every start before a known stop t of the frame ends at t.
-        std::size_t stop = 0;
-        bool known = false;
-        for (std::size_t p = static_cast<std::size_t>(k - 1); p + 3 <= n; p += 3) {
-            if (!IsStart(sequence.data() + p)) continue;
-            if (!known || stop < p) {
-                stop = NextStop(sequence, p + 3);
-                if (stop == std::string_view::npos) break;
-                known = true;
+    if (n < 3) return frames;
+    end = std::min(end, n - 2);
+    if (begin >= end) return frames;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
+    // Room for twice the starts of a typical genome (one ATG in 64 bases per
+    // strand): untouched room costs nothing, regrowing a genome's list does.
+    for (FrameScan& frame : frames) frame.starts.reserve((end - begin) / 96 + 16);
+    // Piece by piece: first the offsets of start and stop codons are noted
+    // without a branch (about one codon in sixteen is one), then only those
+    // are looked at.
+    constexpr std::size_t kPiece = 4096;
+    std::uint32_t events[kPiece];
+    for (std::size_t from = begin; from < end; from += kPiece) {
+        const std::size_t to = std::min(end, from + kPiece);
+        std::size_t count = 0;
+        // Each codon's key from its own three letters: no chain from one
+        // position to the next.
+        for (std::size_t p = from; p < to; ++p) {
+            const unsigned key = (kCodonLetter[bytes[p]] << 6) | (kCodonLetter[bytes[p + 1]] << 3) |
+                                 kCodonLetter[bytes[p + 2]];
+            events[count] = static_cast<std::uint32_t>(p - from);
+            count += kCodonClass[key] != kOther;
+        }
+        for (std::size_t e = 0; e < count; ++e) {
+            const std::size_t p = from + events[e];
+            const std::uint8_t cls = kCodonClass[(kCodonLetter[bytes[p]] << 6) | (kCodonLetter[bytes[p + 1]] << 3) |
+                                                 kCodonLetter[bytes[p + 2]]];
+            const std::size_t f = p % 3;
+            FrameScan& frame = frames[f];
+            if (cls == kStart) {
+                frame.starts.push_back(static_cast<std::int64_t>(p));
+            } else {
+                // Every start since the frame's last stop ends here.
+                const std::size_t ended = frame.stops.empty() ? 0 : frame.stops.back().first;
+                if (frame.starts.size() > ended) frame.stops.emplace_back(frame.starts.size(), static_cast<std::int64_t>(p));
+                if (frame.firstStop < 0) frame.firstStop = static_cast<std::int64_t>(p);
             }
-            orfs.push_back(OrfHit{static_cast<std::int64_t>(p) + 1, static_cast<std::int64_t>(stop + 3 - p), k});
         }
     }
+    return frames;
+}
+
+}  // namespace
+
+std::vector<OrfHit> ListOrfs(std::string_view sequence) { return ListOrfs(sequence, 1); }
+
+std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads) {
+    std::vector<OrfHit> orfs;
+    // About one ORF in 60 bases in a genome; room not used is never touched.
+    orfs.reserve(sequence.size() / 48 + 16);
+    VisitOrfs(sequence, threads, [&orfs](const OrfHit& orf) { orfs.push_back(orf); });
     return orfs;
+}
+
+void VisitOrfs(std::string_view sequence, int threads, const std::function<void(const OrfHit&)>& visit) {
+    const std::size_t n = sequence.size();
+    constexpr std::size_t kMinBlock = std::size_t{1} << 18;
+    const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::array<FrameScan, 3>> scans(blocks);
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t b = 1; b < blocks; ++b)
+            workers.emplace_back([&, b] { scans[b] = ScanCodons(sequence, n * b / blocks, n * (b + 1) / blocks); });
+        scans[0] = ScanCodons(sequence, 0, n / blocks);
+    }
+    // Frame after frame, block after block: starts still open at the end of
+    // a block end at the first stop of their frame in a later block.
+    for (std::size_t f = 0; f < 3; ++f) {
+        const auto emit = [&visit, f](std::int64_t start, std::int64_t stop) {
+            visit(OrfHit{start + 1, stop + 3 - start, static_cast<int>(f) + 1});
+        };
+        std::vector<std::int64_t> open;
+        for (const auto& scan : scans) {
+            const FrameScan& frame = scan[f];
+            if (frame.firstStop >= 0) {
+                for (const std::int64_t start : open) emit(start, frame.firstStop);
+                open.clear();
+            }
+            std::size_t k = 0;
+            for (const auto& [ended, stop] : frame.stops)
+                for (; k < ended; ++k) emit(frame.starts[k], stop);
+            open.insert(open.end(), frame.starts.begin() + static_cast<std::ptrdiff_t>(k), frame.starts.end());
+        }
+    }
 }
 
 }  // namespace basepad

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ struct FindState {
 // position, then frame 2, then frame 3), in time linear in the sequence however
 // many start codons share one stop codon.
 [[nodiscard]] std::vector<OrfHit> ListOrfs(std::string_view sequence);
+
+// ListOrfs with the sequence cut into up to `threads` blocks scanned side by
+// side; the same list.
+[[nodiscard]] std::vector<OrfHit> ListOrfs(std::string_view sequence, int threads);
+
+// The same ORFs in the same order handed one by one to `visit` (on the
+// calling thread), without holding the list.
+void VisitOrfs(std::string_view sequence, int threads, const std::function<void(const OrfHit&)>& visit);
 
 // The text that switches the Find dialog into ORF mode.
 inline constexpr std::string_view kOrfMarker = "To find ORF???";

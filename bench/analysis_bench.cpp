@@ -22,13 +22,14 @@ void BM_ListOrfs(benchmark::State& state) {
     const std::string& genome = bench::EcoliGenome();
     std::size_t count = 0;
     for (auto _ : state) {
-        const auto orfs = basepad::ListOrfs(genome);
+        const auto orfs = basepad::ListOrfs(genome, static_cast<int>(state.range(0)));
         count = orfs.size();
         benchmark::DoNotOptimize(orfs);
     }
     state.counters["orfs"] = static_cast<double>(count);
 }
-BENCHMARK(BM_ListOrfs)->Unit(benchmark::kMillisecond);
+// Threads 1 (the windows' call) and 2 (the tool's).
+BENCHMARK(BM_ListOrfs)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Five million bases of start codons sharing one stop codon at the end.
 void BM_ListOrfsOneSharedStop(benchmark::State& state) {

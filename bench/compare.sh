@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Times basepad-cli against EMBOSS (restrict, transeq, getorf) and primer3
-# (primer3_core) on the same inputs and prints the ratios side by side.
+# (primer3_core) on the same inputs and prints the ratios side by side:
+# median wall and CPU seconds of alternated runs (bench/alternate.py).
 #   bench/compare.sh [BUILD_DIR] [DATA_DIR]
-# Needs the Debian packages emboss, primer3 and hyperfine.
+# Needs the Debian packages emboss, primer3 and python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 data=${2:-${BASEPAD_DATA_DIR:-$here/../../shared/data}}
 cli="$build/cli/basepad-cli"
-for tool in restrict transeq getorf primer3_core hyperfine; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install emboss primer3 hyperfine)"; exit 1; }
+for tool in restrict transeq getorf primer3_core python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install emboss primer3 python3)"; exit 1; }
 done
 [ -x "$cli" ] || { echo "build basepad-cli first ($cli)"; exit 1; }
 
@@ -51,17 +52,12 @@ PRIMER_EXPLAIN_FLAG=0
 BOULDER
 }
 
-seconds() {  # mean wall time of a command, in seconds
-  hyperfine --style none --warmup 1 --runs "${RUNS:-3}" --export-json "$work/h.json" "$1" >/dev/null 2>&1
-  python3 -c 'import json,sys; print("%.3f" % json.load(open(sys.argv[1]))["results"][0]["mean"])' "$work/h.json"
-}
-
-row() {  # task, basepad command, peer name, peer command
-  local a b
-  a=$(seconds "$2")
-  b=$(seconds "$4")
-  printf '%-34s %10s %10s  %-14s %8s\n' "$1" "$a" "$b" "$3" \
-    "$(python3 -c "import sys; a,b=float(sys.argv[1]),float(sys.argv[2]); print('%.2f' % (b/a) if a>0 else '-')" "$a" "$b")"
+row() {  # task, basepad command, peer name, peer command: alternated runs, medians
+  local a_wall a_cpu b_wall b_cpu
+  { read -r a_wall a_cpu _; read -r b_wall b_cpu _; } < <("$here/alternate.py" "${RUNS:-7}" "$2" "$4")
+  printf '%-34s %8s %8s %8s %8s  %-13s %7s %7s\n' "$1" "$a_wall" "$a_cpu" "$b_wall" "$b_cpu" "$3" \
+    "$(python3 -c "import sys; a,b=float(sys.argv[1]),float(sys.argv[2]); print('%.1f' % (b/a) if a>0 else '-')" "$a_wall" "$b_wall")" \
+    "$(python3 -c "import sys; a,b=float(sys.argv[1]),float(sys.argv[2]); print('%.1f' % (b/a) if a>0 else '-')" "$a_cpu" "$b_cpu")"
 }
 
 ecoli="$data/NC_000913_ecoli_K12.fna"
@@ -69,11 +65,11 @@ lambda="$data/NC_001416_lambda.fna"
 primer3_input "$lambda" >"$work/lambda.p3"
 export EMBOSS_DATA="$work/emboss"
 
-printf '%-34s %10s %10s  %-14s %8s\n' "task (4.6 Mb E. coli unless noted)" "basepad s" "peer s" "peer" "peer/bp"
+printf '%-34s %8s %8s %8s %8s  %-13s %7s %7s\n' "task (4.6 Mb E. coli unless noted)" "bp wall" "bp CPU" \
+  "peer wall" "peer CPU" "peer" "x wall" "x CPU"
 row "restriction sites, 59 enzymes" "$cli sites $ecoli >/dev/null" "restrict" \
   "restrict -sequence $ecoli -enzymes all -sitelen 4 -nocommercial -outfile /dev/null -auto"
-row "translation, three frames" \
-  "sh -c '$cli translate --frame 1 $ecoli; $cli translate --frame 2 $ecoli; $cli translate --frame 3 $ecoli' >/dev/null" \
+row "translation, three frames" "$cli translate --frame all $ecoli >/dev/null" \
   "transeq" "transeq -sequence $ecoli -frame F -outseq /dev/null -auto"
 row "ORFs, start to stop" "$cli orfs $ecoli >/dev/null" "getorf" \
   "getorf -sequence $ecoli -find 3 -minsize 6 -outseq /dev/null -auto"

@@ -54,6 +54,23 @@ void BM_ScanPrimersEcoliGenome(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanPrimersEcoliGenome)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The tool's scan: the reverse strand on a second thread (wall time counts).
+void BM_ScanPrimersEcoliGenomeTwoThreads(benchmark::State& state) {
+    const std::string& genome = bench::EcoliGenome();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        PrimerParameters params;
+        std::vector<PrimerCandidate> forward, reverse;
+        ScanPrimersOnTwoThreads(genome, {1, static_cast<std::int64_t>(genome.size())}, params,
+                                [&](const PrimerCandidate& c) { forward.push_back(c); },
+                                [&](const PrimerCandidate& c) { reverse.push_back(c); });
+        rows = forward.size() + reverse.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ScanPrimersEcoliGenomeTwoThreads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_MeltingTemperature(benchmark::State& state) {
     const auto& oligos = Oligos();
     std::size_t i = 0;

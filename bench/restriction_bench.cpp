@@ -31,6 +31,31 @@ void BM_FindAllSites(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAllSites)->Unit(benchmark::kMillisecond);
 
+// The tool's form: 32-bit lists, blocks on two threads (wall time counts).
+void BM_FindAllSitesCompactTwoThreads(benchmark::State& state) {
+    const std::string& genome = bench::EcoliGenome();
+    const auto sites = TableSites();
+    for (auto _ : state) benchmark::DoNotOptimize(basepad::FindAllSitesCompact(genome, sites, 2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * genome.size()));
+}
+BENCHMARK(BM_FindAllSitesCompactTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tool's all-sites map, every line streamed, on one and on two threads.
+void BM_StreamMapLinesAll(benchmark::State& state) {
+    const std::string& genome = bench::EcoliGenome();
+    const auto rows = basepad::EnzymeTableRows();
+    std::vector<const basepad::EnzymeRow*> marked;
+    for (const auto& row : rows) marked.push_back(&row);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        basepad::StreamMapLines(genome, 8, marked, {}, static_cast<int>(state.range(0)),
+                                [&](std::string_view text) { bytes += text.size(); });
+    }
+    state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_StreamMapLinesAll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The plain search site by site, for comparison.
 void BM_FindSitesEach(benchmark::State& state) {
     const std::string& genome = bench::EcoliGenome();

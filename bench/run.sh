@@ -61,3 +61,8 @@ echo "== reading"
 
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"
+
+if [ "${BASEPAD_BENCH_BIG:-0}" = 1 ]; then
+  echo "== basepad-cli on the 250 Mb sequence"
+  "$here/scale.sh" "$build" "$data"
+fi

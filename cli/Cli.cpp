@@ -1,15 +1,21 @@
 #include "cli/Cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <future>
+#include <istream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
 
 #include "analysis/Search.h"
 #include "analysis/Strand.h"
@@ -64,8 +70,8 @@ const std::vector<Command>& Commands() {
         {"desc", "desc FILE", "the description, as the reader gives it", kReaderOptions, {}, {"protein"}, {"FILE"}},
         {"reverse", "reverse FILE", "the sequence read backwards", kReaderOptions, {}, {"protein"}, {"FILE"}},
         {"revcomp", "revcomp FILE", "the reverse complement", kReaderOptions, {}, {"protein"}, {"FILE"}},
-        {"translate", "translate [--frame 1|2|3] [--region FROM-TO] FILE",
-         "the protein text of one reading frame", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
+        {"translate", "translate [--frame 1|2|3|all] [--region FROM-TO] FILE",
+         "the protein text of one reading frame (all: frames 1, 2 and 3, a line each)", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
          {"FILE"}},
         {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", kReaderOptions,
          {}, {"protein"}, {"MOTIF", "FILE"}},
@@ -240,23 +246,48 @@ SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDesc
     return std::move((*records)[n - 1]);
 }
 
-void WriteRow(std::ostream& out, const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i) out << '\t';
-        out << cells[i];
-    }
-    out << '\n';
-}
+// Genome-sized outputs have millions of lines: they are gathered into large
+// pieces and written with one call each.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(kSize + 4096); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer() { Flush(); }
 
-std::vector<EnzymeRow> SortedRows(const Arguments& args, std::string_view upper, bool circular = false) {
-    std::vector<EnzymeRow> rows = EnzymeTableRows();
-    SearchAllRows(rows, upper, circular);
-    if (const auto sort = args.Value("sort")) {
-        if (*sort == "cuts") SortByCuts(rows);
-        else if (*sort == "name") SortByName(rows);
-        else throw UsageError("--sort takes cuts or name");
+    OutputBuffer& operator<<(std::string_view text) {
+        text_.append(text);
+        if (text_.size() >= kSize) Flush();
+        return *this;
     }
-    return rows;
+    OutputBuffer& operator<<(char c) {
+        text_ += c;
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    OutputBuffer& operator<<(std::int64_t value) {
+        char digits[24];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    void Flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+    std::ostream& out_;
+    std::string text_;
+};
+
+// The tool uses the machine's cores where the output stays the same;
+// BASEPAD_THREADS=1 runs it on one (the benchmarks compare the two).
+int ToolThreads() {
+    if (const char* forced = std::getenv("BASEPAD_THREADS"))
+        if (const auto n = ParseInteger(forced); n && *n >= 1) return std::min(*n, 64);
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
 }
 
 std::string_view Region(const Arguments& args, std::string_view sequence) {
@@ -302,15 +333,131 @@ int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream&
     return 0;
 }
 
-int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out, bool circular = false) {
-    const std::string view = args.Value("view").value_or("bare");
-    std::vector<Range> translations;
-    for (const std::string& t : args.Values("translate")) translations.push_back(ParseRange(t));
+
+// The rows searched on a circular sequence, sites across the origin
+// included, in the --sort order (the plain search: such sequences are
+// plasmids and bacterial chromosomes, not the 250 Mb case).
+std::vector<EnzymeRow> CircularRows(const Arguments& args, std::string_view upper) {
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    SearchAllRows(rows, upper, true);
+    if (const auto sort = args.Value("sort")) {
+        if (*sort == "cuts") SortByCuts(rows);
+        else if (*sort == "name") SortByName(rows);
+        else throw UsageError("--sort takes cuts or name");
+    }
+    return rows;
+}
+
+// The region upper-cased where it stands, as the map window stores it: a
+// genome is not copied.
+std::string_view UpperCaseRegion(const Arguments& args, std::string& sequence) {
+    const std::string_view region = Region(args, sequence);
+    const auto offset = static_cast<std::size_t>(region.data() - sequence.data());
+    for (std::size_t i = offset; i < offset + region.size(); ++i)
+        if (sequence[i] >= 'a' && sequence[i] <= 'z') sequence[i] = static_cast<char>(sequence[i] - 'a' + 'A');
+    return region;
+}
+
+std::vector<std::string_view> TableSites() {
+    std::vector<std::string_view> sites;
+    for (const Enzyme& e : EnzymeTable()) sites.push_back(e.site);
+    return sites;
+}
+
+// The table's rows with their Cuts (no Positions), in the --sort order.
+std::vector<EnzymeRow> SortedRows(const Arguments& args, const std::vector<std::int64_t>& counts) {
+    const auto sort = args.Value("sort");
+    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].Cuts = std::to_string(counts[i]);
+    if (sort && *sort == "cuts") SortByCuts(rows);
+    if (sort && *sort == "name") SortByName(rows);
+    return rows;
+}
+
+// Index of each table name in the table.
+std::unordered_map<std::string, std::size_t> TableIndex() {
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < EnzymeTable().size(); ++i) index.emplace(EnzymeTable()[i].name, i);
+    return index;
+}
+
+// The rows straight from the site lists: a genome's Positions cells run to
+// tens of megabytes and are never built as strings.
+template <class Position>
+void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position>>& lists, std::ostream& out) {
+    std::vector<std::int64_t> counts;
+    for (const auto& list : lists) counts.push_back(static_cast<std::int64_t>(list.size()));
+    const auto rows = SortedRows(args, counts);
+    const auto index = TableIndex();
+    OutputBuffer buffer(out);
+    for (const EnzymeRow& row : rows) {
+        buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t';
+        for (const Position p : lists[index.at(row.Name)]) buffer << static_cast<std::int64_t>(p) << ',';
+        buffer << '\n';
+    }
+}
+
+int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
+    const bool circular = IsCircular(args, record);
+    const std::string_view upper = UpperCaseRegion(args, record.sequence);
+    if (circular) {
+        OutputBuffer buffer(out);
+        for (const EnzymeRow& row : CircularRows(args, upper))
+            buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t' << row.Positions << '\n';
+        return 0;
+    }
+    const auto sort = args.Value("sort");
+    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
+    if (upper.size() < std::numeric_limits<std::uint32_t>::max())
+        WriteSiteRows(args, FindAllSitesCompact(upper, TableSites(), ToolThreads()), out);
+    else
+        WriteSiteRows(args, FindAllSites(upper, TableSites(), ToolThreads()), out);
+    return 0;
+}
+
+
+int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {    const std::string view = args.Value("view").value_or("bare");
+    std::vector<MapTranslation> translations;
+    for (const std::string& t : args.Values("translate")) {
+        const Range r = ParseRange(t);
+        translations.push_back({r.from, r.to});
+    }
     const std::vector<std::string> enzymes = args.Values("enzyme");
     if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
 
-    const std::string upper = UpperCaseSequence(Region(args, sequence));
-    const std::vector<EnzymeRow> rows = SortedRows(args, upper, circular);
+    const std::string_view upper = UpperCaseRegion(args, sequence);
+    if (circular) {
+        // The circular map as the window draws it.
+        const std::vector<EnzymeRow> rows = CircularRows(args, upper);
+        std::vector<const EnzymeRow*> selected;
+        for (const std::string& name : enzymes) {
+            bool known = false;
+            for (const EnzymeRow& row : rows) known = known || row.Name == name;
+            if (!known) throw UsageError("unknown enzyme '" + name + "'");
+        }
+        for (const EnzymeRow& row : rows)
+            for (const std::string& name : enzymes)
+                if (row.Name == name) {
+                    selected.push_back(&row);
+                    break;
+                }
+        RestrictionMap map{std::string(upper), true};
+        map.DrawBareMap(2);
+        if (view == "all") map.DrawAllSites(rows);
+        else if (view == "single") map.DrawSingleSites(rows);
+        else if (view == "selected") map.DrawSelectedSites(selected);
+        else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
+        for (const MapTranslation& t : translations) map.WriteTranslation(t.from, t.to);
+        OutputBuffer buffer(out);
+        const std::int64_t count = map.LineCount();
+        for (std::int64_t i = 0; i < count; ++i) buffer << map.Line(i) << '\n';
+        return 0;
+    }
+    // Only the sort and the single view need the counts.
+    const bool needCounts = args.Value("sort").has_value() || view == "single";
+    const std::vector<EnzymeRow> rows = SortedRows(
+        args, needCounts ? CountAllSites(upper, TableSites(), ToolThreads()) : std::vector<std::int64_t>(EnzymeTable().size(), 0));
     std::vector<const EnzymeRow*> selected;
     for (const std::string& name : enzymes) {
         bool known = false;
@@ -324,16 +471,25 @@ int RunMap(const Arguments& args, std::string_view sequence, std::ostream& out, 
                 break;
             }
 
-    RestrictionMap map(upper, circular);
-    map.DrawBareMap(2);
-    if (view == "all") map.DrawAllSites(rows);
-    else if (view == "single") map.DrawSingleSites(rows);
-    else if (view == "selected") map.DrawSelectedSites(selected);
-    else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
-    for (const Range& t : translations) map.WriteTranslation(t.from, t.to);
-
-    const std::int64_t count = map.LineCount();
-    for (std::int64_t i = 0; i < count; ++i) out << map.Line(i) << '\n';
+    // The views as the map window draws them: bare 2 name lines, all 8,
+    // single 6, selected 6 (2 and nothing marked when no row is selected).
+    int nameLines = 2;
+    std::vector<const EnzymeRow*> marked;
+    if (view == "all") {
+        nameLines = 8;
+        for (const EnzymeRow& row : rows) marked.push_back(&row);
+    } else if (view == "single") {
+        nameLines = 6;
+        for (const EnzymeRow& row : rows)
+            if (CutsValue(row) == 1) marked.push_back(&row);
+    } else if (view == "selected") {
+        if (!selected.empty()) nameLines = 6;
+        marked = selected;
+    } else if (view != "bare") {
+        throw UsageError("--view takes bare, all, single or selected");
+    }
+    StreamMapLines(upper, nameLines, marked, translations, ToolThreads(),
+                   [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
     return 0;
 }
 
@@ -385,13 +541,25 @@ ScanRegion PrimerRegion(const Arguments& args, std::int64_t length) {
 int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& out) {
     PrimerParameters params = PrimerParametersFrom(args);
     const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
-    const auto write = [&out](const char* strand) {
-        return [&out, strand](const PrimerCandidate& c) {
-            out << strand << '\t';
-            WriteRow(out, CandidateCells(c));
-        };
+    const auto append = [](std::string& text, const char* strand, const PrimerCandidate& c) {
+        text += strand;
+        for (const std::string& cell : CandidateCells(c)) (text += '\t') += cell;
+        text += '\n';
     };
-    ScanPrimers(sequence, region, params, write("F"), write("R"));
+    // The forward rows go out as they come; the reverse rows, found at the
+    // same time on the other thread, are kept as text until they follow.
+    OutputBuffer buffer(out);
+    std::string forwardRow, reverseRows;
+    const auto onForward = [&](const PrimerCandidate& c) {
+        forwardRow.clear();
+        append(forwardRow, "F", c);
+        buffer << forwardRow;
+    };
+    const auto onReverse = [&](const PrimerCandidate& c) { append(reverseRows, "R", c); };
+    if (ToolThreads() > 1) ScanPrimersOnTwoThreads(sequence, region, params, onForward, onReverse);
+    else ScanPrimers(sequence, region, params, onForward, onReverse);
+    buffer.Flush();
+    out.write(reverseRows.data(), static_cast<std::streamsize>(reverseRows.size()));
     return 0;
 }
 
@@ -468,7 +636,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     // table in a GenBank genome) is not built. Every other command may read it
     // (the LOCUS line gives the topology).
     static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines"};
-    const SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
+    SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';
@@ -479,15 +647,31 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     } else if (name == "revcomp") {
         out << ReverseComplement(sequence) << '\n';
     } else if (name == "translate") {
-        const std::int32_t frame = Integer(args.Value("frame").value_or("1"));
-        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2 or 3");
+        const std::string frameText = args.Value("frame").value_or("1");
+        const bool all = frameText == "all";
+        const std::int32_t frame = all ? 1 : Integer(frameText);
+        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2, 3 or all");
         std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
         if (const auto region = args.Value("region")) {
             const Range r = RegionWithin(*region, length);
             start = r.from;
             length = r.to - r.from + 1;
         }
-        out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+        if (!all) {
+            out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+            return 0;
+        }
+        // The three frames of one reading, frames 2 and 3 made on other
+        // threads while frame 1 is written.
+        const auto translate = [&sequence, start, length](int offset) {
+            return TranslateRegion(sequence, start, length, offset);
+        };
+        const auto policy = ToolThreads() > 1 ? std::launch::async : std::launch::deferred;
+        auto second = std::async(policy, translate, 1);
+        auto third = std::async(policy, translate, 2);
+        out << translate(0) << '\n';
+        out << second.get() << '\n';
+        out << third.get() << '\n';
     } else if (name == "find") {
         const std::string& motif = args.operands[0];
         FindState state;
@@ -497,17 +681,17 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
             next = true;
         }
     } else if (name == "orfs") {
-        for (const OrfHit& orf : ListOrfs(sequence))
-            out << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << orf.frame << '\n';
+        OutputBuffer buffer(out);
+        VisitOrfs(sequence, ToolThreads(), [&buffer](const OrfHit& orf) {
+            buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
+        });
     } else if (name == "trim") {
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
     } else if (name == "sites") {
-        const bool circular = IsCircular(args, record);
-        for (const EnzymeRow& row : SortedRows(args, UpperCaseSequence(Region(args, sequence)), circular))
-            WriteRow(out, {row.Name, row.Site, row.Cuts, row.Positions});
+        return RunSites(args, record, out);
     } else if (name == "map") {
-        return RunMap(args, sequence, out, IsCircular(args, record));
+        return RunMap(args, record.sequence, out, IsCircular(args, record));
     } else if (name == "digest") {
         return RunDigest(args, record, out);
     } else if (name == "primers") {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <limits>
 
 #include "analysis/Strand.h"
 #include "common/Convert.h"
@@ -10,6 +12,63 @@
 
 namespace basepad {
 namespace {
+
+// Codes of the letters that take part in stacking steps; every other byte
+// stacks like N.
+constexpr std::array<std::uint8_t, 256> kStackLetter = [] {
+    std::array<std::uint8_t, 256> codes{};
+    codes.fill(8);
+    constexpr char letters[] = "ACGTacgt";
+    for (std::uint8_t i = 0; i < 8; ++i) codes[static_cast<unsigned char>(letters[i])] = i;
+    return codes;
+}();
+
+// EndStability of every five-letter text by its letters' codes, worked out
+// once with EndStability itself so the values are the same to the bit.
+const std::vector<double>& FiveLetterEnds() {
+    static const std::vector<double> table = [] {
+        std::vector<double> values(9 * 9 * 9 * 9 * 9);
+        constexpr char letters[] = "ACGTacgtN";
+        char five[5];
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            std::size_t k = i;
+            for (int j = 4; j >= 0; --j, k /= 9) five[j] = letters[k % 9];
+            values[i] = EndStability(std::string_view(five, 5));
+        }
+        return values;
+    }();
+    return table;
+}
+
+double FiveLetterEnd(const std::vector<double>& table, const char* five) {
+    std::size_t index = 0;
+    for (int j = 0; j < 5; ++j) index = index * 9 + kStackLetter[static_cast<unsigned char>(five[j])];
+    return table[index];
+}
+
+// Sub(text, start, count) for 1 <= start, inline in the scan.
+std::string_view Piece(std::string_view text, std::int64_t start, std::int64_t count) {
+    const auto size = static_cast<std::int64_t>(text.size());
+    if (count <= 0 || start > size) return {};
+    return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(std::min(count, size - start + 1)));
+}
+
+// EndRepeatCount(text, endUniqueness) >= 2: two equal neighbours among the
+// last endUniqueness letters.
+bool EndRepeats(std::string_view text, std::int32_t endUniqueness) {
+    const auto n = static_cast<std::int64_t>(text.size());
+    for (std::int64_t k = std::max<std::int64_t>(1, n - endUniqueness + 1); k <= n - 1; ++k)
+        if (text[static_cast<std::size_t>(k - 1)] == text[static_cast<std::size_t>(k)]) return true;
+    return false;
+}
+
+// GCPercent(text) >= limit.
+bool TooRichInGC(std::string_view text, std::int64_t limit) {
+    if (text.empty()) return 0 >= limit;
+    std::int64_t gc = 0;
+    for (const char c : text) gc += c == 'C' || c == 'G' || c == 'c' || c == 'g';
+    return gc * 100 / static_cast<std::int64_t>(text.size()) >= limit;
+}
 
 // The screening rules of one scan on one strand, with the thresholds worked
 // out once in 64 bits so that no parameter can overflow them.
@@ -26,11 +85,20 @@ public:
           highEnd_(params.HighEndStability),
           endUniqueness_(params.EndUniqueness) {}
 
-    // Length q of the candidate at 1-based p of the strand, or no value when
+    // A plain number rather than an optional: the scan asks billions of
+    // times, and an optional's flag read back from memory stalls each answer.
+    static constexpr std::int64_t kRejected = std::numeric_limits<std::int64_t>::min();
+
+    // Length q of the candidate at 1-based p of the strand, or kRejected when
     // the window is rejected. The rules are independent pass/fail tests, so
     // they run cheapest first; the length adjustment comes before them
     // because the end tests judge the adjusted candidate.
-    std::optional<std::int64_t> operator()(std::int64_t p) {
+    std::int64_t operator()(std::int64_t p) {
+        const auto size = static_cast<std::int64_t>(strand_.size());
+        // Away from the strand's end the five lengths L - 1 .. L + 3 the
+        // adjustment can read all have five letters: their end values are
+        // kept in a ring by end position and each step of the walk adds one.
+        if (length_ >= 6 && p + length_ + 2 <= size) return Fast(p);
         std::int64_t q = length_;
         double end = EndOf(p, q);
         for (const std::int64_t k : {-1, 1, 2}) {  // k = 0 never moves q
@@ -40,15 +108,47 @@ public:
                 end = other;
             }
         }
-        const std::string_view candidate = Sub(strand_, p, q);
-        if (EndRepeatCount(candidate, endUniqueness_) >= 2) return std::nullopt;
-        if (GCPercent(candidate) >= gcLimit_) return std::nullopt;
-        if (highEnd_ && !IsHighEndStability(end)) return std::nullopt;
-        const std::string_view window = Sub(strand_, p, length_);
+        const std::string_view candidate = Piece(strand_, p, q);
+        if (EndRepeats(candidate, endUniqueness_)) return kRejected;
+        if (highEnd_ && !IsHighEndStability(end)) return kRejected;
+        if (TooRichInGC(candidate, gcLimit_)) return kRejected;
+        const std::string_view window = Piece(strand_, p, length_);
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
-        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return std::nullopt;
-        if (!PassesDimerTest(window, dimerLimit_)) return std::nullopt;
-        if (InternalRepeat(candidate) >= 4) return std::nullopt;
+        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
+        if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
+        if (InternalRepeat(candidate) >= 4) return kRejected;
+        return q;
+    }
+
+    std::int64_t Fast(std::int64_t p) {
+        const std::int64_t first = p + length_ - 2, last = p + length_ + 2;
+        for (std::int64_t e = std::max(first, filledTo_ + 1); e <= last; ++e)
+            ring_[static_cast<std::size_t>(e) & 7] = FiveLetterEnd(fiveLetterEnds_, strand_.data() + (e - 5));
+        filledTo_ = last;
+        const auto at = [this, p](std::int64_t count) { return ring_[static_cast<std::size_t>(p + count - 1) & 7]; };
+        std::int64_t q = length_;
+        double end = at(q);
+        for (const std::int64_t k : {-1, 1, 2}) {
+            const double other = at(q + k);
+            if (end < other) {
+                q += k;
+                end = other;
+            }
+        }
+        // The two commonest rejections decided together, without a branch
+        // for each on the letters.
+        const char* text = strand_.data() + (p - 1);
+        bool repeats = false;
+        for (std::int64_t k = std::max<std::int64_t>(1, q - endUniqueness_ + 1); k <= q - 1; ++k)
+            repeats |= text[k - 1] == text[k];
+        if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
+        const std::string_view candidate(text, static_cast<std::size_t>(q));
+        if (TooRichInGC(candidate, gcLimit_)) return kRejected;
+        const std::string_view window(text, static_cast<std::size_t>(length_));
+        const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
+        if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
+        if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
+        if (InternalRepeat(candidate) >= 4) return kRejected;
         return q;
     }
 
@@ -75,7 +175,7 @@ private:
         Slot& slot = ends_[static_cast<std::size_t>(last) % ends_.size()];
         if (slot.last != last) {
             slot.last = last;
-            slot.value = EndStability(strand_.substr(static_cast<std::size_t>(last - 5), 5));
+            slot.value = FiveLetterEnd(fiveLetterEnds_, strand_.data() + (last - 5));
         }
         return slot.value;
     }
@@ -85,7 +185,10 @@ private:
         double value = 0;
     };
     std::string_view strand_;
+    const std::vector<double>& fiveLetterEnds_ = FiveLetterEnds();
     std::array<Slot, 8> ends_{};  // more than the five ends one window reads
+    std::array<double, 8> ring_{};  // the fast path's end values by end position
+    std::int64_t filledTo_ = -1;
     BufferTerms buffer_;
     std::int64_t length_, tmLow_, tmHigh_;
     std::int32_t dimerLimit_;
@@ -121,9 +224,12 @@ ScanRegion ChooseScanRegion(const PrimerParameters& params, std::int64_t sequenc
     return askWholeSequence() ? whole : selection;
 }
 
-void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-                 const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse, const ScanProgress& progress) {
+namespace {
+
+void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params,
+          const std::function<void(const PrimerCandidate&)>& onForward,
+          const std::function<void(const PrimerCandidate&)>& onReverse, bool twoThreads,
+          const ScanProgress& progress) {
     // The region is cut to the text (ChooseScanRegion always gives a region
     // inside it), which keeps every position below far from overflow.
     const auto textLength = static_cast<std::int64_t>(sequence.size());
@@ -149,53 +255,83 @@ void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters&
     // billions of windows beyond the end of the text.
     const std::int64_t skip = std::max<std::int64_t>(1, L / 2 + 1);
 
-    WindowTest forwardTest(sequence, params, *buffer);
     const std::int64_t forwardEnd = std::min(s + n - L, textLength + 1);
     const std::int64_t forwardWindows = std::max<std::int64_t>(0, forwardEnd - s);
     const std::int64_t reverseWindows = std::max<std::int64_t>(0, std::min(n - L, n + 1) - 1);
     constexpr std::int64_t kReportEvery = 8192;
     std::int64_t nextReport = kReportEvery;
     // True while the caller wants the scan to go on; examined counts windows.
+    // Only the one-thread scan reports progress.
     const auto goOn = [&](std::int64_t examined) {
         if (!progress || examined < nextReport) return true;
         nextReport = examined + kReportEvery;
         return progress(examined, forwardWindows + reverseWindows);
     };
-    for (std::int64_t p = s; p < forwardEnd;) {
-        if (!goOn(p - s)) return;
-        const auto q = forwardTest(p);
-        if (!q) {
-            ++p;
-            continue;
-        }
-        PrimerCandidate row = forwardTest.Row(p, *q);
-        row.number = ++params.ForwardCount;
-        row.from = p;
-        row.to = p + *q;
-        onForward(row);
-        p += skip;
-    }
 
-    const std::string reverse = ReverseComplement(Sub(sequence, s, n));
-    const auto reverseLength = static_cast<std::int64_t>(reverse.size());
-    const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
-    WindowTest reverseTest(reverse, params, *buffer);
-    for (std::int64_t b = 1; b < reverseEnd;) {
-        if (!goOn(forwardWindows + b - 1)) return;
-        const auto q = reverseTest(b);
-        if (!q) {
-            ++b;
-            continue;
+    // Each strand's walk touches only its own counter, so the two can run
+    // side by side. Each says whether it ran to its end.
+    const auto forwardWalk = [&] {
+        WindowTest forwardTest(sequence, params, *buffer);
+        for (std::int64_t p = s; p < forwardEnd;) {
+            if (!goOn(p - s)) return false;
+            const std::int64_t q = forwardTest(p);
+            if (q == WindowTest::kRejected) {
+                ++p;
+                continue;
+            }
+            PrimerCandidate row = forwardTest.Row(p, q);
+            row.number = ++params.ForwardCount;
+            row.from = p;
+            row.to = p + q;
+            onForward(row);
+            p += skip;
         }
-        PrimerCandidate row = reverseTest.Row(b, *q);
-        row.reverse = true;
-        row.number = ++params.ReverseCount;
-        row.from = s + n - b;
-        row.to = row.from - *q;
-        onReverse(row);
-        b += skip;
+        return true;
+    };
+    const auto reverseWalk = [&] {
+        const std::string reverse = ReverseComplement(Sub(sequence, s, n));
+        const auto reverseLength = static_cast<std::int64_t>(reverse.size());
+        const std::int64_t reverseEnd = std::min(reverseLength - L, reverseLength + 1);
+        WindowTest reverseTest(reverse, params, *buffer);
+        for (std::int64_t b = 1; b < reverseEnd;) {
+            if (!goOn(forwardWindows + b - 1)) return false;
+            const std::int64_t q = reverseTest(b);
+            if (q == WindowTest::kRejected) {
+                ++b;
+                continue;
+            }
+            PrimerCandidate row = reverseTest.Row(b, q);
+            row.reverse = true;
+            row.number = ++params.ReverseCount;
+            row.from = s + n - b;
+            row.to = row.from - q;
+            onReverse(row);
+            b += skip;
+        }
+        return true;
+    };
+    if (!twoThreads) {
+        if (!forwardWalk() || !reverseWalk()) return;
+        if (progress) progress(forwardWindows + reverseWindows, forwardWindows + reverseWindows);
+        return;
     }
-    if (progress) progress(forwardWindows + reverseWindows, forwardWindows + reverseWindows);
+    auto reverseDone = std::async(std::launch::async, reverseWalk);
+    forwardWalk();
+    reverseDone.get();
+}
+
+}  // namespace
+
+void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
+                 const std::function<void(const PrimerCandidate&)>& onForward,
+                 const std::function<void(const PrimerCandidate&)>& onReverse, const ScanProgress& progress) {
+    Scan(sequence, region, params, onForward, onReverse, false, progress);
+}
+
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, PrimerParameters& params,
+                             const std::function<void(const PrimerCandidate&)>& onForward,
+                             const std::function<void(const PrimerCandidate&)>& onReverse) {
+    Scan(sequence, region, params, onForward, onReverse, true, {});
 }
 
 const PrimerPreset& Preset(PresetKind kind) {

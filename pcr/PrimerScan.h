@@ -72,6 +72,14 @@ void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters&
                  const std::function<void(const PrimerCandidate&)>& onReverse,
                  const ScanProgress& progress = {});
 
+// ScanPrimers with the reverse strand scanned on a second thread while the
+// forward strand is scanned on the calling thread. onForward runs on the
+// calling thread and onReverse on the other, at the same time, each with its
+// rows in order; rows, numbers and params end as ScanPrimers leaves them.
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, PrimerParameters& params,
+                             const std::function<void(const PrimerCandidate&)>& onForward,
+                             const std::function<void(const PrimerCandidate&)>& onReverse);
+
 // Stringency presets as applied to the dialog's fields; an empty optional
 // leaves the field as it is.
 struct PrimerPreset {

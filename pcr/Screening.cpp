@@ -157,6 +157,44 @@ int EndRepeatCount(std::string_view text, std::int32_t endUniqueness) {
     return count;
 }
 
+namespace {
+
+// InternalRepeat for texts of at most 64 letters, shift by shift with bit
+// masks: bit i of eq holds when letters i and i + d (0-based) are equal, and
+// bit i of run when the run of equal letters from i and i + d reaches v. The
+// pair of 1-based starts f = i + 1, j = f + d has the common run
+// min(run, maxLength, n - 1 - j), so a run of v counts where i <= n - 2 - d - v.
+int ShortInternalRepeat(const unsigned char* p, std::int64_t n, std::int64_t maxLength) {
+    unsigned char letters[64];
+    std::uint64_t masks[64] = {};
+    int distinct = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        int slot = 0;
+        while (slot < distinct && letters[slot] != p[i]) ++slot;
+        if (slot == distinct) letters[distinct++] = p[i];
+        masks[slot] |= std::uint64_t{1} << i;
+    }
+    std::int64_t score = 0;
+    for (std::int64_t d = 1; d <= n - 4; ++d) {
+        // What any pair of this shift can earn, as in the pairwise form.
+        if (std::max(2 * std::min(d, maxLength), std::min(d - 1, maxLength)) <= score) continue;
+        std::uint64_t eq = 0;
+        for (int slot = 0; slot < distinct; ++slot) eq |= masks[slot] & (masks[slot] >> d);
+        std::uint64_t run = eq;
+        for (std::int64_t v = 1; v <= std::min(d, maxLength); ++v) {
+            if (v > 1) run &= eq >> (v - 1);
+            const std::int64_t limit = n - 2 - d - v;  // highest i that may count
+            if (limit < 0 || (run & (~std::uint64_t{0} >> (63 - limit))) == 0) break;
+            if (v < 2) continue;                          // one letter scores nothing
+            if (v == d) score = std::max(score, 2 * d);  // a tandem copy
+            else score = std::max(score, v);             // a separated copy of v <= d - 1 letters
+        }
+    }
+    return static_cast<int>(score);
+}
+
+}  // namespace
+
 int InternalRepeat(std::string_view text) {
     // The rule compares, for every segment length i from 2 while i < n div 2,
     // all pairs of starts f, j below n - i, scoring i for a separated copy
@@ -170,6 +208,7 @@ int InternalRepeat(std::string_view text) {
     const std::int64_t maxLength = n / 2 - 1;
     if (maxLength < 2) return 0;
     const Bytes p = BytesOf(text);
+    if (n <= 64) return ShortInternalRepeat(p, n, maxLength);
     std::int64_t score = 0;
     // 1-based starts; j <= n - 1 - i with i >= 2.
     for (std::int64_t j = 2; j <= n - 3; ++j) {

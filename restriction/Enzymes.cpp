@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <thread>
 
 #include "common/Convert.h"
 
@@ -136,19 +139,85 @@ std::vector<std::int64_t> FindSites(std::string_view sequence, std::string_view 
     return positions;
 }
 
-std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
-                                                    const std::vector<std::string_view>& sites) {
-    std::vector<std::vector<std::int64_t>> result(sites.size());
-
-    // Per site length, a table from the 2-bit code of the last bases to a group
-    // of sites (0 = none); identical sites share a group.
+// Per site length, a table from the 2-bit code of the last bases to a group
+// of sites (0 = none); identical sites share a group. Sites that are not
+// 1 to 8 of A, C, G, T are searched on their own with FindSites.
+struct SiteSearch::Tables {
     struct LengthTable {
         std::size_t length = 0;
         std::uint32_t mask = 0;
         std::vector<std::uint16_t> group;
     };
-    std::vector<LengthTable> tables;
-    std::vector<std::vector<std::size_t>> groups(1);
+    std::size_t siteCount = 0;
+    std::vector<LengthTable> lengths;             // ascending by length
+    std::vector<std::vector<std::size_t>> groups;  // group 0 is unused
+    std::vector<std::size_t> plain;               // sites searched with FindSites
+    std::vector<std::string> plainText;           // their texts
+    std::size_t longest = 0;
+    // Bit c: some site ends with the bases of code c (the last 8 bases).
+    std::array<std::uint64_t, 1024> anyEnd{};
+
+    // Calls hit(site, position) for every coded site starting at 0-based
+    // begin..end-1, by ascending position for each site.
+    template <class Hit>
+    void Scan(std::string_view sequence, std::size_t begin, std::size_t end, Hit&& hit) const {
+        if (lengths.empty() || begin >= end) return;
+        const std::size_t stop = std::min(sequence.size(), end + longest - 1);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
+        // Piece by piece: first the ends where some site may end are noted
+        // without a branch (a few in a hundred), then only those are looked
+        // at. The code holds the last 8 bases, 2 bits each; a byte other than
+        // ACGT leaves bits that no check below trusts.
+        constexpr std::size_t kPiece = 4096;
+        std::uint32_t ends[kPiece];
+        std::uint16_t codes[kPiece];
+        std::uint32_t code = 0;
+        for (std::size_t from = begin; from < stop; from += kPiece) {
+            const std::size_t to = std::min(stop, from + kPiece);
+            std::size_t count = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                code = ((code << 2) | (kBaseCode[bytes[i]] & 3U)) & 0xFFFFU;
+                ends[count] = static_cast<std::uint32_t>(i - from);
+                codes[count] = static_cast<std::uint16_t>(code);
+                count += (anyEnd[code >> 6] >> (code & 63)) & 1U;
+            }
+            for (std::size_t e = 0; e < count; ++e) {
+                const std::size_t i = from + ends[e];
+                // ACGT bytes ending at i, counted back as far as the longest
+                // site and no further than begin.
+                std::size_t run = 0;
+                while (run < longest && run <= i - begin && kBaseCode[bytes[i - run]] < 4) ++run;
+                for (const LengthTable& t : lengths) {
+                    if (run < t.length) break;
+                    const std::uint16_t g = t.group[codes[e] & t.mask];
+                    if (g == 0) continue;
+                    const std::size_t at = i + 1 - t.length;
+                    if (at >= end) continue;
+                    for (const std::size_t s : groups[g]) hit(s, static_cast<std::int64_t>(at) + 1);
+                }
+            }
+        }
+    }
+
+    // FindSites of the plain sites for starts begin..end-1.
+    template <class Hit>
+    void ScanPlain(std::string_view sequence, std::size_t begin, std::size_t end, Hit&& hit) const {
+        for (std::size_t k = 0; k < plain.size(); ++k) {
+            const std::size_t s = plain[k];
+            const std::string_view site = plainText[k];
+            if (site.empty() || begin >= end) continue;
+            const std::string_view piece = sequence.substr(begin, end - begin + site.size() - 1);
+            for (const std::int64_t p : FindSites(piece, site)) hit(s, p + static_cast<std::int64_t>(begin));
+        }
+    }
+};
+
+namespace {
+
+std::unique_ptr<SiteSearch::Tables> BuildTables(const std::vector<std::string_view>& sites) {
+    auto tables = std::make_unique<SiteSearch::Tables>();
+    tables->siteCount = sites.size();
+    tables->groups.resize(1);
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const std::string_view site = sites[i];
         std::uint32_t code = 0;
@@ -158,53 +227,128 @@ std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
             coded = coded && v < 4;
             code = (code << 2) | (v & 3U);
         }
-        if (!coded || groups.size() >= 0xFFFF) {
-            result[i] = FindSites(sequence, site);
+        if (!coded || tables->groups.size() >= 0xFFFF) {
+            tables->plain.push_back(i);
+            tables->plainText.emplace_back(site);
             continue;
         }
-        auto table = std::find_if(tables.begin(), tables.end(),
-                                  [&](const LengthTable& t) { return t.length == site.size(); });
-        if (table == tables.end()) {
-            LengthTable t;
+        auto& lengths = tables->lengths;
+        auto table = std::find_if(lengths.begin(), lengths.end(),
+                                  [&](const SiteSearch::Tables::LengthTable& t) { return t.length == site.size(); });
+        if (table == lengths.end()) {
+            SiteSearch::Tables::LengthTable t;
             t.length = site.size();
             t.mask = static_cast<std::uint32_t>((std::uint64_t{1} << (2 * site.size())) - 1);
             t.group.assign(std::size_t{1} << (2 * site.size()), 0);
-            tables.push_back(std::move(t));
-            table = tables.end() - 1;
+            lengths.push_back(std::move(t));
+            table = lengths.end() - 1;
         }
         std::uint16_t& g = table->group[code];
         if (g == 0) {
-            g = static_cast<std::uint16_t>(groups.size());
-            groups.emplace_back();
+            g = static_cast<std::uint16_t>(tables->groups.size());
+            tables->groups.emplace_back();
         }
-        groups[g].push_back(i);
+        tables->groups[g].push_back(i);
+        tables->longest = std::max(tables->longest, site.size());
     }
-    if (tables.empty()) return result;
-    std::sort(tables.begin(), tables.end(),
-              [](const LengthTable& a, const LengthTable& b) { return a.length < b.length; });
+    std::sort(tables->lengths.begin(), tables->lengths.end(),
+              [](const auto& a, const auto& b) { return a.length < b.length; });
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        for (const auto& t : tables->lengths)
+            if (t.group[c & t.mask] != 0) tables->anyEnd[c >> 6] |= std::uint64_t{1} << (c & 63);
+    return tables;
+}
 
-    // One pass: the code of the last 8 bases and the length of the current run
-    // of ACGT; any other byte starts the run again.
-    std::uint32_t code = 0;
-    std::size_t run = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(sequence.data());
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        const std::uint8_t v = kBaseCode[bytes[i]];
-        if (v > 3) {
-            run = 0;
-            continue;
-        }
-        code = ((code << 2) | v) & 0xFFFFU;
-        ++run;
-        for (const LengthTable& t : tables) {
-            if (run < t.length) break;
-            if (const std::uint16_t g = t.group[code & t.mask]) {
-                const auto position = static_cast<std::int64_t>(i + 2 - t.length);
-                for (std::size_t s : groups[g]) result[s].push_back(position);
-            }
-        }
+// The search cut into `threads` blocks, each filling its own lists, joined
+// in block order.
+template <class Position>
+std::vector<std::vector<Position>> SearchInBlocks(std::string_view sequence, const std::vector<std::string_view>& sites,
+                                                  int threads) {
+    const auto tables = BuildTables(sites);
+    const std::size_t n = sequence.size();
+    // Below a few hundred kb a thread costs more than it saves.
+    constexpr std::size_t kMinBlock = std::size_t{1} << 18;
+    const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::vector<std::vector<Position>>> lists(blocks, std::vector<std::vector<Position>>(sites.size()));
+    const auto searchBlock = [&](std::size_t b) {
+        const std::size_t begin = n * b / blocks, end = n * (b + 1) / blocks;
+        auto& mine = lists[b];
+        const auto hit = [&mine](std::size_t s, std::int64_t p) { mine[s].push_back(static_cast<Position>(p)); };
+        tables->Scan(sequence, begin, end, hit);
+        tables->ScanPlain(sequence, begin, end, hit);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(searchBlock, b);
+        searchBlock(0);
     }
+    std::vector<std::vector<Position>> result = std::move(lists[0]);
+    for (std::size_t b = 1; b < blocks; ++b)
+        for (std::size_t s = 0; s < sites.size(); ++s) {
+            auto& more = lists[b][s];
+            if (more.empty()) continue;
+            result[s].reserve(result[s].size() + more.size());
+            result[s].insert(result[s].end(), more.begin(), more.end());
+            more = {};
+        }
+    for (auto& list : result) list.shrink_to_fit();
     return result;
+}
+
+}  // namespace
+
+SiteSearch::SiteSearch(const std::vector<std::string_view>& sites) : tables_(BuildTables(sites)) {}
+SiteSearch::~SiteSearch() = default;
+SiteSearch::SiteSearch(SiteSearch&&) noexcept = default;
+SiteSearch& SiteSearch::operator=(SiteSearch&&) noexcept = default;
+
+void SiteSearch::Find(std::string_view sequence, std::size_t begin, std::size_t end,
+                      std::vector<std::vector<std::int64_t>>& lists) const {
+    end = std::min(end, sequence.size());
+    const auto hit = [&lists](std::size_t s, std::int64_t p) { lists[s].push_back(p); };
+    tables_->Scan(sequence, begin, end, hit);
+    tables_->ScanPlain(sequence, begin, end, hit);
+}
+
+std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
+                                                    const std::vector<std::string_view>& sites) {
+    return SearchInBlocks<std::int64_t>(sequence, sites, 1);
+}
+
+std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
+                                                    const std::vector<std::string_view>& sites, int threads) {
+    return SearchInBlocks<std::int64_t>(sequence, sites, threads);
+}
+
+std::vector<std::vector<std::uint32_t>> FindAllSitesCompact(std::string_view sequence,
+                                                            const std::vector<std::string_view>& sites, int threads) {
+    if (sequence.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("sequence too long for 32-bit site positions");
+    return SearchInBlocks<std::uint32_t>(sequence, sites, threads);
+}
+
+std::vector<std::int64_t> CountAllSites(std::string_view sequence, const std::vector<std::string_view>& sites,
+                                        int threads) {
+    const auto tables = BuildTables(sites);
+    const std::size_t n = sequence.size();
+    constexpr std::size_t kMinBlock = std::size_t{1} << 18;
+    const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::vector<std::int64_t>> counts(blocks, std::vector<std::int64_t>(sites.size(), 0));
+    const auto countBlock = [&](std::size_t b) {
+        const std::size_t begin = n * b / blocks, end = n * (b + 1) / blocks;
+        auto& mine = counts[b];
+        const auto hit = [&mine](std::size_t s, std::int64_t) { ++mine[s]; };
+        tables->Scan(sequence, begin, end, hit);
+        tables->ScanPlain(sequence, begin, end, hit);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(countBlock, b);
+        countBlock(0);
+    }
+    for (std::size_t b = 1; b < blocks; ++b)
+        for (std::size_t s = 0; s < sites.size(); ++s) counts[0][s] += counts[b][s];
+    return counts[0];
 }
 
 void FillRow(EnzymeRow& row, const std::vector<std::int64_t>& positions) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,44 @@ struct Enzyme {
 // sites[i]. Gives the same lists as calling FindSites for each site.
 [[nodiscard]] std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
                                                                    const std::vector<std::string_view>& sites);
+
+// FindAllSites on up to `threads` threads: the sequence is cut into blocks
+// searched side by side and each site's lists are joined in block order, so
+// the result is the same as the single-threaded call's.
+[[nodiscard]] std::vector<std::vector<std::int64_t>> FindAllSites(std::string_view sequence,
+                                                                   const std::vector<std::string_view>& sites,
+                                                                   int threads);
+
+// The same lists in 32 bits, half the memory for a genome's millions of
+// sites; the sequence must be shorter than 4 Gb (std::length_error otherwise).
+[[nodiscard]] std::vector<std::vector<std::uint32_t>> FindAllSitesCompact(std::string_view sequence,
+                                                                          const std::vector<std::string_view>& sites,
+                                                                          int threads = 1);
+
+// Only the sizes of FindAllSites' lists.
+[[nodiscard]] std::vector<std::int64_t> CountAllSites(std::string_view sequence,
+                                                      const std::vector<std::string_view>& sites, int threads = 1);
+
+// The one-pass search of FindAllSites prepared once, for a caller that walks
+// a long sequence piece by piece (the streamed map).
+class SiteSearch {
+public:
+    explicit SiteSearch(const std::vector<std::string_view>& sites);
+    ~SiteSearch();
+    SiteSearch(SiteSearch&&) noexcept;
+    SiteSearch& operator=(SiteSearch&&) noexcept;
+
+    // Appends to lists[i] the 1-based positions of sites[i] that start at
+    // 0-based offsets begin..end-1 (their last bases may lie beyond end).
+    // lists must hold one list per site.
+    void Find(std::string_view sequence, std::size_t begin, std::size_t end,
+              std::vector<std::vector<std::int64_t>>& lists) const;
+
+    struct Tables;
+
+private:
+    std::unique_ptr<Tables> tables_;
+};
 
 // Cuts = the number of positions, Positions = each position followed by ",".
 void FillRow(EnzymeRow& row, const std::vector<std::int64_t>& positions);

@@ -1,7 +1,10 @@
 #include "restriction/MapLayout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <deque>
+#include <future>
 
 #include "analysis/Translation.h"
 #include "restriction/Digest.h"
@@ -237,6 +240,160 @@ std::string RestrictionMap::Line(std::int64_t index) const {
     }
     if (row == 0) WriteLetters(block, line.data());
     return line;
+}
+
+namespace {
+
+// One piece of a streamed map: blocks first..last-1 laid out as text.
+class MapPiece {
+public:
+    MapPiece(std::string_view sequence, int nameLines, const std::vector<const EnzymeRow*>& rows,
+             const std::vector<MapTranslation>& translations, const SiteSearch& search)
+        : sequence_(sequence), nameLines_(nameLines), rows_(rows), translations_(translations), search_(search) {}
+
+    // Replaces `text` by the lines of the blocks; its capacity is kept, as
+    // fresh memory for every piece would cost a page fault per 4 kB.
+    void Render(std::int64_t first, std::int64_t last, std::string& text) const {
+        const auto length = static_cast<std::int64_t>(sequence_.size());
+        const std::int64_t blocks = (length + kBasesPerBlock - 1) / kBasesPerBlock;
+        std::vector<std::vector<std::int64_t>> positions(rows_.size());
+        search_.Find(sequence_, static_cast<std::size_t>(first * kBasesPerBlock),
+                     static_cast<std::size_t>(last * kBasesPerBlock), positions);
+        std::vector<std::size_t> cursor(rows_.size(), 0);
+
+        const auto n = static_cast<std::size_t>(nameLines_);
+        text.clear();
+        text.reserve(static_cast<std::size_t>(last - first) * ((n + 1) * (kNameLineWidth + 1) + 16));
+        std::string lines;
+        char ruler[kBasesPerBlock];
+        char letters[kBasesPerBlock];
+        for (std::int64_t b = first; b < last; ++b) {
+            lines.assign(n * kNameLineWidth, ' ');
+            std::memcpy(ruler, kRuler.data(), kBasesPerBlock);
+            const std::int64_t end = (b + 1) * kBasesPerBlock;
+            for (std::size_t r = 0; r < rows_.size(); ++r) {
+                const auto& list = positions[r];
+                for (std::size_t& k = cursor[r]; k < list.size() && list[k] <= end; ++k) {
+                    const std::int64_t p = list[k];
+                    const int column = static_cast<int>((p - 1) % kBasesPerBlock) + 1;
+                    ruler[column - 1] = '|';
+                    for (int line = nameLines_ - 1; line >= 0; --line) {
+                        char* at = lines.data() + static_cast<std::size_t>(line) * kNameLineWidth;
+                        if (std::any_of(at + column - 1, at + column - 1 + kRoom, [](char c) { return c != ' '; }))
+                            continue;
+                        WriteName(at, column, rows_[r]->Name);
+                        break;
+                    }
+                }
+            }
+            // The letters of the block above stand on the first line.
+            if (BlockLetters(b - 1, letters)) {
+                char* first_line = n > 0 ? lines.data() : ruler;
+                for (std::int64_t i = 0; i < kBasesPerBlock; ++i)
+                    if (letters[i] != 0) first_line[i] = letters[i];
+            }
+            for (std::size_t line = 0; line < n; ++line) {
+                text.append(lines, line * kNameLineWidth, kNameLineWidth);
+                text += '\n';
+            }
+            text.append(ruler, kBasesPerBlock);
+            text += '\n';
+            const auto from = static_cast<std::size_t>(b * kBasesPerBlock);
+            const std::size_t count = std::min<std::size_t>(kBasesPerBlock, sequence_.size() - from);
+            text.append(sequence_.data() + from, count);
+            text += "  ";
+            char number[24];
+            text.append(number, std::to_chars(number, number + sizeof number, from + count).ptr);
+            text += '\n';
+        }
+        if (last == blocks) {  // the closing blank line carries the last block's letters
+            std::string line(kNameLineWidth, ' ');
+            if (BlockLetters(blocks - 1, letters))
+                for (std::int64_t i = 0; i < kBasesPerBlock; ++i)
+                    if (letters[i] != 0) line[static_cast<std::size_t>(i)] = letters[i];
+            text += line;
+            text += '\n';
+        }
+    }
+
+private:
+    // The translation letters under the bases of `block` as WriteTranslation
+    // of each range in order leaves them (0 for none); false when none.
+    bool BlockLetters(std::int64_t block, char* letters) const {
+        if (translations_.empty() || block < 0) return false;
+        std::memset(letters, 0, kBasesPerBlock);
+        const auto length = static_cast<std::int64_t>(sequence_.size());
+        const std::int64_t from = block * kBasesPerBlock;  // 0-based first base
+        const std::int64_t to = std::min(from + kBasesPerBlock, length);
+        bool any = false;
+        for (const MapTranslation& t : translations_) {
+            const std::int64_t start = std::max<std::int64_t>(t.from, 1);
+            const std::int64_t end = std::min<std::int64_t>(t.to, length);
+            if (start > end) continue;
+            // Codon middles p = start + 1 + 3k below end; base p - 1 lies in the block.
+            std::int64_t p = start + 1;
+            if (p < from + 1) p += (from + 1 - p + 2) / 3 * 3;
+            for (; p < end && p - 1 < to; p += 3) {
+                const auto letter = TranslateCodon(sequence_.substr(static_cast<std::size_t>(p - 2), 3));
+                if (!letter) continue;
+                letters[p - 1 - from] = *letter;
+                any = true;
+            }
+        }
+        return any;
+    }
+
+    std::string_view sequence_;
+    int nameLines_;
+    const std::vector<const EnzymeRow*>& rows_;
+    const std::vector<MapTranslation>& translations_;
+    const SiteSearch& search_;
+};
+
+}  // namespace
+
+void StreamMapLines(std::string_view upperSequence, int nameLines, const std::vector<const EnzymeRow*>& rows,
+                    const std::vector<MapTranslation>& translations, int threads,
+                    const std::function<void(std::string_view)>& write) {
+    nameLines = std::clamp(nameLines, 0, kMaxNameLines);
+    std::vector<std::string_view> sites;
+    for (const EnzymeRow* row : rows) sites.push_back(row->Site);
+    const SiteSearch search(sites);
+    const MapPiece piece(upperSequence, nameLines, rows, translations, search);
+
+    const auto length = static_cast<std::int64_t>(upperSequence.size());
+    const std::int64_t blocks = (length + kBasesPerBlock - 1) / kBasesPerBlock;
+    // About a megabyte of text per piece with eight name lines.
+    const std::int64_t perPiece = std::max<std::int64_t>(1, 8192 / (nameLines + 2));
+    if (blocks == 0 || threads <= 1) {
+        std::string text;
+        for (std::int64_t b = 0; b < blocks || b == 0; b += perPiece) {
+            piece.Render(b, std::min(blocks, b + perPiece), text);
+            write(text);
+        }
+        return;
+    }
+    // Up to `threads` pieces in the making while this thread writes the
+    // oldest; their buffers go round.
+    std::vector<std::string> buffers(static_cast<std::size_t>(threads));
+    std::deque<std::pair<std::future<void>, std::string*>> pending;
+    std::size_t nextBuffer = 0;
+    std::int64_t next = 0;
+    const auto launch = [&] {
+        const std::int64_t first = next, last = std::min(blocks, next + perPiece);
+        next = last;
+        std::string* text = &buffers[nextBuffer++ % buffers.size()];
+        pending.emplace_back(std::async(std::launch::async, [&piece, first, last, text] { piece.Render(first, last, *text); }),
+                             text);
+    };
+    while (next < blocks && static_cast<int>(pending.size()) < threads) launch();
+    while (!pending.empty()) {
+        pending.front().first.get();
+        std::string* text = pending.front().second;
+        pending.pop_front();
+        write(*text);
+        if (next < blocks) launch();
+    }
 }
 
 }  // namespace basepad

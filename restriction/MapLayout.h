@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,5 +88,21 @@ private:
     // clears the letters it covers.
     std::vector<char> letters_;
 };
+
+// A translation written under a streamed map: bases from..to.
+struct MapTranslation {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+};
+
+// Every line of the map that DrawBareMap(nameLines), MarkEnzyme of each row
+// in order and then WriteTranslation of each range give, handed to `write` a
+// few hundred blocks at a time (each piece whole lines, each line ending in
+// '\n'). The map is never held whole: memory stays bounded by the sites of
+// the pieces in flight. Pieces are laid out on up to `threads` threads and
+// written in order, so the text does not depend on the count.
+void StreamMapLines(std::string_view upperSequence, int nameLines, const std::vector<const EnzymeRow*>& rows,
+                    const std::vector<MapTranslation>& translations, int threads,
+                    const std::function<void(std::string_view)>& write);
 
 }  // namespace basepad

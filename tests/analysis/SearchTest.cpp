@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <random>
 #include <string>
 #include <utility>
@@ -129,6 +131,29 @@ TEST(ListOrfs, SameAsFindThenFindNextOnRandomSequences) {
         const Spans expected = NaiveOrfs(sequence);
         ASSERT_EQ(AsSpans(ListOrfs(sequence)), expected) << sequence;
         ASSERT_EQ(FindAll(sequence), expected) << sequence;
+    }
+}
+
+// The block-parallel list equals the single-threaded one, with ORFs that
+// open in one block and close blocks later, and frames without any stop.
+TEST(ListOrfs, ThreadedBlocksGiveTheSameList) {
+    std::mt19937 rng(8);
+    const auto rows = [](const std::vector<OrfHit>& orfs) {
+        std::vector<std::tuple<std::int64_t, std::int64_t, int>> out;
+        for (const OrfHit& o : orfs) out.emplace_back(o.start, o.length, o.frame);
+        return out;
+    };
+    std::vector<std::string> sequences;
+    for (const std::size_t length : {std::size_t{700000}, std::size_t{1200001}}) {
+        std::string s(length, ' ');
+        for (char& c : s) c = "ATGATGTAAtagatgCcAgN"[rng() % 20];
+        sequences.push_back(s);
+    }
+    // Starts in every frame, then a megabase without stops, then stops in two frames.
+    sequences.push_back("ATGCATGCATG" + std::string(1000000, 'C') + "TAACTAA" + std::string(300000, 'A'));
+    for (const std::string& s : sequences) {
+        const auto single = rows(ListOrfs(s));
+        for (const int threads : {2, 3, 4}) ASSERT_EQ(rows(ListOrfs(s, threads)), single) << threads;
     }
 }
 

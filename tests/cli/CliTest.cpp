@@ -57,6 +57,8 @@ TEST(Cli, OneTextCommandsReadStandardInput) {
         {{"translate", "--frame=3", "-"}, "ATGGCCTAA", "GL\n"},
         {{"translate", "--region", "4-6", "--frame", "3", "-"}, "ATGGCCTAA", "L\n"},
         {{"translate", "--region", "1-4", "-"}, "ATGGCCTAA", "MA\n"},
+        {{"translate", "--frame", "all", "-"}, "ATGGCCTAA", "MAZ\nWP\nGL\n"},
+        {{"translate", "--region", "4-6", "--frame=all", "-"}, "ATGGCCTAA", "A\nP\nL\n"},
         {{"trim", "--left", "GGATCC", "--right", "AAGCTT", "-"}, "ttGGATCCaaacccgggAAGCTTtt", "aaacccggg\n"},
         {{"trim", "-"}, "ACGT", "ACGT\n"},
         {{"seq", "--record", "2", "-"}, ">a\nAC\n>b\nGG\n", "GG\n"},
@@ -76,6 +78,14 @@ TEST(Cli, ListCommandsPrintOneRecordPerLine) {
     EXPECT_EQ(RunTool({"orfs", "-"}, "ATGATGTAA").out, "1\t9\t1\n4\t9\t1\n");
     EXPECT_EQ(RunTool({"print-lines", "-"}, "ACGTACGTACGTA").out, "ACGTACGTAC GTA  13\n");
     EXPECT_EQ(RunTool({"print-lines", "-"}, "").out, "");
+}
+
+// The commands that use both cores give what their one-threaded parts give.
+TEST(Cli, ParallelCommandsMatchTheirOneThreadedParts) {
+    const std::string plasmid = Fixture("pBR322.gb");
+    std::string frames;
+    for (const char* frame : {"1", "2", "3"}) frames += RunTool({"translate", "--frame", frame, plasmid}).out;
+    EXPECT_EQ(RunTool({"translate", "--frame", "all", plasmid}).out, frames);
 }
 
 TEST(Cli, SitesListEveryEnzymeRow) {
@@ -163,7 +173,7 @@ TEST(Cli, ErrorsSayWhatIsWrong) {
     const Case cases[] = {
         {{"seq", "/no/such/file.gb"}, 1, "Cannot open the file: /no/such/file.gb"},
         {{"translate", "--frame", "x", "-"}, 2, "'x' is not a valid integer value"},
-        {{"translate", "--frame", "4", "-"}, 2, "--frame takes 1, 2 or 3"},
+        {{"translate", "--frame", "4", "-"}, 2, "--frame takes 1, 2, 3 or all"},
         {{"translate", "--region", "3-99", "-"}, 2, "outside the sequence"},
         {{"seq", "--bogus", "-"}, 2, "unknown option --bogus"},
         {{"seq"}, 2, "expected FILE"},

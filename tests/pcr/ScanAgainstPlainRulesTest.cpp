@@ -111,6 +111,21 @@ void ExpectSameRows(const std::string& text, ScanRegion region, const NamedParam
     for (const auto& row : plainRows) (row.reverse ? reverse : forward) = row.number;
     EXPECT_EQ(params.ForwardCount, forward);
     EXPECT_EQ(params.ReverseCount, reverse);
+
+    // The tool's two-thread scan: the same rows, numbers and parameters.
+    PrimerParameters threaded = set.params;
+    std::vector<PrimerCandidate> forwardRows, reverseRows;
+    ScanPrimersOnTwoThreads(
+        text, region, threaded, [&](const PrimerCandidate& c) { forwardRows.push_back(c); },
+        [&](const PrimerCandidate& c) { reverseRows.push_back(c); });
+    forwardRows.insert(forwardRows.end(), reverseRows.begin(), reverseRows.end());
+    ASSERT_EQ(forwardRows.size(), fast.size()) << what << ", " << set.name << ", two threads";
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        ASSERT_EQ(Describe(forwardRows[i]), Describe(fast[i])) << what << ", " << set.name << ", two threads";
+    EXPECT_EQ(threaded.ForwardCount, params.ForwardCount);
+    EXPECT_EQ(threaded.ReverseCount, params.ReverseCount);
+    EXPECT_EQ(threaded.RegionStart, params.RegionStart);
+    EXPECT_EQ(threaded.RegionLength, params.RegionLength);
 }
 
 std::string RandomText(std::mt19937_64& rng, std::size_t length, int kind) {

@@ -106,7 +106,7 @@ TEST(Screening, ShortcutsAgreeWithPlainRules) {
         for (char& c : text) c = alphabet[rng() % alphabet.size()];
         const auto limit = static_cast<std::int32_t>(rng() % (round % 3 == 0 ? 30 : 14)) - 1;
         ASSERT_EQ(PassesDimerTest(text, limit), plain::PassesDimerTest(text, limit)) << text << ' ' << limit;
-        if (text.size() <= 40) {
+        if (text.size() <= 40 || round % 8 == 0) {  // texts beyond 64 take another path here too
             ASSERT_EQ(InternalRepeat(text), plain::InternalRepeat(text)) << text;
         }
     }

@@ -108,6 +108,52 @@ TEST(FindAllSites, SameListsAsFindSitesPerSite) {
     }
 }
 
+// The block-parallel search, its 32-bit and counting forms give the
+// single-threaded lists; blocks of a few hundred kb start and end inside
+// sites, N runs and odd sites.
+TEST(FindAllSites, ThreadedBlocksGiveTheSingleThreadedLists) {
+    std::vector<std::string> owned;
+    for (const Enzyme& e : EnzymeTable()) owned.emplace_back(e.site);
+    for (const char* odd : {"GCGGCCGCA", "GAANTC", "ACGTACG"}) owned.emplace_back(odd);
+    const std::vector<std::string_view> sites(owned.begin(), owned.end());
+    std::mt19937 rng(17);
+    for (const std::size_t length : {std::size_t{600000}, std::size_t{1100000}, std::size_t{1300007}}) {
+        std::string s;
+        while (s.size() < length) {
+            if (rng() % 4 == 0) s += sites[rng() % sites.size()];
+            else s += "ACGTACGTN"[rng() % 9];
+        }
+        const auto single = FindAllSites(s, sites);
+        for (const int threads : {2, 3, 5}) {
+            EXPECT_EQ(FindAllSites(s, sites, threads), single) << length << " on " << threads;
+            const auto compact = FindAllSitesCompact(s, sites, threads);
+            const auto counts = CountAllSites(s, sites, threads);
+            for (std::size_t i = 0; i < sites.size(); ++i) {
+                ASSERT_TRUE(std::equal(compact[i].begin(), compact[i].end(), single[i].begin(), single[i].end()))
+                    << sites[i];
+                ASSERT_EQ(counts[i], static_cast<std::int64_t>(single[i].size())) << sites[i];
+            }
+        }
+    }
+}
+
+// Pieces searched one after the other add up to the whole search.
+TEST(SiteSearch, PiecesAddUpToTheWholeSearch) {
+    std::vector<std::string> owned;
+    for (const Enzyme& e : EnzymeTable()) owned.emplace_back(e.site);
+    owned.emplace_back("GAANTC");
+    const std::vector<std::string_view> sites(owned.begin(), owned.end());
+    std::mt19937 rng(3);
+    std::string s;
+    while (s.size() < 20000) s += rng() % 3 == 0 ? std::string(sites[rng() % sites.size()]) : std::string(1, "ACGTN"[rng() % 5]);
+    const SiteSearch search(sites);
+    for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{100}, std::size_t{4096}}) {
+        std::vector<std::vector<std::int64_t>> lists(sites.size());
+        for (std::size_t begin = 0; begin < s.size(); begin += step) search.Find(s, begin, begin + step, lists);
+        EXPECT_EQ(lists, FindAllSites(s, sites)) << step;
+    }
+}
+
 TEST(FillRow, CountThenEveryPositionWithAComma) {
     EnzymeRow row{"EcoR I", "GAATTC", "", ""};
     FillRow(row, {12, 340});

@@ -251,5 +251,47 @@ TEST(RestrictionMap, MatchesTheLineByLineMapForAnyNumberOfNameLines) {
     }
 }
 
+// The streamed map on one and on two threads writes the lines of the drawn
+// map with its translations, across the pieces it is cut into.
+TEST(StreamMapLines, WritesTheLinesOfTheDrawnMap) {
+    std::mt19937 rng(4);
+    auto sequences = Sequences();
+    std::string big;
+    const auto& table = EnzymeTable();
+    while (big.size() < 300000) big += rng() % 3 == 0 ? std::string(table[rng() % table.size()].site) : std::string(1, "ACGTN"[rng() % 5]);
+    sequences.push_back(big);
+    int scenario = 0;
+    for (const std::string& seq : sequences) {
+        for (int variant = 0; variant < 3; ++variant, ++scenario) {
+            auto rows = SearchedRows(seq);
+            std::shuffle(rows.begin(), rows.end(), rng);
+            for (EnzymeRow& row : rows)
+                if (rng() % 4 == 0) row.Name = kOddNames[rng() % kOddNames.size()];
+            const int n = variant == 0 ? 8 : static_cast<int>(rng() % 7);
+            std::vector<const EnzymeRow*> marked;
+            for (const EnzymeRow& row : rows)
+                if (variant == 0 || rng() % 3 == 0) marked.push_back(&row);
+            std::vector<MapTranslation> translations;
+            const auto length = static_cast<std::int64_t>(seq.size());
+            for (int t = 0, count = static_cast<int>(rng() % 4); t < count; ++t) {
+                const std::int64_t start = static_cast<std::int64_t>(rng() % (length + 3)) - 1;
+                translations.push_back({start, start + static_cast<std::int64_t>(rng() % (length + 5))});
+            }
+
+            RestrictionMap map(seq);
+            map.DrawBareMap(n);
+            for (const EnzymeRow* row : marked) map.MarkEnzyme(*row);
+            for (const MapTranslation& t : translations) map.WriteTranslation(t.from, t.to);
+            std::string expected;
+            for (const std::string& line : AllLines(map)) expected += line + "\n";
+            for (const int threads : {1, 2}) {
+                std::string streamed;
+                StreamMapLines(seq, n, marked, translations, threads, [&](std::string_view text) { streamed += text; });
+                ASSERT_EQ(streamed, expected) << "scenario " << scenario << " n " << n << " threads " << threads;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace basepad
