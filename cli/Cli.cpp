@@ -602,9 +602,9 @@ int RunEvaluate(const Arguments& args, std::ostream& out, std::ostream& err) {
 void ValidateBeforeReading(const Command& command, const Arguments& args) {
     if (const auto record = args.Value("record"); record && Integer(*record) < 1)
         throw UsageError("--record takes a record number from 1");
-    if (const auto frame = args.Value("frame")) {
+    if (const auto frame = args.Value("frame"); frame && *frame != "all") {
         const std::int32_t f = Integer(*frame);
-        if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2 or 3");
+        if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2, 3 or all");
     }
     if (const auto region = args.Value("region")) (void)ParseRange(*region);
     for (const std::string& t : args.Values("translate")) (void)ParseRange(t);

@@ -200,7 +200,7 @@ TEST(Cli, CommandLineIsCheckedBeforeTheFile) {
     struct Case { std::vector<std::string> args; int status; std::string errContains; };
     const std::string missing = "/no/such/file.fa";
     const Case cases[] = {
-        {{"translate", "--frame", "7", missing}, 2, "--frame takes 1, 2 or 3"},
+        {{"translate", "--frame", "7", missing}, 2, "--frame takes 1, 2, 3 or all"},
         {{"seq", "--record", "-1", missing}, 2, "--record takes a record number from 1"},
         {{"seq", "--record", "0", missing}, 2, "--record takes a record number from 1"},
         {{"sites", "--sort", "size", missing}, 2, "--sort takes cuts or name"},
