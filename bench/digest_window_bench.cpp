@@ -15,12 +15,9 @@
 #include "documents/SequenceFile.h"
 #include "restriction/DigestForm.h"
 
-namespace {
+#include "BenchProcess.h"
 
-std::string DataDir() {
-    if (const char* dir = std::getenv("BASEPAD_DATA_DIR")) return dir;
-    return BASEPAD_DATA_DIR;
-}
+namespace {
 
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -32,16 +32,9 @@
 #include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
-namespace {
+#include "BenchProcess.h"
 
-std::string DataDir() {
-    if (const char* dir = std::getenv("BASEPAD_DATA_DIR")) return dir;
-#ifdef BASEPAD_DATA_DIR
-    return BASEPAD_DATA_DIR;
-#else
-    return ".";
-#endif
-}
+namespace {
 
 // Resident memory in kB after handing freed memory back to the system.
 long ResidentKb(const char* field = "VmRSS") {

@@ -28,20 +28,9 @@
 #include "pcr/ListForm.h"
 #include "pcr/Pairlist.h"
 
+#include "BenchProcess.h"
+
 namespace {
-
-std::string DataDir() {
-    if (const char* dir = std::getenv("BASEPAD_DATA_DIR")) return dir;
-    return BASEPAD_DATA_DIR;
-}
-
-long StatusKb(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
 
 // CPU time of the whole process (every thread), in ms: on a shared machine
 // the wall clock also counts time spent waiting for a core.

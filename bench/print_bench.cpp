@@ -23,25 +23,9 @@
 #include "restriction/Enzymes.h"
 #include "restriction/MapLayout.h"
 
+#include "BenchProcess.h"
+
 namespace {
-
-std::string DataDir() {
-    if (const char* dir = std::getenv("BASEPAD_DATA_DIR")) return dir;
-#ifdef BASEPAD_DATA_DIR
-    return BASEPAD_DATA_DIR;
-#else
-    return ".";
-#endif
-}
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM).
-long StatusKb(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
 
 // Answers the save dialog with the next path.
 class BenchPrompts final : public Prompts {

@@ -34,12 +34,6 @@ SequenceFormTraits DnaTraits() {
             {QStringLiteral("Basepad Files|*.dna|Text Files|*.TXT|DNAStar|*.seq"), QStringLiteral("dna"), false, {}}};
 }
 
-// Commands whose work arrives with later features: shown, not yet usable.
-QAction* Later(QAction* action) {
-    action->setEnabled(false);
-    return action;
-}
-
 }  // namespace
 
 TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
