@@ -3,6 +3,7 @@
 // the region choice stays inside the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](const PrimerCandidate& c) {
             FUZZ_CHECK(!reverseSeen && !c.reverse && c.number == nextForward++);
             FUZZ_CHECK(c.from >= params.RegionStart && c.to <= params.RegionStart + params.RegionLength);
-            FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == c.length && c.to - c.from == c.length);
+            // A PrimerLength below 1 gives the rules' empty candidates.
+            FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == std::max<std::int64_t>(0, c.length) &&
+                       c.to - c.from == c.length);
         },
         [&](const PrimerCandidate& c) {
             reverseSeen = true;
