@@ -417,6 +417,17 @@ int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
 }
 
 
+// The rows named by --enzyme, in row order; an unknown name is a usage error.
+std::vector<const EnzymeRow*> SelectedRows(const std::vector<EnzymeRow>& rows, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (std::none_of(rows.begin(), rows.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
+            throw UsageError("unknown enzyme '" + name + "'");
+    std::vector<const EnzymeRow*> selected;
+    for (const EnzymeRow& row : rows)
+        if (std::find(names.begin(), names.end(), row.Name) != names.end()) selected.push_back(&row);
+    return selected;
+}
+
 int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {    const std::string view = args.Value("view").value_or("bare");
     std::vector<MapTranslation> translations;
     for (const std::string& t : args.Values("translate")) {
@@ -430,18 +441,7 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
     if (circular) {
         // The circular map as the window draws it.
         const std::vector<EnzymeRow> rows = CircularRows(args, upper);
-        std::vector<const EnzymeRow*> selected;
-        for (const std::string& name : enzymes) {
-            bool known = false;
-            for (const EnzymeRow& row : rows) known = known || row.Name == name;
-            if (!known) throw UsageError("unknown enzyme '" + name + "'");
-        }
-        for (const EnzymeRow& row : rows)
-            for (const std::string& name : enzymes)
-                if (row.Name == name) {
-                    selected.push_back(&row);
-                    break;
-                }
+        const std::vector<const EnzymeRow*> selected = SelectedRows(rows, enzymes);
         RestrictionMap map{std::string(upper), true};
         map.DrawBareMap(2);
         if (view == "all") map.DrawAllSites(rows);
@@ -458,18 +458,7 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
     const bool needCounts = args.Value("sort").has_value() || view == "single";
     const std::vector<EnzymeRow> rows = SortedRows(
         args, needCounts ? CountAllSites(upper, TableSites(), ToolThreads()) : std::vector<std::int64_t>(EnzymeTable().size(), 0));
-    std::vector<const EnzymeRow*> selected;
-    for (const std::string& name : enzymes) {
-        bool known = false;
-        for (const EnzymeRow& row : rows) known = known || row.Name == name;
-        if (!known) throw UsageError("unknown enzyme '" + name + "'");
-    }
-    for (const EnzymeRow& row : rows)
-        for (const std::string& name : enzymes)
-            if (row.Name == name) {
-                selected.push_back(&row);
-                break;
-            }
+    const std::vector<const EnzymeRow*> selected = SelectedRows(rows, enzymes);
 
     // The views as the map window draws them: bare 2 name lines, all 8,
     // single 6, selected 6 (2 and nothing marked when no row is selected).
