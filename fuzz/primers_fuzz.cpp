@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text, useFree ? free : chosen, params,
         [&](const PrimerCandidate& c) {
             FUZZ_CHECK(!reverseSeen && !c.reverse && c.number == nextForward++);
-            FUZZ_CHECK(c.from >= params.RegionStart && c.to <= params.RegionStart + params.RegionLength);
+            // The end adjustment may reach a little past the region, never past the text.
+            FUZZ_CHECK(c.from >= params.RegionStart && c.from < params.RegionStart + params.RegionLength &&
+                       c.to <= length + 1);
             // A PrimerLength below 1 gives the rules' empty candidates.
             FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == std::max<std::int64_t>(0, c.length) &&
                        c.to - c.from == c.length);

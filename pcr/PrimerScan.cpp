@@ -102,6 +102,9 @@ public:
         std::int64_t q = length_;
         double end = EndOf(p, q);
         for (const std::int64_t k : {-1, 1, 2}) {  // k = 0 never moves q
+            // Near the strand's end a longer piece would be cut short of the
+            // length it claims: the candidate stays within the strand.
+            if (p + q + k - 1 > size) continue;
             const double other = EndOf(p, q + k);
             if (end < other) {
                 q += k;

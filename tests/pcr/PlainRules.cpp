@@ -147,8 +147,10 @@ std::vector<PrimerCandidate> ScanPrimers(const std::string& text, std::int64_t s
         if (*tm > std::int64_t{params.TargetTm} + params.TmTolerance) return std::nullopt;
         if (!PassesDimerTest(w, params.DimerLimit)) return std::nullopt;
         std::int64_t q = L;
+        const auto size = static_cast<std::int64_t>(strand.size());
         for (const std::int64_t k : {-1, 0, 1, 2})
-            if (EndStability(Sub(strand, p, q)) < EndStability(Sub(strand, p, q + k))) q += k;
+            if (p + q + k - 1 <= size && EndStability(Sub(strand, p, q)) < EndStability(Sub(strand, p, q + k)))
+                q += k;
         const std::string x = Sub(strand, p, q);
         if (EndRepeatCount(x, params.EndUniqueness) >= 2) return std::nullopt;
         if (GCPercent(x) >= std::int64_t{params.GCContent} + 15) return std::nullopt;

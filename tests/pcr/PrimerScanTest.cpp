@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "PlainRules.h"
@@ -274,6 +275,24 @@ TEST(PrimerPresets, OverwriteOnlyTheirFields) {
     // A later standard run keeps Medium.
     ApplyPreset(Preset(PresetKind::Standard), p);
     EXPECT_FALSE(p.HighEndStability);
+}
+
+// The end adjustment may lengthen a candidate by up to three letters; at the
+// end of the text it must not claim letters that are not there.
+TEST(PrimerScan, CandidatesAtTheEndOfTheTextHoldTheirLength) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::string text(40 + random() % 60, 'A');
+        for (char& c : text) c = "ACGT"[random() % 4];
+        PrimerParameters params = Loose();
+        params.PrimerLength = 8 + static_cast<std::int32_t>(random() % 13);
+        const auto size = static_cast<std::int64_t>(text.size());
+        for (const auto& row : ScanRows(text, {1, size}, params)) {
+            if (row.reverse) continue;
+            EXPECT_EQ(static_cast<std::int64_t>(row.sequence.size()), row.length) << text << " at " << row.from;
+            EXPECT_LE(row.to, size + 1) << text << " at " << row.from;
+        }
+    }
 }
 
 }  // namespace
