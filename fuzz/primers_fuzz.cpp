@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text, useFree ? free : chosen, params,
         [&](const PrimerCandidate& c) {
             FUZZ_CHECK(!reverseSeen && !c.reverse && c.number == nextForward++);
-            // The end adjustment may reach a little past the region, never past the text.
-            FUZZ_CHECK(c.from >= params.RegionStart && c.from < params.RegionStart + params.RegionLength &&
-                       c.to <= length + 1);
+            // The end adjustment may reach a little past the region, never past
+            // the text; a PrimerLength below 1 walks on to the text's end.
+            const std::int64_t fromEnd =
+                params.PrimerLength >= 1 ? params.RegionStart + params.RegionLength : length + 1;
+            FUZZ_CHECK(c.from >= params.RegionStart && c.from < fromEnd && c.to <= length + 1);
             // A PrimerLength below 1 gives the rules' empty candidates.
             FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == std::max<std::int64_t>(0, c.length) &&
                        c.to - c.from == c.length);
