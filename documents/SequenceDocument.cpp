@@ -1,0 +1,232 @@
+#include "documents/SequenceDocument.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace basepad {
+
+// One undoable edit: [offset, offset + removed) replaced by `inserted` bytes.
+// Only the side that is not in the text is kept (in `stash`), and undo and
+// redo swap it with the text, so a step costs its own bytes and no copy of
+// the whole sequence.
+struct SequenceDocument::Step {
+    std::int64_t offset = 0;
+    std::int64_t removed = 0;
+    std::int64_t inserted = 0;
+    std::string stash;
+    const void* view = nullptr;
+    ViewMarks before;
+    ViewMarks after;
+    bool typing = false;
+    std::uint64_t run = 0;
+    // One per companion that kept something, in the order they were asked.
+    std::vector<std::pair<EditCompanion*, std::unique_ptr<EditMemento>>> mementos;
+
+    // The spare capacity of a whole text moved here is address space, never touched.
+    [[nodiscard]] std::size_t HeldBytes() const {
+        std::size_t bytes = sizeof(*this) + stash.size();
+        for (const auto& [companion, memento] : mementos) bytes += memento->Bytes();
+        return bytes;
+    }
+};
+
+SequenceDocument::SequenceDocument(SequenceKind kind) : kind_(kind) { EnsureHeadroom(); }
+
+SequenceDocument::~SequenceDocument() = default;
+
+template <typename Call>
+void SequenceDocument::Notify(Call call) {
+    // A listener may remove itself (or another) while it is told.
+    const std::vector<DocumentListener*> listeners = listeners_;
+    for (DocumentListener* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) call(*listener);
+}
+
+void SequenceDocument::SwapBytes(std::int64_t offset, std::int64_t currentLength, std::string& stash) {
+    const auto p = static_cast<std::size_t>(offset);
+    const auto n = static_cast<std::size_t>(currentLength);
+    if (p == 0 && n == text_.size()) {
+        text_.swap(stash);
+        EnsureHeadroom();
+    } else if (n == stash.size()) {
+        std::swap_ranges(stash.begin(), stash.end(), text_.begin() + static_cast<std::ptrdiff_t>(p));
+    } else {
+        std::string out = text_.substr(p, n);
+        text_.replace(p, n, stash);
+        stash = std::move(out);
+    }
+}
+
+// A loaded text comes with no spare capacity, and the string's first growth
+// copies the whole genome: pay that at load time, not on the first keystroke.
+// The spare part is address space only until typing reaches it.
+void SequenceDocument::EnsureHeadroom() {
+    if (text_.capacity() < CapacityFor(text_.size())) text_.reserve(CapacityFor(text_.size()));
+}
+
+void SequenceDocument::ResetText(std::string text) {
+    text_ = std::move(text);
+    EnsureHeadroom();
+    steps_.clear();
+    index_ = 0;
+    cleanIndex_ = 0;
+    forcedModified_ = false;
+    BreakTypingRun();
+    for (EditCompanion* companion : companions_) companion->Reset();
+    Notify([](DocumentListener& l) { l.TextReset(); });
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+}
+
+bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::string bytes,
+                               const EditContext& context) {
+    offset = std::clamp<std::int64_t>(offset, 0, Length());
+    removed = std::clamp<std::int64_t>(removed, 0, Length() - offset);
+    if (removed == 0 && bytes.empty()) return false;
+    const TextEdit edit{offset, removed, static_cast<std::int64_t>(bytes.size())};
+
+    auto step = std::make_unique<Step>();
+    step->offset = offset;
+    step->removed = removed;
+    step->inserted = edit.inserted;
+    step->view = context.view;
+    step->before = context.before;
+    step->after = context.after;
+    step->typing = context.typing;
+    if (!context.typing) BreakTypingRun();
+    step->run = typingRun_;
+    for (EditCompanion* companion : companions_)
+        if (auto memento = companion->Capture(edit)) step->mementos.emplace_back(companion, std::move(memento));
+
+    // An edit after undo drops the steps that could have been redone, and the
+    // saved state with them when it was one of those.
+    steps_.erase(steps_.begin() + index_, steps_.end());
+    if (cleanIndex_ > index_) cleanIndex_ = -1;
+
+    step->stash = std::move(bytes);
+    SwapBytes(offset, removed, step->stash);
+    for (EditCompanion* companion : companions_) companion->Follow(edit);
+
+    // Typing goes on where the last typed character went in, over no
+    // selection, in the same run, and never into the saved state's step.
+    Step* top = index_ > 0 ? steps_[static_cast<std::size_t>(index_ - 1)].get() : nullptr;
+    const bool merge = top && top->typing && step->typing && index_ != cleanIndex_ && top->run == step->run &&
+                       step->removed == 0 && step->mementos.empty() && step->offset == top->offset + top->inserted;
+    const EditEvent event{edit, EditCause::Edit, context.view, &context.after};
+    if (merge) {
+        top->inserted += step->inserted;
+        top->after = step->after;
+    } else {
+        steps_.push_back(std::move(step));
+        ++index_;
+        if (index_ > kUndoSteps) {
+            const int drop = index_ - kUndoSteps;
+            steps_.erase(steps_.begin(), steps_.begin() + drop);
+            index_ -= drop;
+            cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
+        }
+        TrimHistory();
+    }
+    Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    return true;
+}
+
+// The oldest steps go until the history fits its bytes; the newest stays.
+void SequenceDocument::TrimHistory() {
+    const int count = StepCount();
+    if (count <= 1 || index_ != count) return;
+    std::size_t total = UndoBytes();
+    if (total <= undoByteLimit_) return;
+    int drop = 0;
+    while (drop < count - 1 && total > undoByteLimit_) total -= steps_[static_cast<std::size_t>(drop++)]->HeldBytes();
+    steps_.erase(steps_.begin(), steps_.begin() + drop);
+    index_ -= drop;
+    cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
+}
+
+std::size_t SequenceDocument::UndoBytes() const {
+    std::size_t total = 0;
+    for (const auto& step : steps_) total += step->HeldBytes();
+    return total;
+}
+
+bool SequenceDocument::Undo() {
+    if (!CanUndo()) return false;
+    Step& step = *steps_[static_cast<std::size_t>(--index_)];
+    SwapBytes(step.offset, step.inserted, step.stash);
+    BreakTypingRun();
+    const TextEdit reverse{step.offset, step.inserted, step.removed};
+    // Companions that kept nothing still hear the edit.
+    for (EditCompanion* companion : companions_) {
+        const auto kept = std::find_if(step.mementos.begin(), step.mementos.end(),
+                                       [companion](const auto& entry) { return entry.first == companion; });
+        companion->Restore(reverse, kept == step.mementos.end() ? nullptr : kept->second.get());
+    }
+    const EditEvent event{reverse, EditCause::Undo, step.view, &step.before};
+    Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    return true;
+}
+
+bool SequenceDocument::Redo() {
+    if (!CanRedo()) return false;
+    Step& step = *steps_[static_cast<std::size_t>(index_++)];
+    SwapBytes(step.offset, step.removed, step.stash);
+    BreakTypingRun();
+    const TextEdit edit{step.offset, step.removed, step.inserted};
+    for (EditCompanion* companion : companions_) companion->Follow(edit);
+    const EditEvent event{edit, EditCause::Redo, step.view, &step.after};
+    Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    return true;
+}
+
+void SequenceDocument::SetModified(bool modified) {
+    forcedModified_ = modified;
+    if (!modified) cleanIndex_ = index_;
+    UpdateModified();
+}
+
+void SequenceDocument::UpdateModified() {
+    const bool modified = forcedModified_ || cleanIndex_ != index_;
+    if (modified == modified_) return;
+    modified_ = modified;
+    Notify([modified](DocumentListener& l) { l.ModifiedChanged(modified); });
+}
+
+void SequenceDocument::SetCircular(bool circular) {
+    circular = circular && kind_ == SequenceKind::DNA;
+    if (circular == circular_) return;
+    circular_ = circular;
+    Notify([circular](DocumentListener& l) { l.CircularChanged(circular); });
+}
+
+void SequenceDocument::SetDescription(std::string description) {
+    if (description == description_) return;
+    description_ = std::move(description);
+    Notify([](DocumentListener& l) { l.DescriptionChanged(); });
+}
+
+void SequenceDocument::AddListener(DocumentListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void SequenceDocument::RemoveListener(DocumentListener* listener) { std::erase(listeners_, listener); }
+
+void SequenceDocument::AddCompanion(EditCompanion* companion) {
+    if (std::find(companions_.begin(), companions_.end(), companion) == companions_.end())
+        companions_.push_back(companion);
+}
+
+// Its mementos in the history go with it: they could never be restored.
+void SequenceDocument::RemoveCompanion(EditCompanion* companion) {
+    std::erase(companions_, companion);
+    for (auto& step : steps_)
+        std::erase_if(step->mementos, [companion](const auto& entry) { return entry.first == companion; });
+}
+
+}  // namespace basepad
