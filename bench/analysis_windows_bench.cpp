@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QUndoStack>
 
 #include <malloc.h>
 #include <time.h>
@@ -206,14 +205,14 @@ int main(int argc, char** argv) {
         vector->Button1->click();
         return vector->result();
     };
-    QUndoStack* undo = form->Memo2->undoStack();
-    const int stepsBefore = undo->count();
+    SequenceEditor* editor = form->Memo2;
+    const int stepsBefore = editor->undoCount();
     const std::size_t lengthBefore = genome.size();
     Row("Remove Vector Seq (two deletions)", 1, Measure(1, [&] {
             form->RemoveVectorSeq1->trigger();
             Settle(&frame);
         }));
-    std::printf("(%zu -> %zu bases, %d undo steps)\n", lengthBefore, genome.size(), undo->count() - stepsBefore);
+    std::printf("(%zu -> %zu bases, %d undo steps)\n", lengthBefore, genome.size(), editor->undoCount() - stepsBefore);
     Row("undo of one deletion", 2, Measure(2, [&] {
             form->EditUndoItem->trigger();
             Settle(&frame);

@@ -1,12 +1,11 @@
-// Cost of the sequence editor on a bacterial genome: every operation is timed
+// Cost of the sequence editor on a bacterial genome (or the FASTA file named
+// on the command line): every operation is timed
 // together with a synchronous repaint of the visible rows, as a user would
 // see it. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWidget>
-
-#include <QUndoStack>
 
 #include <algorithm>
 #include <cctype>
@@ -67,7 +66,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QWidget* view = editor.viewport();
 
-    const std::string path = DataDir() + "/NC_000913_ecoli_K12.fna";
+    // Another FASTA file may be named (bench/big-genome.sh makes a 250 Mb one).
+    const std::string path = argc > 1 ? std::string(argv[1]) : DataDir() + "/NC_000913_ecoli_K12.fna";
     const long rssBefore = StatusKb("VmRSS");
     auto file = basepad::ReadTextFile(path);
     if (!file) {
@@ -130,10 +130,20 @@ int main(int argc, char** argv) {
         }));
     const long rssEdited = StatusKb("VmRSS");
 
+    // The whole-text steps and reloads below copy the text dozens of times:
+    // on a chromosome-sized file only the keystrokes are measured.
+    if (bases > 50e6) {
+        std::printf("%-34s %10.3f\n", "first load (resetText + paint)", firstLoad);
+        std::printf("\nRSS after the load:           %ld kB  %5.2f bytes per base\n", rssLoaded,
+                    (rssLoaded - rssBefore) * 1024.0 / bases);
+        std::printf("peak RSS (VmHWM):             %ld kB\n", StatusKb("VmHWM"));
+        return 0;
+    }
+
     // Whole-genome case changes, as TO UPPERCASE / to lowercase make them:
     // each step keeps the genome's old bytes, and the history keeps only as
     // many as its byte limit holds.
-    const int stepsBefore = editor.undoStack()->count();
+    const int stepsBefore = editor.undoCount();
     const long rssBeforeCase = StatusKb("VmRSS");
     constexpr int kCaseChanges = 30;
     const Timing caseChange = Measure(kCaseChanges, [&, i = 0]() mutable {
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
         view->repaint();
     });
     const long rssCase = StatusKb("VmRSS");
-    const int stepsAfter = editor.undoStack()->count();
+    const int stepsAfter = editor.undoCount();
     const double heldMb = static_cast<double>(editor.undoBytes()) / (1 << 20);
 
     const std::string spare = editor.text();  // for the repeated loads

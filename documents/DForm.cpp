@@ -244,11 +244,9 @@ void TDNAForm::Translate(bool threeFrames) {
     const bool selection = Memo2->selectionLength() > 0;
     const std::int64_t start = selection ? Memo2->selectionStart() + 1 : 1;
     const std::int64_t length = selection ? Memo2->selectionLength() : Memo2->length();
-    const QString path = FileName.isEmpty() ? QStringLiteral("Untitled") : FileName;
-    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-    const std::string name = path.mid(cut + 1).toStdString();
-    const std::string from = Label4->text().toStdString();
-    const std::string to = Label6->text().toStdString();
+    const std::string name = FileNamePart(FileName.isEmpty() ? QStringLiteral("Untitled") : FileName).toStdString();
+    const std::string from = std::to_string(SelectionFrom());
+    const std::string to = std::to_string(SelectionTo());
     for (int offset = 0; offset < (threeFrames ? 3 : 1); ++offset) {
         const std::string description = threeFrames
                                             ? basepad::ThreeFrameDescription(name, selection, from, to, offset + 1)

@@ -3,23 +3,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
-#include <QSaveFile>
 #include <QStatusBar>
-#include <QTextFormat>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,10 +18,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "documents/RecordForm.h"
-#include "platform/FormHost.h"
+#include "documents/SequenceGutter.h"
+#include "documents/SequenceIcons.h"
+#include "documents/SequenceRuler.h"
 #include "platform/Errors.h"
-#include "documents/Topology.h"
+#include "platform/FormHost.h"
 #include "platform/ReportPrinter.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/SequenceEditor.h"
@@ -42,133 +34,6 @@ namespace {
 // A GenBank genome's description is its whole feature table, megabytes long;
 // a line edit lays out every character it holds, so it shows only the head.
 constexpr qsizetype kShownDescription = 4000;
-
-const QString kUntitled = QStringLiteral("Untitled");
-
-// The column ruler: the text of 10, 20, ... placed so that the last digit of
-// n stands above residue n of a row, at the editor's real cell width.
-class RulerLabel final : public QLabel {
-public:
-    RulerLabel(SequenceEditor* editor, QWidget* parent) : QLabel(parent), editor_(editor) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setFont(editor_->font());
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        const int cellWidth = editor_->cellSize().width();
-        // Character 8 of the text stands above the editor's first column.
-        const int left = mapFromGlobal(editor_->viewport()->mapToGlobal(QPoint(0, 0))).x() - 8 * cellWidth;
-        const QString ruler = text();
-        for (qsizetype i = 0; i < ruler.size(); ++i) {
-            if (ruler[i] == u' ') continue;
-            const QRect cell(left + static_cast<int>(i) * cellWidth, 0, cellWidth, height());
-            painter.drawText(cell, Qt::AlignCenter, QString(ruler[i]));
-        }
-    }
-
-private:
-    SequenceEditor* editor_;
-};
-
-QIcon DrawnIcon(int button) {
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(40, 40, 90);
-    const QColor paper(250, 250, 240);
-    const QColor accent(30, 110, 190);
-    p.setPen(QPen(ink, 1.2));
-    const auto page = [&](QRectF r) {
-        p.setBrush(paper);
-        p.drawRect(r);
-        p.setBrush(Qt::NoBrush);
-    };
-    switch (button) {
-    case 1:  // New
-        page({4.5, 2.5, 10, 13});
-        break;
-    case 2:  // Open
-        p.setBrush(QColor(235, 200, 90));
-        p.drawRect(QRectF(2.5, 5.5, 13, 9));
-        p.drawRect(QRectF(2.5, 3.5, 5, 2));
-        break;
-    case 3:  // Save As
-        p.setBrush(accent);
-        p.drawRect(QRectF(2.5, 2.5, 13, 13));
-        page({5.5, 2.5, 7, 5});
-        break;
-    case 4:  // Print
-        page({5.5, 2.5, 7, 5});
-        p.setBrush(QColor(170, 170, 180));
-        p.drawRect(QRectF(2.5, 7.5, 13, 6));
-        page({5.5, 11.5, 7, 4});
-        break;
-    case 5:  // Exit
-        p.drawRect(QRectF(3.5, 2.5, 8, 13));
-        p.setPen(QPen(QColor(190, 40, 40), 2));
-        p.drawLine(QPointF(8, 9), QPointF(16, 9));
-        p.drawLine(QPointF(13, 6), QPointF(16, 9));
-        p.drawLine(QPointF(13, 12), QPointF(16, 9));
-        break;
-    case 6: {  // Undo
-        QPainterPath arc;
-        arc.moveTo(4, 8);
-        arc.cubicTo(8, 2, 16, 5, 14, 14);
-        p.setPen(QPen(accent, 2));
-        p.drawPath(arc);
-        p.drawLine(QPointF(4, 8), QPointF(4, 3.5));
-        p.drawLine(QPointF(4, 8), QPointF(8.5, 8));
-        break;
-    }
-    case 7:  // Cut
-        p.drawEllipse(QRectF(2.5, 11.5, 5, 5));
-        p.drawEllipse(QRectF(10.5, 11.5, 5, 5));
-        p.drawLine(QPointF(6, 12), QPointF(13, 2));
-        p.drawLine(QPointF(12, 12), QPointF(5, 2));
-        break;
-    case 8:  // Copy
-        page({2.5, 2.5, 9, 11});
-        page({6.5, 5.5, 9, 11});
-        break;
-    case 9:  // Paste
-        p.setBrush(QColor(200, 150, 90));
-        p.drawRect(QRectF(2.5, 3.5, 11, 13));
-        p.setBrush(QColor(120, 120, 120));
-        p.drawRect(QRectF(5.5, 1.5, 5, 3));
-        page({7.5, 7.5, 8, 9});
-        break;
-    case 10:  // About
-        p.setBrush(accent);
-        p.drawEllipse(QRectF(2, 2, 14, 14));
-        p.setPen(Qt::white);
-        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-        p.drawText(QRectF(2, 2, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    default:
-        break;
-    }
-    return QIcon(pixmap);
-}
-
-// The file-name part of a path: after the last directory separator or drive colon.
-QString FileNamePart(const QString& path) {
-    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-    return path.mid(cut + 1);
-}
-
-// A file this program wrote: saving over it loses nothing.
-bool IsNativeText(std::string_view text) { return text.starts_with("Created by Basepad, Date: "); }
-
-// The file (already read as a regular file) starts with the native header.
-bool IsNativeFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsNativeText(file.read(26).toStdString());
-}
-
-// Up to this many records open a window each; more go through the record list.
-constexpr std::size_t kRecordsWithoutList = 5;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int width = 0) {
     auto* label = new QLabel(text, parent);
@@ -189,13 +54,18 @@ void ShowAsValue(QLabel* label, const QColor& background) {
 }  // namespace
 
 TSequenceForm::TSequenceForm(const SequenceFormTraits& traits, QWidget* parent)
-    : QWidget(parent), OpenDialog1(traits.openDialog), SaveDialog(traits.saveDialog), traits_(traits) {
+    : QWidget(parent),
+      OpenDialog1(traits.openDialog),
+      SaveDialog(traits.saveDialog),
+      traits_(traits),
+      document_(std::make_shared<basepad::SequenceDocument>(traits.kind)) {
     setWindowTitle(traits_.designedCaption);
     BuildControls();
     BuildSharedActions();
+    document_->AddListener(this);
 }
 
-TSequenceForm::~TSequenceForm() = default;
+TSequenceForm::~TSequenceForm() { document_->RemoveListener(this); }
 
 void TSequenceForm::BuildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -217,7 +87,7 @@ void TSequenceForm::BuildControls() {
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(QString::fromLatin1(hints[i]).section(u'|', 0, 0));
-        button->setIcon(DrawnIcon(i + 1));
+        button->setIcon(SpeedButtonIcon(i + 1));
         *buttons[i] = button;
     }
     Edit1 = new QLineEdit(SpeedBar);
@@ -226,6 +96,7 @@ void TSequenceForm::BuildControls() {
     // A file dropped on the window opens like any other; it is not text for
     // the description.
     Edit1->setAcceptDrops(false);
+    connect(Edit1, &QLineEdit::textEdited, this, &TSequenceForm::DescriptionEdited);
     layout->addWidget(SpeedBar);
 
     Panel1 = new QWidget(this);
@@ -276,7 +147,7 @@ void TSequenceForm::BuildControls() {
     Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(Panel1);
 
-    Memo2 = new SequenceEditor(this);
+    Memo2 = new SequenceEditor(document_, this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setFrameShape(QFrame::NoFrame);
     const QSize cell = Memo2->cellSize();
@@ -334,7 +205,6 @@ void TSequenceForm::BuildControls() {
     // The gutter follows the editor whenever its rows move.
     connect(Memo2, &SequenceEditor::firstVisibleRowChanged, this, &TSequenceForm::UpdateLineNumbers);
     connect(Memo2, &SequenceEditor::layoutChanged, this, &TSequenceForm::FormResize);
-    connect(Memo2, &SequenceEditor::modificationChanged, this, &QWidget::setWindowModified);
 
     // The editor is the active control: typing goes into the sequence.
     setFocusProxy(Memo2);
@@ -453,44 +323,49 @@ void TSequenceForm::SetModified(bool modified) { Memo2->setModified(modified); }
 
 bool TSequenceForm::IsEmpty() const { return Memo2->length() == 0; }
 
-QString TSequenceForm::Description() const {
-    // Unless the user edited the shortened text, the whole description stands.
-    return Edit1->text() == shownDescription_ ? description_ : Edit1->text();
-}
+QString TSequenceForm::Description() const { return QString::fromStdString(document_->Description()); }
 
 void TSequenceForm::SetDescription(const QString& description) {
-    description_ = description;
-    shownDescription_ = description.size() <= kShownDescription
-                            ? description
-                            : description.left(kShownDescription) + QChar(0x2026);
+    editingDescription_ = true;
+    document_->SetDescription(description.toStdString());
+    editingDescription_ = false;
+    ShowDescription();
+}
+
+void TSequenceForm::ShowDescription() {
+    // Only the head of a long description is turned into text for the field.
+    const std::string& whole = document_->Description();
+    const std::size_t headBytes = std::min<std::size_t>(whole.size(), 4 * kShownDescription + 4);
+    const QString head = QString::fromUtf8(whole.data(), static_cast<qsizetype>(headBytes));
+    shownDescription_ = headBytes == whole.size() && head.size() <= kShownDescription
+                            ? head
+                            : head.left(kShownDescription) + QChar(0x2026);
+    editedWhole_.reset();
     Edit1->setText(shownDescription_);
     Edit1->setCursorPosition(0);
 }
 
-void TSequenceForm::SetDocumentName(const QString& name) {
-    FileName = name;
-    savesInPlace_ = true;
-    recordIndex_ = 0;
-    setWindowTitle(traits_.captionPrefix + FileNamePart(name));
+void TSequenceForm::DescriptionEdited(const QString& text) {
+    const bool shortened = shownDescription_.endsWith(QChar(0x2026)) &&
+                           document_->Description().size() > static_cast<std::size_t>(kShownDescription);
+    if (shortened && !editedWhole_) editedWhole_ = document_->Description();
+    editingDescription_ = true;
+    // Unless the user edited the shortened text, the whole description stands.
+    if (editedWhole_ && text == shownDescription_)
+        document_->SetDescription(*editedWhole_);
+    else
+        document_->SetDescription(text.toStdString());
+    editingDescription_ = false;
 }
 
-void TSequenceForm::SetRecordName(const QString& path, std::size_t index, std::size_t count) {
-    SetDocumentName(path);
-    savesInPlace_ = false;
-    recordIndex_ = index;
-    setWindowTitle(windowTitle() + QStringLiteral(" [%1/%2]").arg(index).arg(count));
+void TSequenceForm::DescriptionChanged() {
+    if (!editingDescription_) ShowDescription();
 }
 
-QString TSequenceForm::SuggestedSavePath() const {
-    if (FileName.isEmpty() || FileName == kUntitled) return {};
-    if (savesInPlace_) return FileName;
-    const QFileInfo file(FileName);
-    QString name = file.completeBaseName();
-    if (recordIndex_ > 0) name += QStringLiteral("_%1").arg(recordIndex_);
-    return file.dir().filePath(name + u'.' + SaveDialog.defaultExtension);
+void TSequenceForm::ShowLength() {
+    lengthShown_ = true;
+    Label2->setText(QString::number(Memo2->length()));
 }
-
-void TSequenceForm::ShowLength() { Label2->setText(QString::number(Memo2->length())); }
 
 void TSequenceForm::SetSequenceText(std::string text) {
     std::string filtered = basepad::FilterSequence(text.empty() ? std::string_view(Memo2->text()) : text, Kind());
@@ -499,106 +374,12 @@ void TSequenceForm::SetSequenceText(std::string text) {
     ShowLength();
 }
 
-void TSequenceForm::SetCircular(bool circular) {
-    circular = circular && Kind() == basepad::SequenceKind::DNA;
-    const bool changed = circular != circular_;
-    circular_ = circular;
+void TSequenceForm::SetCircular(bool circular) { document_->SetCircular(circular); }
+
+void TSequenceForm::CircularChanged(bool circular) {
     // The length's caption says it: "Circular DNA 4361 bp".
     Label1->setText(circular ? QStringLiteral("Circular DNA") : traits_.lengthCaption);
-    if (changed) emit circularChanged(circular);
-}
-
-void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
-    SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
-    SetDescription(QString::fromStdString(record.description));
-    Memo2->resetText(std::move(record.sequence));
-    UpdateLineNumbers();
-    ShowLength();
-    Memo2->setFocus();
-    SetModified(false);
-}
-
-bool TSequenceForm::LoadSequenceFile(const QString& path) {
-    std::optional<std::vector<basepad::SequenceRecord>> read =
-        basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
-                                  basepad::FileSources::RegularOnly);
-    if (!read) {
-        AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
-        return false;
-    }
-    const bool native = IsNativeFile(path);
-    std::vector<basepad::SequenceRecord> records = std::move(*read);
-    std::vector<std::size_t> chosen(records.size());
-    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
-    if (records.size() > kRecordsWithoutList) {
-        TRecordForm list(FileNamePart(path), records, this);
-        const int answer = AppPrompts().execDialog(&list);
-        if (answer == QDialog::Accepted) chosen = list.SelectedRecords();
-        if (answer == QDialog::Rejected || chosen.empty()) {
-            // A window made just for this file goes again.
-            if (FileName.isEmpty() && IsEmpty()) CloseWindow();
-            return false;
-        }
-    }
-    // Each record in a window of its own, named after the file and the
-    // record; none of them is saved over the file.
-    TSequenceForm* target = this;
-    for (const std::size_t i : chosen) {
-        if (!target) target = Host().CreateSequenceForm(Kind());
-        if (records.size() == 1) {
-            target->SetDocumentName(path);
-            target->savesInPlace_ = native;
-        } else {
-            target->SetRecordName(path, i + 1, records.size());
-        }
-        target->ShowRecord(std::move(records[i]));
-        target = nullptr;
-    }
-    return true;
-}
-
-bool TSequenceForm::SaveSequenceFile(const QString& path) {
-    const std::string bytes = basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
-                                                       Label2->text().toStdString(), Memo2->text());
-    // Written beside the old file and renamed over it, so a failed write
-    // leaves the old file as it was.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (!written)
-        AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
-    return written;
-}
-
-void TSequenceForm::FileNew() { Host().NewSequenceForm(Kind()); }
-
-void TSequenceForm::FileOpen() {
-    const QString path = AppPrompts().getOpenFileName(this, OpenDialog1);
-    if (path.isEmpty()) return;
-    TSequenceForm* target = IsEmpty() ? this : Host().CreateSequenceForm(Kind());
-    target->LoadSequenceFile(path);
-}
-
-bool TSequenceForm::FileSave() {
-    // Writing the native format over a GenBank or FASTA file would lose its
-    // annotations or its other records.
-    if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
-    if (!SaveSequenceFile(FileName)) return false;
-    SetModified(false);
-    return true;
-}
-
-bool TSequenceForm::FileSaveAs() {
-    SaveDialog.initialPath = SuggestedSavePath();
-    const QString path = AppPrompts().getSaveFileName(this, SaveDialog);
-    if (path.isEmpty() || !SaveSequenceFile(path)) return false;
-    SetDocumentName(path);
-    SetModified(false);
-    return true;
+    emit circularChanged(circular);
 }
 
 void TSequenceForm::FilePrintItemClick() { PrintSequenceReport(this, ReportOutput::Printer, Kind(), Memo2->text()); }
@@ -679,7 +460,7 @@ void TSequenceForm::Memo2MouseMove(QPoint position) {
     if (!Dragging) return;
     const std::int64_t to = Memo2->offsetAt(position) + 1;
     Label6->setText(QString::number(to));
-    Label8->setText(QString::number(to - Label4->text().toLongLong()));
+    Label8->setText(QString::number(to - shownFrom_));
 }
 
 void TSequenceForm::Memo2MouseUp() {
@@ -700,63 +481,29 @@ void TSequenceForm::FormResize() {
     UpdateRuler();
 }
 
-void TSequenceForm::UpdateRuler() {
-    const int labels = Memo2->residuesPerRow() / 10;
-    QString ruler(std::max(400, 10 * labels + 8), u' ');
-    for (int i = 1; i <= labels; ++i) {
-        const QString number = QString::number(10 * i);
-        ruler.replace(10 * i + 8 - number.size(), number.size(), number);
-    }
-    Label10->setText(ruler);
-}
+void TSequenceForm::UpdateRuler() { Label10->setText(RulerText(Memo2->residuesPerRow())); }
 
 void TSequenceForm::UpdateLineNumbers() {
     const std::int64_t first = Memo2->firstVisibleRow();
     const std::int64_t count = Memo2->rowCount();
     if (first == CachedFirstRow && count == CachedRowCount && count >= first) return;
-    // One line more than the whole rows, for a row cut by the bottom edge.
-    const std::int64_t lines = std::clamp<std::int64_t>(count - first, 0, VisibleRows + 1);
-    // Wide enough for the largest number of the text (nine digits in a
-    // 250-megabase sequence), never narrower than designed.
-    const auto digits = static_cast<int>(QString::number(std::max<std::int64_t>(count - 1, 0) * ResiduesPerRow + 1).size());
-    const int gutterWidth = std::max(8, digits + 1) * Memo2->cellSize().width();
-    if (Memo1->width() != gutterWidth) Memo1->setFixedWidth(gutterWidth);
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(lines));
-    for (std::int64_t i = 0; i < lines; ++i) numbers << QString::number((first + i) * ResiduesPerRow + 1);
-    Memo1->setPlainText(numbers.join(u'\n'));
-    QTextBlockFormat format;
-    format.setAlignment(Qt::AlignHCenter);
-    format.setLineHeight(Memo2->cellSize().height(), QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
-    Memo1->moveCursor(QTextCursor::Start);
+    FillGutter(Memo1, *Memo2, first, count, ResiduesPerRow, VisibleRows);
     CachedFirstRow = first;
     CachedRowCount = count;
 }
 
-void TSequenceForm::UpdateSelectionInfo() {
-    const std::int64_t start = Memo2->selectionStart();
+std::int64_t TSequenceForm::SelectionFrom() const { return Memo2->selectionStart() + 1; }
+
+std::int64_t TSequenceForm::SelectionTo() const {
     const std::int64_t length = Memo2->selectionLength();
-    Label4->setText(QString::number(start + 1));
-    Label6->setText(QString::number(length == 0 ? start + 1 : start + length));
-    Label8->setText(QString::number(length));
+    return length == 0 ? SelectionFrom() : Memo2->selectionStart() + length;
 }
 
-bool TSequenceForm::ConfirmSave() {
-    if (!IsModified()) return true;
-    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confimation"),
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                    QMessageBox::Question)) {
-    case QMessageBox::Yes:
-        // A save that did not happen keeps the window open.
-        return FileSave();
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
+void TSequenceForm::UpdateSelectionInfo() {
+    shownFrom_ = SelectionFrom();
+    Label4->setText(QString::number(shownFrom_));
+    Label6->setText(QString::number(SelectionTo()));
+    Label8->setText(QString::number(Memo2->selectionLength()));
 }
 
 void TSequenceForm::CloseWindow() {

@@ -7,8 +7,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "documents/SequenceDocument.h"
 #include "documents/SequenceFile.h"
 #include "documents/SequenceText.h"
 #include "platform/FormHost.h"
@@ -23,6 +26,9 @@ class QStatusBar;
 class QToolButton;
 class SequenceEditor;
 
+// The file-name part of a path: after the last directory separator or drive colon.
+[[nodiscard]] QString FileNamePart(const QString& path);
+
 // The fixed texts that differ between the kinds.
 struct SequenceFormTraits {
     basepad::SequenceKind kind;
@@ -34,13 +40,16 @@ struct SequenceFormTraits {
     FileDialogSettings saveDialog;
 };
 
-class TSequenceForm : public QWidget, public MergedMenus {
+class TSequenceForm : public QWidget, public MergedMenus, private basepad::DocumentListener {
     Q_OBJECT
 
 public:
     ~TSequenceForm() override;
 
     [[nodiscard]] basepad::SequenceKind Kind() const { return traits_.kind; }
+    // The sequence, its topology, description and undo history; the editor
+    // is a view over it.
+    [[nodiscard]] const std::shared_ptr<basepad::SequenceDocument>& Document() const { return document_; }
     // The window's menus in menu-bar order, for the frame to merge.
     [[nodiscard]] QList<QAction*> MenuBarActions() const override { return menuBarActions_; }
 
@@ -51,7 +60,8 @@ public:
     void ApproveClose(bool approved) { closeApproved_ = approved; }
 
     // The description field. A description too long for a line edit is kept
-    // whole here and shown cut short in Edit1.
+    // whole in the document and shown cut short in Edit1; editing the field
+    // changes the document's description.
     [[nodiscard]] QString Description() const;
     void SetDescription(const QString& description);
 
@@ -73,8 +83,13 @@ public:
 
     // Whether the DNA is a circle (a plasmid). Shown in the length's caption;
     // kept out of the native file, whose header older versions read.
-    [[nodiscard]] bool IsCircular() const { return circular_; }
+    [[nodiscard]] bool IsCircular() const { return document_->IsCircular(); }
     void SetCircular(bool circular);
+
+    // The 1-based From and To the selection labels show: the first selected
+    // residue (or the caret's), and the last selected one (or the caret's).
+    [[nodiscard]] std::int64_t SelectionFrom() const;
+    [[nodiscard]] std::int64_t SelectionTo() const;
 
     // Controls, named as the window's designer named them.
     QWidget* SpeedBar;
@@ -191,13 +206,24 @@ private:
     void BuildControls();
     void BuildSharedActions();
     void ShowLength();
+    void ShowDescription();
+    void DescriptionEdited(const QString& text);
+
+    // The document's reports.
+    void CircularChanged(bool circular) override;
+    void DescriptionChanged() override;
 
     SequenceFormTraits traits_;
+    std::shared_ptr<basepad::SequenceDocument> document_;
     QList<QAction*> menuBarActions_;
-    QString description_;  // whole text when Edit1 shows it cut short
-    QString shownDescription_;
+    QString shownDescription_;  // what Edit1 was given
+    // The whole description while the field shows it cut short and is being
+    // edited: the shown text again means the whole one.
+    std::optional<std::string> editedWhole_;
+    bool editingDescription_ = false;
+    std::int64_t shownFrom_ = 1;
+    bool lengthShown_ = false;  // the length label is empty until the text first changes  // the From label's number, which a drag's Length counts from
     bool closeApproved_ = false;
-    bool circular_ = false;
     bool savesInPlace_ = true;
     std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
 };

@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <array>
@@ -22,45 +20,20 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "documents/SequenceDocument.h"
+#include "documents/SequenceLayout.h"
 
-// Undo history depth, and the bytes it may hold: each step keeps only the
-// bytes it replaced, but a whole-text step of a genome (a case change of all
-// of it) keeps a copy of the genome, so the oldest steps go once the history
-// outgrows its bytes. The newest step always stays.
-constexpr int kUndoLimit = 100;
-constexpr std::size_t kUndoBytes = std::size_t{64} << 20;
-
-// Floor division for pixel rows above the viewport.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-}  // namespace
-
-struct SequenceEditor::Private {
-    struct Selection {
-        std::int64_t anchor = 0;
-        std::int64_t caret = 0;
-        bool rowEnd = false;  // caret drawn at the end of its row, not the start of the next
-    };
-    class EditCommand;
+struct SequenceEditor::Private final : basepad::DocumentListener {
+    using Selection = basepad::ViewMarks;
 
     explicit Private(SequenceEditor* editor) : q(editor) {}
+    ~Private() override {
+        if (doc) doc->RemoveListener(this);
+    }
 
     SequenceEditor* q;
-    std::string text;
+    std::shared_ptr<basepad::SequenceDocument> doc;
     Selection sel;
-    // Bumped by every caret move that is not typing, so that typed characters
-    // merge into one undo step only while the user keeps typing.
-    std::uint64_t typingRun = 0;
-    QUndoStack* undoStack = nullptr;
-    std::size_t undoByteLimit = kUndoBytes;
-    bool rebuildingHistory = false;  // commands re-pushed, already applied
-    bool forcedModified = false;
-    bool reportedModified = false;
     std::function<bool(char)> keyFilter;
     std::function<std::string(std::string_view)> pasteFilter;
 
@@ -82,99 +55,39 @@ struct SequenceEditor::Private {
     QPoint dragPos;
     void dragTo(QPoint pos);
 
-    [[nodiscard]] std::int64_t length() const { return static_cast<std::int64_t>(text.size()); }
+    [[nodiscard]] const std::string& text() const { return doc->Text(); }
+    [[nodiscard]] std::int64_t length() const { return doc->Length(); }
     [[nodiscard]] std::int64_t selStart() const { return std::min(sel.anchor, sel.caret); }
     [[nodiscard]] std::int64_t selEnd() const { return std::max(sel.anchor, sel.caret); }
     [[nodiscard]] std::int64_t clamp(std::int64_t offset) const { return std::clamp<std::int64_t>(offset, 0, length()); }
-
-    // Row and column where the caret is drawn.
-    [[nodiscard]] std::pair<std::int64_t, std::int64_t> caretCell() const {
-        const int per = q->residuesPerRow();
-        std::int64_t row = sel.caret / per;
-        std::int64_t col = sel.caret % per;
-        if (sel.rowEnd && col == 0 && sel.caret > 0) {
-            --row;
-            col = per;
-        }
-        return {row, col};
+    [[nodiscard]] basepad::SequenceLayout layout() const {
+        return {cellW, cellH, q->viewport()->width(), q->viewport()->height()};
     }
+    // Row and column where the caret is drawn.
+    [[nodiscard]] basepad::CellPosition caretCell() const { return layout().CaretCell(sel.caret, sel.rowEnd); }
 
+    void attach(std::shared_ptr<basepad::SequenceDocument> document);
     void updateMetrics();
     void relayout();
     void updateScrollRange();
-    void updateModified();
     void setSelectionState(Selection next);
     void moveCaret(std::int64_t target, bool extend, bool rowEnd = false);
-    void swapBytes(std::int64_t pos, std::int64_t currentLen, std::string& stash);
-    void ensureHeadroom();
     void applyEdit(const Selection& after);
-    void pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted, Selection after,
-                  bool typing);
-    void trimHistory();
+    void pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted, Selection after, bool typing);
     void typeChar(char c);
     void deleteBackward();
     void deleteForward();
-    [[nodiscard]] std::pair<std::int64_t, bool> caretHit(QPoint pos) const;
+    [[nodiscard]] basepad::CaretPlace caretHit(QPoint pos) const {
+        return layout().CaretAt(pos.x(), pos.y(), q->firstVisibleRow(), length());
+    }
     void drawRun(QPainter& painter, const char* bytes, int count, int col, qreal baseline,
                  const QColor& color);
-};
 
-// One undoable edit: [pos, pos + removedLen) replaced by insertedLen bytes.
-// Only the side that is not in the text is kept (in `stash`), and undo and
-// redo swap it with the text, so a step costs its own bytes and no copy of
-// the whole sequence.
-class SequenceEditor::Private::EditCommand : public QUndoCommand {
-public:
-    static constexpr int kTypingId = 1;
-
-    EditCommand(Private* d, std::int64_t pos, std::int64_t removedLen, std::string inserted,
-                Selection before, Selection after, bool typing)
-        : d_(d), pos_(pos), removedLen_(removedLen),
-          insertedLen_(static_cast<std::int64_t>(inserted.size())), stash_(std::move(inserted)),
-          before_(before), after_(after), typing_(typing), run_(d->typingRun) {}
-
-    // A command with the same edit and bytes, which this one gives up; used to
-    // rebuild the history without its oldest steps.
-    [[nodiscard]] EditCommand* detach() {
-        auto* copy = new EditCommand(d_, pos_, removedLen_, std::move(stash_), before_, after_, typing_);
-        copy->insertedLen_ = insertedLen_;
-        copy->run_ = run_;
-        return copy;
-    }
-    // The spare capacity of a whole text moved here is address space, never touched.
-    [[nodiscard]] std::size_t heldBytes() const { return sizeof(*this) + stash_.size(); }
-
-    void redo() override {
-        // Re-pushed into a rebuilt history: already in the text.
-        if (d_->rebuildingHistory) return;
-        d_->swapBytes(pos_, removedLen_, stash_);
-        d_->applyEdit(after_);
-    }
-    void undo() override {
-        d_->swapBytes(pos_, insertedLen_, stash_);
-        ++d_->typingRun;
-        d_->applyEdit(before_);
-    }
-    [[nodiscard]] int id() const override { return typing_ ? kTypingId : -1; }
-    bool mergeWith(const QUndoCommand* other) override {
-        const auto* next = static_cast<const EditCommand*>(other);
-        if (d_->rebuildingHistory) return false;
-        if (next->run_ != run_ || next->removedLen_ != 0 || next->pos_ != pos_ + insertedLen_) return false;
-        insertedLen_ += next->insertedLen_;
-        after_ = next->after_;
-        return true;
-    }
-
-private:
-    Private* d_;
-    std::int64_t pos_;
-    std::int64_t removedLen_;
-    std::int64_t insertedLen_;
-    std::string stash_;
-    Selection before_;
-    Selection after_;
-    bool typing_;
-    std::uint64_t run_;
+    // The document's reports.
+    void TextEdited(const basepad::EditEvent& event) override;
+    void TextReset() override;
+    void ModifiedChanged(bool modified) override { emit q->modificationChanged(modified); }
+    void HistoryChanged() override { emit q->historyChanged(); }
 };
 
 void SequenceEditor::Private::updateMetrics() {
@@ -223,24 +136,17 @@ void SequenceEditor::Private::relayout() {
 }
 
 void SequenceEditor::Private::updateScrollRange() {
-    const int per = q->residuesPerRow();
-    // The caret may stand on the empty row after a text that fills its last
-    // row, so that row can be scrolled to.
-    const std::int64_t rows = length() / per + 1;
-    const int visible = std::max(1, q->visibleRows());
-    const std::int64_t maximum = std::clamp<std::int64_t>(rows - visible, 0, INT_MAX);
+    const basepad::SequenceLayout rows = layout();
     QScrollBar* bar = q->verticalScrollBar();
     bar->setSingleStep(1);
-    bar->setPageStep(visible);
-    bar->setRange(0, static_cast<int>(maximum));
+    bar->setPageStep(rows.PageRows());
+    bar->setRange(0, static_cast<int>(rows.MaximumFirstRow(length())));
 }
 
-void SequenceEditor::Private::updateModified() {
-    if (rebuildingHistory) return;
-    const bool modified = forcedModified || !undoStack->isClean();
-    if (modified == reportedModified) return;
-    reportedModified = modified;
-    emit q->modificationChanged(modified);
+void SequenceEditor::Private::attach(std::shared_ptr<basepad::SequenceDocument> document) {
+    if (doc) doc->RemoveListener(this);
+    doc = document ? std::move(document) : std::make_shared<basepad::SequenceDocument>();
+    doc->AddListener(this);
 }
 
 void SequenceEditor::Private::setSelectionState(Selection next) {
@@ -254,31 +160,9 @@ void SequenceEditor::Private::setSelectionState(Selection next) {
 }
 
 void SequenceEditor::Private::moveCaret(std::int64_t target, bool extend, bool rowEnd) {
-    ++typingRun;
+    doc->BreakTypingRun();
     target = clamp(target);
     setSelectionState({extend ? sel.anchor : target, target, rowEnd});
-}
-
-void SequenceEditor::Private::swapBytes(std::int64_t pos, std::int64_t currentLen, std::string& stash) {
-    const auto p = static_cast<std::size_t>(pos);
-    const auto n = static_cast<std::size_t>(currentLen);
-    if (p == 0 && n == text.size()) {
-        text.swap(stash);
-        ensureHeadroom();
-    } else if (n == stash.size()) {
-        std::swap_ranges(stash.begin(), stash.end(), text.begin() + static_cast<std::ptrdiff_t>(p));
-    } else {
-        std::string out = text.substr(p, n);
-        text.replace(p, n, stash);
-        stash = std::move(out);
-    }
-}
-
-// A loaded text comes with no spare capacity, and the string's first growth
-// copies the whole genome: pay that at load time, not on the first keystroke.
-// The spare part is address space only until typing reaches it.
-void SequenceEditor::Private::ensureHeadroom() {
-    if (text.capacity() < capacityFor(text.size())) text.reserve(capacityFor(text.size()));
 }
 
 void SequenceEditor::Private::applyEdit(const Selection& after) {
@@ -290,45 +174,29 @@ void SequenceEditor::Private::applyEdit(const Selection& after) {
     if (old.anchor != sel.anchor || old.caret != sel.caret) emit q->selectionChanged();
 }
 
-void SequenceEditor::Private::pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted,
-                                       Selection after, bool typing) {
-    undoStack->push(new EditCommand(this, pos, removedLen, std::move(inserted), sel, after, typing));
-    trimHistory();
+// This view's own edits, undos and redos bring back the selection the step
+// recorded; another view's edits move this selection with the text: ends
+// before the edit stay, ends after it shift, ends inside it stay inside.
+void SequenceEditor::Private::TextEdited(const basepad::EditEvent& event) {
+    if (event.view == q && event.marks) return applyEdit(*event.marks);
+    const basepad::TextEdit& e = event.edit;
+    const auto follow = [&e](std::int64_t p) {
+        if (p <= e.offset) return p;
+        if (p >= e.offset + e.removed) return p - e.removed + e.inserted;
+        return e.offset + std::min(p - e.offset, e.inserted);
+    };
+    applyEdit({follow(sel.anchor), follow(sel.caret), false});
 }
 
-// QUndoStack cannot drop its oldest commands, so the history is rebuilt from
-// the newer ones (their bytes move, nothing is copied), keeping the clean
-// point when it survives.
-void SequenceEditor::Private::trimHistory() {
-    const int count = undoStack->count();
-    if (count <= 1 || undoStack->index() != count) return;
-    std::vector<std::size_t> bytes(static_cast<std::size_t>(count));
-    std::size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        bytes[static_cast<std::size_t>(i)] = static_cast<const EditCommand*>(undoStack->command(i))->heldBytes();
-        total += bytes[static_cast<std::size_t>(i)];
-    }
-    if (total <= undoByteLimit) return;
-    int drop = 0;
-    while (drop < count - 1 && total > undoByteLimit) total -= bytes[static_cast<std::size_t>(drop++)];
+void SequenceEditor::Private::TextReset() {
+    updateScrollRange();
+    q->setFirstVisibleRow(0);
+    applyEdit({});
+}
 
-    std::vector<EditCommand*> kept;
-    kept.reserve(static_cast<std::size_t>(count - drop));
-    for (int i = drop; i < count; ++i)
-        kept.push_back(const_cast<EditCommand*>(static_cast<const EditCommand*>(undoStack->command(i)))->detach());
-    const int clean = undoStack->cleanIndex() < drop ? -1 : undoStack->cleanIndex() - drop;
-    rebuildingHistory = true;
-    undoStack->clear();
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-        if (static_cast<int>(j) == clean) undoStack->setClean();
-        undoStack->push(kept[j]);
-    }
-    if (clean == static_cast<int>(kept.size()))
-        undoStack->setClean();
-    else if (clean < 0)
-        undoStack->resetClean();
-    rebuildingHistory = false;
-    updateModified();
+void SequenceEditor::Private::pushEdit(std::int64_t pos, std::int64_t removedLen, std::string inserted,
+                                       Selection after, bool typing) {
+    doc->Replace(pos, removedLen, std::move(inserted), {q, sel, after, typing});
 }
 
 void SequenceEditor::Private::typeChar(char c) {
@@ -341,7 +209,6 @@ void SequenceEditor::Private::deleteBackward() {
     if (selEnd() > selStart()) {
         q->removeSelection();
     } else if (sel.caret > 0) {
-        ++typingRun;
         const std::int64_t at = sel.caret - 1;
         pushEdit(at, 1, {}, {at, at, false}, false);
     }
@@ -351,19 +218,8 @@ void SequenceEditor::Private::deleteForward() {
     if (selEnd() > selStart()) {
         q->removeSelection();
     } else if (sel.caret < length()) {
-        ++typingRun;
         pushEdit(sel.caret, 1, {}, {sel.caret, sel.caret, false}, false);
     }
-}
-
-// The caret offset of a click and whether it stays at the end of its row.
-std::pair<std::int64_t, bool> SequenceEditor::Private::caretHit(QPoint pos) const {
-    const int per = q->residuesPerRow();
-    const std::int64_t row = std::max<std::int64_t>(0, q->firstVisibleRow() + FloorDiv(pos.y(), cellH));
-    const std::int64_t col = std::clamp<std::int64_t>((std::max(0, pos.x()) + cellW / 2) / cellW, 0, per);
-    const std::int64_t offset = row * per + col;
-    if (offset >= length()) return {length(), length() > 0 && length() % per == 0};
-    return {offset, col == per};
 }
 
 void SequenceEditor::Private::drawRun(QPainter& painter, const char* bytes, int count, int col, qreal baseline,
@@ -391,10 +247,11 @@ void SequenceEditor::Private::drawRun(QPainter& painter, const char* bytes, int 
 
 // --- SequenceEditor ------------------------------------------------------
 
-SequenceEditor::SequenceEditor(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_unique<Private>(this)) {
-    d->undoStack = new QUndoStack(this);
-    d->undoStack->setUndoLimit(kUndoLimit);
-    connect(d->undoStack, &QUndoStack::cleanChanged, this, [this] { d->updateModified(); });
+SequenceEditor::SequenceEditor(QWidget* parent) : SequenceEditor(nullptr, parent) {}
+
+SequenceEditor::SequenceEditor(std::shared_ptr<basepad::SequenceDocument> document, QWidget* parent)
+    : QAbstractScrollArea(parent), d(std::make_unique<Private>(this)) {
+    d->attach(std::move(document));
 
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
@@ -411,35 +268,30 @@ SequenceEditor::SequenceEditor(QWidget* parent) : QAbstractScrollArea(parent), d
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     d->relayout();
+    d->updateScrollRange();
 }
 
-SequenceEditor::~SequenceEditor() {
-    // The stack is deleted with the widget's children, after `d`, and reports
-    // its clean state on the way out.
-    disconnect(d->undoStack, nullptr, this, nullptr);
+SequenceEditor::~SequenceEditor() = default;
+
+const std::shared_ptr<basepad::SequenceDocument>& SequenceEditor::document() const { return d->doc; }
+
+void SequenceEditor::setDocument(std::shared_ptr<basepad::SequenceDocument> document) {
+    d->attach(std::move(document));
+    d->TextReset();
+    emit modificationChanged(d->doc->IsModified());
+    emit historyChanged();
 }
 
-const std::string& SequenceEditor::text() const { return d->text; }
+const std::string& SequenceEditor::text() const { return d->text(); }
 
 std::int64_t SequenceEditor::length() const { return d->length(); }
 
 void SequenceEditor::setText(std::string text) {
-    if (text == d->text) return;
-    ++d->typingRun;
+    if (text == d->text()) return;
     d->pushEdit(0, d->length(), std::move(text), {}, false);
 }
 
-void SequenceEditor::resetText(std::string text) {
-    d->text = std::move(text);
-    d->ensureHeadroom();
-    d->forcedModified = false;
-    d->undoStack->clear();
-    ++d->typingRun;
-    d->updateModified();
-    d->updateScrollRange();
-    setFirstVisibleRow(0);
-    d->applyEdit({});
-}
+void SequenceEditor::resetText(std::string text) { d->doc->ResetText(std::move(text)); }
 
 std::int64_t SequenceEditor::selectionStart() const { return d->selStart(); }
 
@@ -448,11 +300,11 @@ std::int64_t SequenceEditor::selectionLength() const { return d->selEnd() - d->s
 std::int64_t SequenceEditor::caretPosition() const { return d->sel.caret; }
 
 std::string SequenceEditor::selectedText() const {
-    return d->text.substr(static_cast<std::size_t>(d->selStart()), static_cast<std::size_t>(selectionLength()));
+    return d->text().substr(static_cast<std::size_t>(d->selStart()), static_cast<std::size_t>(selectionLength()));
 }
 
 void SequenceEditor::setSelection(std::int64_t anchor, std::int64_t caret) {
-    ++d->typingRun;
+    d->doc->BreakTypingRun();
     d->setSelectionState({anchor, caret, false});
 }
 
@@ -462,7 +314,6 @@ void SequenceEditor::replaceSelection(std::string_view text) {
     const std::int64_t start = d->selStart();
     const std::int64_t removed = d->selEnd() - start;
     if (removed == 0 && text.empty()) return;
-    ++d->typingRun;
     const std::int64_t caret = start + static_cast<std::int64_t>(text.size());
     d->pushEdit(start, removed, std::string(text), {caret, caret, false}, false);
 }
@@ -470,7 +321,7 @@ void SequenceEditor::replaceSelection(std::string_view text) {
 void SequenceEditor::replaceRange(std::int64_t start, std::int64_t count, std::string_view text) {
     start = d->clamp(start);
     count = std::clamp<std::int64_t>(count, 0, d->length() - start);
-    if (d->text.compare(static_cast<std::size_t>(start), static_cast<std::size_t>(count), text) == 0) return;
+    if (d->text().compare(static_cast<std::size_t>(start), static_cast<std::size_t>(count), text) == 0) return;
     const auto inserted = static_cast<std::int64_t>(text.size());
     // Offsets before the range stay, offsets after it shift with its end, and
     // offsets inside it stay inside the new text.
@@ -479,7 +330,6 @@ void SequenceEditor::replaceRange(std::int64_t start, std::int64_t count, std::s
         if (p >= start + count) return p - count + inserted;
         return start + std::min(p - start, inserted);
     };
-    ++d->typingRun;
     d->pushEdit(start, count, std::string(text), {adjust(d->sel.anchor), adjust(d->sel.caret), false}, false);
 }
 
@@ -515,49 +365,41 @@ void SequenceEditor::setPasteFilter(std::function<std::string(std::string_view)>
     d->pasteFilter = std::move(filter);
 }
 
-QUndoStack* SequenceEditor::undoStack() const { return d->undoStack; }
+std::size_t SequenceEditor::capacityFor(std::size_t length) { return basepad::SequenceDocument::CapacityFor(length); }
 
-std::size_t SequenceEditor::capacityFor(std::size_t length) { return length + length / 16 + 4096; }
+int SequenceEditor::undoCount() const { return d->doc->StepCount(); }
 
-void SequenceEditor::setUndoByteLimit(std::size_t bytes) { d->undoByteLimit = bytes; }
+bool SequenceEditor::canUndo() const { return d->doc->CanUndo(); }
 
-std::size_t SequenceEditor::undoBytes() const {
-    std::size_t total = 0;
-    for (int i = 0; i < d->undoStack->count(); ++i)
-        total += static_cast<const Private::EditCommand*>(d->undoStack->command(i))->heldBytes();
-    return total;
-}
+bool SequenceEditor::canRedo() const { return d->doc->CanRedo(); }
+
+void SequenceEditor::setUndoByteLimit(std::size_t bytes) { d->doc->SetUndoByteLimit(bytes); }
+
+std::size_t SequenceEditor::undoBytes() const { return d->doc->UndoBytes(); }
 
 void SequenceEditor::undo() {
-    d->undoStack->undo();
+    d->doc->Undo();
     ensureCaretVisible();
 }
 
 void SequenceEditor::redo() {
-    d->undoStack->redo();
+    d->doc->Redo();
     ensureCaretVisible();
 }
 
-bool SequenceEditor::isModified() const { return d->reportedModified; }
+bool SequenceEditor::isModified() const { return d->doc->IsModified(); }
 
-void SequenceEditor::setModified(bool modified) {
-    d->forcedModified = modified;
-    if (!modified) d->undoStack->setClean();
-    d->updateModified();
-}
+void SequenceEditor::setModified(bool modified) { d->doc->SetModified(modified); }
 
 void SequenceEditor::setKeyFilter(std::function<bool(char)> filter) { d->keyFilter = std::move(filter); }
 
 QSize SequenceEditor::cellSize() const { return {d->cellW, d->cellH}; }
 
-int SequenceEditor::residuesPerRow() const { return std::max(1, viewport()->width() / d->cellW); }
+int SequenceEditor::residuesPerRow() const { return d->layout().ResiduesPerRow(); }
 
-int SequenceEditor::visibleRows() const { return viewport()->height() / d->cellH; }
+int SequenceEditor::visibleRows() const { return d->layout().VisibleRows(); }
 
-std::int64_t SequenceEditor::rowCount() const {
-    const int per = residuesPerRow();
-    return (d->length() + per - 1) / per;
-}
+std::int64_t SequenceEditor::rowCount() const { return d->layout().RowCount(d->length()); }
 
 std::int64_t SequenceEditor::firstVisibleRow() const { return verticalScrollBar()->value(); }
 
@@ -567,24 +409,16 @@ void SequenceEditor::setFirstVisibleRow(std::int64_t row) {
 }
 
 void SequenceEditor::ensureCaretVisible() {
-    const std::int64_t row = d->caretCell().first;
     const std::int64_t first = firstVisibleRow();
-    const int visible = std::max(1, visibleRows());
-    if (row < first)
-        setFirstVisibleRow(row);
-    else if (row >= first + visible)
-        setFirstVisibleRow(row - visible + 1);
+    const std::int64_t wanted = d->layout().FirstRowShowing(d->caretCell().row, first);
+    if (wanted != first) setFirstVisibleRow(wanted);
 }
 
 std::int64_t SequenceEditor::offsetAt(QPoint viewportPos) const {
-    if (d->length() == 0) return 0;
-    const int per = residuesPerRow();
-    const std::int64_t row = std::max<std::int64_t>(0, firstVisibleRow() + FloorDiv(viewportPos.y(), d->cellH));
-    const std::int64_t col = std::clamp<std::int64_t>(viewportPos.x() / d->cellW, 0, per - 1);
-    return std::min(row * per + col, d->length() - 1);
+    return d->layout().OffsetAt(viewportPos.x(), viewportPos.y(), firstVisibleRow(), d->length());
 }
 
-std::int64_t SequenceEditor::caretOffsetAt(QPoint viewportPos) const { return d->caretHit(viewportPos).first; }
+std::int64_t SequenceEditor::caretOffsetAt(QPoint viewportPos) const { return d->caretHit(viewportPos).offset; }
 
 // --- events ------------------------------------------------------------------
 
@@ -629,7 +463,7 @@ void SequenceEditor::paintEvent(QPaintEvent* /*event*/) {
         const std::int64_t rowEnd = std::min(rowStart + per, length);
         const int top = r * d->cellH;
         const qreal baseline = top + d->ascent;
-        const char* bytes = d->text.data() + rowStart;
+        const char* bytes = d->text().data() + rowStart;
         // Columns of the selected part of this row, [a, b).
         const int a = static_cast<int>(std::clamp(selStart, rowStart, rowEnd) - rowStart);
         const int b = static_cast<int>(std::clamp(selEnd, rowStart, rowEnd) - rowStart);
@@ -673,9 +507,10 @@ void SequenceEditor::keyPressEvent(QKeyEvent* event) {
     const bool hasSelection = selectionLength() > 0;
     // Moves the caret to column col of row target (clamped to the text),
     // keeping it at the end of a row it was at the end of.
+    const basepad::SequenceLayout rows = d->layout();
     const auto toRow = [&](std::int64_t target) {
-        target = std::clamp<std::int64_t>(target, 0, length / per);
-        d->moveCaret(target * per + col, shift, col == per);
+        const basepad::CaretPlace place = rows.CaretInRow(target, col, length);
+        d->moveCaret(place.offset, shift, place.rowEnd);
     };
 
     switch (event->key()) {
@@ -711,8 +546,8 @@ void SequenceEditor::keyPressEvent(QKeyEvent* event) {
         if (ctrl) {
             d->moveCaret(length, shift);
         } else {
-            const std::int64_t end = std::min(row * per + per, length);
-            d->moveCaret(end, shift, end == row * per + per);
+            const basepad::CaretPlace end = rows.RowEnd(row, length);
+            d->moveCaret(end.offset, shift, end.rowEnd);
         }
         break;
     default: {

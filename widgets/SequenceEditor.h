@@ -1,7 +1,9 @@
-// The sequence editor: a view over the sequence bytes that stays fast at
+// The sequence editor: a view over a SequenceDocument that stays fast at
 // genome size. Rows are arithmetic (row r starts at residue
 // r * residuesPerRow() + 1), only the visible rows are painted, and an edit
-// costs no more than moving the bytes after it.
+// costs no more than moving the bytes after it. The document holds the text
+// and its undo history; the selection and the scroll position are the
+// view's own, so several editors may show one document.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -13,14 +15,23 @@
 #include <string>
 #include <string_view>
 
-class QUndoStack;
+namespace basepad {
+class SequenceDocument;
+}
 
 class SequenceEditor : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // Shows a new, empty document of its own.
     explicit SequenceEditor(QWidget* parent = nullptr);
+    // Shows `document` (a new one when null).
+    explicit SequenceEditor(std::shared_ptr<basepad::SequenceDocument> document, QWidget* parent = nullptr);
     ~SequenceEditor() override;
+
+    [[nodiscard]] const std::shared_ptr<basepad::SequenceDocument>& document() const;
+    // Shows another document (a new one when null), from its start.
+    void setDocument(std::shared_ptr<basepad::SequenceDocument> document);
 
     // --- text -------------------------------------------------------------
     [[nodiscard]] const std::string& text() const;
@@ -72,18 +83,21 @@ public:
     void paste();
     void setPasteFilter(std::function<std::string(std::string_view)> filter);
 
-    // --- undo -------------------------------------------------------------
+    // --- undo (the document's history) ------------------------------------
     // Each step keeps only the bytes it replaced; typed characters merge into
     // one step while the caret is not moved in between. Up to 100 steps, and
     // no more bytes than the limit (64 MiB unless set): the oldest steps go
-    // first, the newest always stays.
-    [[nodiscard]] QUndoStack* undoStack() const;
+    // first, the newest always stays. Undo and redo bring back this view's
+    // selection of the time.
+    [[nodiscard]] int undoCount() const;  // steps kept, done or undone
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canRedo() const;
     void setUndoByteLimit(std::size_t bytes);
     [[nodiscard]] std::size_t undoBytes() const;
     void undo();
     void redo();
 
-    // --- modified flag (follows the undo stack's clean state, and can be set
+    // --- modified flag (follows the history's clean state, and can be set
     // by the owner, e.g. for result windows) ---------------------------------
     [[nodiscard]] bool isModified() const;
     void setModified(bool modified);
@@ -113,6 +127,7 @@ signals:
     void textChanged();                   // every change of the text
     void selectionChanged();              // caret or selection moved
     void modificationChanged(bool modified);
+    void historyChanged();                // canUndo / canRedo may have changed
     void firstVisibleRowChanged(qint64 row);
     void layoutChanged();                 // residuesPerRow / visibleRows changed
     void keyReleased();

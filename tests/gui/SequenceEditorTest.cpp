@@ -6,11 +6,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUndoStack>
 
 #include <memory>
 #include <string>
 
+#include "documents/SequenceDocument.h"
 #include "widgets/SequenceEditor.h"
 
 Q_DECLARE_METATYPE(std::string)
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(ed->text(), expected);
         QCOMPARE(ed->caretPosition(), expectedCaret);
         QCOMPARE(ed->selectionLength(), 0);
-        QCOMPARE(ed->undoStack()->count(), text == expected ? 0 : 1);
+        QCOMPARE(ed->undoCount(), text == expected ? 0 : 1);
     }
 
     void caretKeys_data() {
@@ -222,7 +222,7 @@ private slots:
         QTest::keyClick(ed.get(), 'G');  // a new step: the caret moved
         QTest::keyClick(ed.get(), Qt::Key_Backspace);
         QCOMPARE(ed->text(), std::string("TTACTT"));
-        QCOMPARE(ed->undoStack()->count(), 3);
+        QCOMPARE(ed->undoCount(), 3);
 
         const struct {
             const char* text;
@@ -242,7 +242,7 @@ private slots:
 
         // An edit after undo drops the redo steps.
         QTest::keyClick(ed.get(), 'a');
-        QVERIFY(!ed->undoStack()->canRedo());
+        QVERIFY(!ed->canRedo());
         QCOMPARE(ed->text(), std::string("TTAGaCTT"));
         // ... as a step of its own, though it follows the G it was typed after.
         ed->undo();
@@ -267,17 +267,17 @@ private slots:
         ed->setUndoByteLimit(250000);
         ed->setText(c);
         ed->setText(g);
-        QCOMPARE(ed->undoStack()->count(), 2);
+        QCOMPARE(ed->undoCount(), 2);
         QVERIFY(ed->isModified());
         ed->setText(t);  // three copies do not fit: the oldest goes
-        QCOMPARE(ed->undoStack()->count(), 2);
+        QCOMPARE(ed->undoCount(), 2);
         QVERIFY(ed->undoBytes() <= 250000);
         QVERIFY(ed->isModified());
         ed->undo();
         QCOMPARE(ed->text(), g);
         ed->undo();
         QCOMPARE(ed->text(), c);
-        QVERIFY(!ed->undoStack()->canUndo());
+        QVERIFY(!ed->canUndo());
         // The loaded text's step is gone, so no state counts as unmodified.
         QVERIFY(ed->isModified());
         ed->redo();
@@ -288,7 +288,7 @@ private slots:
         ed->setModified(false);
         QTest::keyClick(ed.get(), 'A');
         ed->setText(a);
-        QVERIFY(ed->undoStack()->count() <= 3);
+        QVERIFY(ed->undoCount() <= 3);
         ed->undo();
         ed->undo();
         QCOMPARE(ed->text(), t);
@@ -297,7 +297,7 @@ private slots:
         // One step larger than the budget is still undoable.
         ed->setUndoByteLimit(1000);
         ed->setText(c);
-        QCOMPARE(ed->undoStack()->count(), 1);
+        QCOMPARE(ed->undoCount(), 1);
         ed->undo();
         QCOMPARE(ed->text(), t);
         QVERIFY(!ed->isModified());
@@ -400,7 +400,7 @@ private slots:
         QVERIFY(ed->isModified());
         ed->resetText("A");
         QVERIFY(!ed->isModified());
-        QCOMPARE(ed->undoStack()->count(), 0);
+        QCOMPARE(ed->undoCount(), 0);
     }
 
     void rowsAndScrolling() {
@@ -544,7 +544,7 @@ private slots:
         QSignalSpy changes(ed.get(), &SequenceEditor::textChanged);
         ed->setText("ACGT");  // same text: no change, no undo step
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(ed->undoStack()->count(), 0);
+        QCOMPARE(ed->undoCount(), 0);
         ed->setText("GGGGG");
         QCOMPARE(changes.count(), 1);
         QCOMPARE(ed->caretPosition(), 0);
@@ -561,8 +561,41 @@ private slots:
         ed->resetText(std::string(80, 'G'));
         QCOMPARE(ed->firstVisibleRow(), 0);
         QCOMPARE(ed->caretPosition(), 0);
-        QVERIFY(!ed->undoStack()->canUndo());
+        QVERIFY(!ed->canUndo());
         QVERIFY(!ed->isModified());
+    }
+
+    // Two views of one document: each keeps its own selection, follows the
+    // other's edits, and can undo them.
+    void twoEditorsShowOneDocument() {
+        ed->resetText("AAAACCCCGGGG");
+        SequenceEditor other(ed->document());
+        QCOMPARE(other.text(), ed->text());
+        other.setSelection(8, 10);  // the first two G
+        QSignalSpy changes(&other, &SequenceEditor::textChanged);
+        ed->setSelection(4, 4);
+        QTest::keyClicks(ed.get(), "tt");
+        QCOMPARE(other.text(), std::string("AAAAttCCCCGGGG"));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(other.selectedText(), std::string("GG"));
+        QCOMPARE(ed->caretPosition(), 6);
+
+        other.undo();
+        QCOMPARE(ed->text(), std::string("AAAACCCCGGGG"));
+        QCOMPARE(ed->caretPosition(), 4);  // the typing view gets its selection back
+        QCOMPARE(other.selectedText(), std::string("GG"));
+        QVERIFY(!ed->isModified());
+        other.redo();
+        QCOMPARE(ed->text(), std::string("AAAAttCCCCGGGG"));
+
+        // A document given later replaces the shown one, from its start.
+        auto fresh = std::make_shared<basepad::SequenceDocument>();
+        fresh->ResetText("TTT");
+        other.setDocument(fresh);
+        QCOMPARE(other.text(), std::string("TTT"));
+        QCOMPARE(other.caretPosition(), 0);
+        QTest::keyClick(ed.get(), 'a');
+        QCOMPARE(other.text(), std::string("TTT"));
     }
 
     void paintsTheSelectionInItsCells() {

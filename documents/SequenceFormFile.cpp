@@ -1,0 +1,184 @@
+// The sequence windows' file commands: names, loading, saving, and the
+// question before a modified window goes.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "documents/RecordForm.h"
+#include "documents/SequenceDocument.h"
+#include "documents/SequenceForm.h"
+#include "documents/Topology.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/ReportPrinter.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+// A file this program wrote: saving over it loses nothing.
+bool IsNativeText(std::string_view text) { return text.starts_with("Created by Basepad, Date: "); }
+
+// The file (already read as a regular file) starts with the native header.
+bool IsNativeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsNativeText(file.read(26).toStdString());
+}
+
+// Up to this many records open a window each; more go through the record list.
+constexpr std::size_t kRecordsWithoutList = 5;
+
+}  // namespace
+
+QString FileNamePart(const QString& path) {
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    return path.mid(cut + 1);
+}
+
+void TSequenceForm::SetDocumentName(const QString& name) {
+    FileName = name;
+    savesInPlace_ = true;
+    recordIndex_ = 0;
+    setWindowTitle(traits_.captionPrefix + FileNamePart(name));
+}
+
+void TSequenceForm::SetRecordName(const QString& path, std::size_t index, std::size_t count) {
+    SetDocumentName(path);
+    savesInPlace_ = false;
+    recordIndex_ = index;
+    setWindowTitle(windowTitle() + QStringLiteral(" [%1/%2]").arg(index).arg(count));
+}
+
+QString TSequenceForm::SuggestedSavePath() const {
+    if (FileName.isEmpty() || FileName == kUntitled) return {};
+    if (savesInPlace_) return FileName;
+    const QFileInfo file(FileName);
+    QString name = file.completeBaseName();
+    if (recordIndex_ > 0) name += QStringLiteral("_%1").arg(recordIndex_);
+    return file.dir().filePath(name + u'.' + SaveDialog.defaultExtension);
+}
+
+void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
+    SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
+    // Megabytes of feature table go into the document as they are; only
+    // their head becomes text for the field.
+    editingDescription_ = true;
+    document_->SetDescription(std::move(record.description));
+    editingDescription_ = false;
+    ShowDescription();
+    Memo2->resetText(std::move(record.sequence));
+    UpdateLineNumbers();
+    ShowLength();
+    Memo2->setFocus();
+    SetModified(false);
+}
+
+bool TSequenceForm::LoadSequenceFile(const QString& path) {
+    std::optional<std::vector<basepad::SequenceRecord>> read =
+        basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
+                                  basepad::FileSources::RegularOnly);
+    if (!read) {
+        AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
+                                QMessageBox::Ok, QMessageBox::NoIcon);
+        return false;
+    }
+    const bool native = IsNativeFile(path);
+    std::vector<basepad::SequenceRecord> records = std::move(*read);
+    std::vector<std::size_t> chosen(records.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+    if (records.size() > kRecordsWithoutList) {
+        TRecordForm list(FileNamePart(path), records, this);
+        const int answer = AppPrompts().execDialog(&list);
+        if (answer == QDialog::Accepted) chosen = list.SelectedRecords();
+        if (answer == QDialog::Rejected || chosen.empty()) {
+            // A window made just for this file goes again.
+            if (FileName.isEmpty() && IsEmpty()) CloseWindow();
+            return false;
+        }
+    }
+    // Each record in a window of its own, named after the file and the
+    // record; none of them is saved over the file.
+    TSequenceForm* target = this;
+    for (const std::size_t i : chosen) {
+        if (!target) target = Host().CreateSequenceForm(Kind());
+        if (records.size() == 1) {
+            target->SetDocumentName(path);
+            target->savesInPlace_ = native;
+        } else {
+            target->SetRecordName(path, i + 1, records.size());
+        }
+        target->ShowRecord(std::move(records[i]));
+        target = nullptr;
+    }
+    return true;
+}
+
+bool TSequenceForm::SaveSequenceFile(const QString& path) {
+    // The header's length is the one the window shows: none before the text
+    // has ever changed.
+    const basepad::SequenceDocument& document = *document_;
+    const std::string bytes =
+        basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
+                                 lengthShown_ ? std::to_string(document.Length()) : std::string(),
+                                 document.Text());
+    // Written beside the old file and renamed over it, so a failed write
+    // leaves the old file as it was.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                             static_cast<qint64>(bytes.size()) &&
+                         file.commit();
+    if (!written)
+        AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
+                                QMessageBox::Ok, QMessageBox::NoIcon);
+    return written;
+}
+
+void TSequenceForm::FileNew() { Host().NewSequenceForm(Kind()); }
+
+void TSequenceForm::FileOpen() {
+    const QString path = AppPrompts().getOpenFileName(this, OpenDialog1);
+    if (path.isEmpty()) return;
+    TSequenceForm* target = IsEmpty() ? this : Host().CreateSequenceForm(Kind());
+    target->LoadSequenceFile(path);
+}
+
+bool TSequenceForm::FileSave() {
+    // Writing the native format over a GenBank or FASTA file would lose its
+    // annotations or its other records.
+    if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
+    if (!SaveSequenceFile(FileName)) return false;
+    SetModified(false);
+    return true;
+}
+
+bool TSequenceForm::FileSaveAs() {
+    SaveDialog.initialPath = SuggestedSavePath();
+    const QString path = AppPrompts().getSaveFileName(this, SaveDialog);
+    if (path.isEmpty() || !SaveSequenceFile(path)) return false;
+    SetDocumentName(path);
+    SetModified(false);
+    return true;
+}
+
+bool TSequenceForm::ConfirmSave() {
+    if (!IsModified()) return true;
+    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confimation"),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                    QMessageBox::Question)) {
+    case QMessageBox::Yes:
+        // A save that did not happen keeps the window open.
+        return FileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
