@@ -46,7 +46,8 @@ struct EditEvent {
     TextEdit edit;  // as it happened to the text (an undo reports the reverse edit)
     EditCause cause = EditCause::Edit;
     // The view that made the edit (also for its undo and redo, whoever asks
-    // for them); null for edits made without a view.
+    // for them); null for edits made without a view. Only ever compared: a
+    // view that has gone leaves its steps behind.
     const void* view = nullptr;
     // The selection the step recorded for `view`: after the edit for Edit and
     // Redo, before it for Undo.
