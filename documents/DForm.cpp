@@ -18,6 +18,7 @@
 #include "restriction/DigestForm.h"
 #include "platform/FormHost.h"
 #include "pcr/PCRForm.h"
+#include "pcr/PrimerDesign.h"
 #include "pcr/pwindow.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
@@ -106,6 +107,9 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
     AddSeparator(PCRPrimers1, "N15");
     EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
+    Primers = new PrimerDesign(this, [this] {
+        return PrimerSequence{Memo2->text(), Memo2->selectionStart(), Memo2->selectionLength()};
+    });
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
     CLose1->setShortcuts(QKeySequence::Close);
@@ -310,11 +314,11 @@ void TDNAForm::StartSelection1Click() { StandardParameters1Click(); }
 
 void TDNAForm::N13Click() { StandardParameters1Click(); }
 
-void TDNAForm::StandardParameters1Click() { RunPrimerDialog(*this, basepad::PresetKind::Standard); }
+void TDNAForm::StandardParameters1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Standard); }
 
-void TDNAForm::HighString1Click() { RunPrimerDialog(*this, basepad::PresetKind::Higher); }
+void TDNAForm::HighString1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Higher); }
 
-void TDNAForm::LowerStringency1Click() { RunPrimerDialog(*this, basepad::PresetKind::Lower); }
+void TDNAForm::LowerStringency1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Lower); }
 
 void TDNAForm::EvaluateaPrimer1Click() {
     // Each use opens another evaluation window; they go with this window.

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "documents/SequenceForm.h"
-#include "pcr/PrimerScan.h"
+
+class PrimerDesign;
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -39,8 +40,9 @@ public:
     QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
     QAction* Digest1;
 
-    // Primer design parameters and scan state of this window.
-    basepad::PrimerParameters PrimerParameters;
+    // The primer parameters of this window and what its scans leave; all the
+    // primer windows know of this window.
+    PrimerDesign* Primers;
 
 public slots:
     void CLose1Click();

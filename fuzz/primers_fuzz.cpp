@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (input.ConsumeBool()) *field = input.ConsumeIntegral<std::int32_t>();
     params.HighEndStability = input.ConsumeBool();
     params.WithinSelection = input.ConsumeBool();
-    params.ForwardCount = input.ConsumeIntegralInRange<std::int64_t>(0, 1 << 20);
+    PrimerScanState state;
+    state.ForwardCount = input.ConsumeIntegralInRange<std::int64_t>(0, 1 << 20);
     const std::int64_t selStart = input.ConsumeIntegral<std::int64_t>();
     const std::int64_t selLength = input.ConsumeIntegral<std::int64_t>();
     const bool answer = input.ConsumeBool();
@@ -33,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScanRegion chosen = ChooseScanRegion(params, length, selStart, selLength, [answer] { return answer; });
     FUZZ_CHECK(chosen.start >= 1 && chosen.length >= 0 && chosen.start - 1 + chosen.length <= length);
 
-    const std::int64_t firstForward = params.ForwardCount + 1, firstReverse = params.ReverseCount + 1;
+    const std::int64_t firstForward = state.ForwardCount + 1, firstReverse = state.ReverseCount + 1;
     std::int64_t nextForward = firstForward, nextReverse = firstReverse;
     bool reverseSeen = false;
     ScanPrimers(
-        text, useFree ? free : chosen, params,
+        text, useFree ? free : chosen, params, state,
         [&](const PrimerCandidate& c) {
             FUZZ_CHECK(!reverseSeen && !c.reverse && c.number == nextForward++);
             // The end adjustment may reach a little past the region, never past
             // the text; a PrimerLength below 1 walks on to the text's end.
             const std::int64_t fromEnd =
-                params.PrimerLength >= 1 ? params.RegionStart + params.RegionLength : length + 1;
-            FUZZ_CHECK(c.from >= params.RegionStart && c.from < fromEnd && c.to <= length + 1);
+                params.PrimerLength >= 1 ? state.RegionStart + state.RegionLength : length + 1;
+            FUZZ_CHECK(c.from >= state.RegionStart && c.from < fromEnd && c.to <= length + 1);
             // A PrimerLength below 1 gives the rules' empty candidates.
             FUZZ_CHECK(static_cast<std::int64_t>(c.sequence.size()) == std::max<std::int64_t>(0, c.length) &&
                        c.to - c.from == c.length);
@@ -52,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](const PrimerCandidate& c) {
             reverseSeen = true;
             FUZZ_CHECK(c.reverse && c.number == nextReverse++);
-            FUZZ_CHECK(c.from <= params.RegionStart + params.RegionLength && c.to >= params.RegionStart - 1);
+            FUZZ_CHECK(c.from <= state.RegionStart + state.RegionLength && c.to >= state.RegionStart - 1);
             FUZZ_CHECK(c.from - c.to == c.length);
         });
-    FUZZ_CHECK(params.ForwardCount == nextForward - 1 && params.ReverseCount == nextReverse - 1);
-    FUZZ_CHECK(params.RegionStart >= 1 && params.RegionLength >= 0 && params.RegionStart - 1 + params.RegionLength <= length);
+    FUZZ_CHECK(state.ForwardCount == nextForward - 1 && state.ReverseCount == nextReverse - 1);
+    FUZZ_CHECK(state.RegionStart >= 1 && state.RegionLength >= 0 && state.RegionStart - 1 + state.RegionLength <= length);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -17,114 +16,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <vector>
 
-#include "common/Convert.h"
-#include "documents/DForm.h"
+#include "pcr/PairTable.h"
 #include "pcr/Pairlist.h"
-#include "pcr/Thermodynamics.h"
+#include "pcr/PrimerDesign.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
-#include "widgets/SequenceEditor.h"
 
 using basepad::PrimerCandidate;
-
-// ---------------------------------------------------------------- the rows
-
-PrimerListModel::PrimerListModel(bool reverse, QObject* parent) : QAbstractTableModel(parent), reverse_(reverse) {}
-
-void PrimerListModel::Append(const PrimerCandidate& c) {
-    rows_.push_back({c.number, c.from, text_.size(), static_cast<std::int32_t>(c.length), c.tm ? *c.tm : kNoTm,
-                     static_cast<std::uint32_t>(c.sequence.size()), c.deltaG});
-    text_ += c.sequence;
-}
-
-void PrimerListModel::Commit() {
-    const int size = static_cast<int>(std::min<std::size_t>(rows_.size(), INT_MAX));
-    if (size == committed_) return;
-    beginInsertRows({}, committed_, size - 1);
-    committed_ = size;
-    endInsertRows();
-}
-
-PrimerCandidate PrimerListModel::Candidate(int row) const {
-    const Row& r = rows_[static_cast<std::size_t>(row)];
-    PrimerCandidate c;
-    c.reverse = reverse_;
-    c.number = r.number;
-    c.sequence = text_.substr(r.offset, r.sequenceLength);
-    c.length = r.length;
-    c.from = r.from;
-    c.to = reverse_ ? r.from - r.length : r.from + r.length;
-    if (r.tm != kNoTm) c.tm = r.tm;
-    c.deltaG = r.deltaG;
-    return c;
-}
-
-std::vector<std::string> PrimerListModel::Cells(int row) const {
-    std::vector<std::string> cells = basepad::CandidateCells(Candidate(row));
-    if (const auto edited = editedNumbers_.constFind(row); edited != editedNumbers_.cend())
-        cells[0] = edited->toStdString();
-    return cells;
-}
-
-std::vector<basepad::PairingRow> PrimerListModel::PairingRows() const {
-    std::vector<basepad::PairingRow> out;
-    out.reserve(static_cast<std::size_t>(committed_));
-    for (int i = 0; i < committed_; ++i) {
-        const Row& r = rows_[static_cast<std::size_t>(i)];
-        out.push_back({r.from, r.length, r.tm == kNoTm ? std::nullopt : std::optional<std::int32_t>(r.tm)});
-    }
-    return out;
-}
-
-std::string_view PrimerListModel::Sequence(int row) const {
-    const Row& r = rows_[static_cast<std::size_t>(row)];
-    return std::string_view(text_).substr(r.offset, r.sequenceLength);
-}
-
-std::optional<std::int32_t> PrimerListModel::Tm(int row) const {
-    const std::int32_t tm = rows_[static_cast<std::size_t>(row)].tm;
-    return tm == kNoTm ? std::nullopt : std::optional<std::int32_t>(tm);
-}
-
-int PrimerListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : committed_; }
-
-int PrimerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 7; }
-
-QVariant PrimerListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= committed_) return {};
-    if (role == Qt::TextAlignmentRole && index.column() == 3) return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    return QString::fromStdString(Cells(index.row())[static_cast<std::size_t>(index.column())]);
-}
-
-QVariant PrimerListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return {};
-    if (role == Qt::TextAlignmentRole && section == 3) return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole) return {};
-    static const char* const titles[] = {"No.", nullptr, "Length", "From", "To", "Tm", "Delta G"};
-    if (section == 1) return reverse_ ? QStringLiteral("Reverse Primer List") : QStringLiteral("Forward Primer List");
-    return section >= 0 && section < 7 ? QString::fromLatin1(titles[section]) : QVariant();
-}
-
-Qt::ItemFlags PrimerListModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    // The number may be edited in place, as in any report list; nothing reads it back.
-    if (index.column() == 0) f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool PrimerListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || index.column() != 0 || index.row() >= committed_) return false;
-    editedNumbers_[index.row()] = value.toString();
-    emit dataChanged(index, index);
-    return true;
-}
 
 // ---------------------------------------------------------------- the scan
 
@@ -137,6 +43,7 @@ struct ScanJob {
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
     std::atomic<std::int64_t> done{0}, total{0};
+    std::exception_ptr error;  // what ended the scan, when it failed
     std::thread thread;
 };
 
@@ -176,7 +83,8 @@ QTableView* MakeList(QWidget* parent, const char* name, PrimerListModel* model) 
 
 }  // namespace
 
-TPCRList::TPCRList(TDNAForm* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+TPCRList::TPCRList(PrimerDesign* design, QWidget* parent)
+    : QWidget(parent), design_(design), finder_(&basepad::FindPrimerCandidates) {
     setObjectName(QStringLiteral("PCRList"));
     setWindowTitle(QStringLiteral("PCR Primer List"));
     ForwardRows = new PrimerListModel(false, this);
@@ -263,9 +171,9 @@ TPCRList::TPCRList(TDNAForm* owner, QWidget* parent) : QWidget(parent), owner_(o
     connect(StopButton, &QPushButton::clicked, this, &TPCRList::StopScan);
 
     // The list goes with its DNA window. The close is queued: the DNA window
-    // is half destroyed when it signals, and the frame may be going too.
-    if (owner)
-        connect(owner, &QObject::destroyed, this,
+    // is half destroyed when its design signals, and the frame may be going too.
+    if (design)
+        connect(design, &QObject::destroyed, this,
                 [this] { QMetaObject::invokeMethod(this, &TPCRList::CloseWindow, Qt::QueuedConnection); });
 }
 
@@ -276,10 +184,9 @@ TPCRList::~TPCRList() {
     }
 }
 
-void TPCRList::StartScan(const std::string& text, basepad::ScanRegion region,
+void TPCRList::StartScan(std::string_view text, basepad::ScanRegion region,
                          const basepad::PrimerParameters& params) {
     StopScan();
-    region_ = region;
     // The thread gets its own copy of the region's text (and the two letters
     // after it that a lengthened forward window may take in), so the window
     // stays editable while it runs. A negative primer length walks past the
@@ -299,29 +206,46 @@ void TPCRList::StartScan(const std::string& text, basepad::ScanRegion region,
     }
 
     auto job = std::make_shared<ScanJob>();
+    ++runningScans_;
+    try {
+        job->thread = std::thread([job, piece = std::move(piece), local, scanParams = params, shift,
+                                   find = finder_] {
+            const auto keep = [&job, shift](std::vector<PrimerCandidate> ScanJob::*list) {
+                return [&job, shift, list](const PrimerCandidate& c) {
+                    PrimerCandidate moved = c;
+                    moved.from += shift;
+                    moved.to += shift;
+                    const std::lock_guard lock(job->mutex);
+                    ((*job).*list).push_back(std::move(moved));
+                };
+            };
+            // Nothing may escape the thread: a failure (a chromosome's rows
+            // running out of memory, say) ends the scan and goes to the
+            // window, which shows it.
+            try {
+                find(piece, local, scanParams, keep(&ScanJob::forward), keep(&ScanJob::reverse),
+                     [&job](std::int64_t done, std::int64_t total) {
+                         job->done = done;
+                         job->total = total;
+                         return !job->stop.load();
+                     });
+            } catch (...) {
+                const std::lock_guard lock(job->mutex);
+                job->error = std::current_exception();
+            }
+            job->finished = true;
+            --runningScans_;
+        });
+    } catch (...) {
+        --runningScans_;
+        throw;
+    }
     job_ = job;
+    region_ = region;
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Examineallpossiblepairs1->setEnabled(false);
     Choosebestpairs1->setEnabled(false);
-    job->thread = std::thread([job, piece = std::move(piece), local, scanParams = params, shift]() mutable {
-        const auto keep = [&job, shift](std::vector<PrimerCandidate> ScanJob::*list) {
-            return [&job, shift, list](const PrimerCandidate& c) {
-                PrimerCandidate moved = c;
-                moved.from += shift;
-                moved.to += shift;
-                const std::lock_guard lock(job->mutex);
-                ((*job).*list).push_back(std::move(moved));
-            };
-        };
-        basepad::ScanPrimers(piece, local, scanParams, keep(&ScanJob::forward), keep(&ScanJob::reverse),
-                             [&job](std::int64_t done, std::int64_t total) {
-                                 job->done = done;
-                                 job->total = total;
-                                 return !job->stop.load();
-                             });
-        job->finished = true;
-    });
     rowTimer_->start();
     QTimer::singleShot(kProgressDelayMs, this, [this, job] {
         if (job_ == job) ScanBar->show();
@@ -355,6 +279,24 @@ void TPCRList::TakeRows() {
     }
 }
 
+namespace {
+
+// Shows why a scan ended early; the rows it found stay in the lists.
+void ReportScanFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        AppPrompts().messageBox(QApplication::activeWindow(),
+                                QStringLiteral("Not enough memory to go on with the primer scan. "
+                                               "The primers found so far are listed."),
+                                QGuiApplication::applicationDisplayName(), QMessageBox::Ok, QMessageBox::Critical);
+    } catch (...) {
+        ReportCurrentException();
+    }
+}
+
+}  // namespace
+
 void TPCRList::FinishScan() {
     // Whatever the thread left before it ended.
     std::shared_ptr<ScanJob> job = std::move(job_);
@@ -370,15 +312,22 @@ void TPCRList::FinishScan() {
     Examineallpossiblepairs1->setEnabled(true);
     Choosebestpairs1->setEnabled(true);
     emit ScanFinished();
+    if (job->error) ReportScanFailure(job->error);
+}
+
+void TPCRList::Number(PrimerCandidate& candidate) {
+    (design_ ? design_->ScanState : orphanNumbers_).Number(candidate);
 }
 
 void TPCRList::AddForwardCandidate(PrimerCandidate candidate) {
-    candidate.number = owner_ ? ++owner_->PrimerParameters.ForwardCount : ++orphanForward_;
+    candidate.reverse = false;
+    Number(candidate);
     ForwardRows->Append(candidate);
 }
 
 void TPCRList::AddReverseCandidate(PrimerCandidate candidate) {
-    candidate.number = owner_ ? ++owner_->PrimerParameters.ReverseCount : ++orphanReverse_;
+    candidate.reverse = true;
+    Number(candidate);
     ReverseRows->Append(candidate);
 }
 
@@ -413,12 +362,12 @@ void TPCRList::ChooseBestPairs() { Pair(basepad::PairRule::Best); }
 
 void TPCRList::Pair(basepad::PairRule rule) {
     if (IsScanning()) return;
-    const std::int32_t product = owner_ ? owner_->PrimerParameters.ProductLength : 0;
+    const std::int32_t product = design_ ? design_->PrimerParameters.ProductLength : 0;
     // All pairs of two genome-wide lists take a second or two.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PairTable table = MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product);
     QApplication::restoreOverrideCursor();
-    auto* pairs = new TPairList(this, std::move(table));
+    auto* pairs = new TPairList({ForwardRows, ReverseRows, region_}, std::move(table));
     pairs->resize(802, 391);
     Host().AddChildWindow(pairs);
 }
@@ -426,29 +375,26 @@ void TPCRList::Pair(basepad::PairRule rule) {
 void TPCRList::closeEvent(QCloseEvent* event) {
     // FormClose: the next scan of the DNA window numbers its rows from 1.
     StopScan();
-    if (owner_) {
-        owner_->PrimerParameters.ForwardCount = 0;
-        owner_->PrimerParameters.ReverseCount = 0;
-    }
+    if (design_) design_->ScanState.ResetNumbers();
     event->accept();
 }
 
 void TPCRList::CloseWindow() { CloseHostedWindow(this); }
 
-void CloseHostedWindow(QWidget* window) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
-    else window->close();
-}
-
-void ScanPrimers(TDNAForm& form, TPCRList& list) {
-    const SequenceEditor* editor = form.Memo2;
+void ScanPrimers(PrimerDesign& design, TPCRList& list) {
+    const PrimerSequence sequence = design.Sequence();
+    const QPointer<PrimerDesign> designAlive = &design;
+    const QPointer<TPCRList> listAlive = &list;
     const basepad::ScanRegion region = basepad::ChooseScanRegion(
-        form.PrimerParameters, editor->length(), editor->selectionStart(), editor->selectionLength(), [&list] {
+        design.PrimerParameters, static_cast<std::int64_t>(sequence.text.size()), sequence.selectionStart,
+        sequence.selectionLength, [&list] {
             return AppPrompts().messageBox(&list, QStringLiteral("Search entire sequence instead?"),
                                            QStringLiteral("Confimation"), QMessageBox::Yes | QMessageBox::No,
                                            QMessageBox::Question) == QMessageBox::Yes;
         });
-    form.PrimerParameters.RegionStart = region.start;
-    form.PrimerParameters.RegionLength = region.length;
-    list.StartScan(editor->text(), region, form.PrimerParameters);
+    // The question runs an event loop, in which either window may have gone.
+    if (!designAlive || !listAlive) return;
+    design.ScanState.RegionStart = region.start;
+    design.ScanState.RegionLength = region.length;
+    list.StartScan(design.Sequence().text, region, design.PrimerParameters);
 }

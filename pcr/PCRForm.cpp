@@ -9,12 +9,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "documents/DForm.h"
 #include "pcr/ListForm.h"
+#include "pcr/PrimerDesign.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
-#include "widgets/SequenceEditor.h"
 
 namespace {
 
@@ -147,18 +146,8 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
 
-    // The designed texts, which Standard Condition brings back.
-    Edit1->setText(QStringLiteral("20"));
-    Edit2->setText(QStringLiteral("50"));
-    Edit12->setText(QStringLiteral("250"));
-    Edit10->setText(QStringLiteral("20"));
-    Edit3->setText(QStringLiteral("500"));
-    Edit4->setText(QStringLiteral("55"));
-    Edit6->setText(QStringLiteral("7"));
-    Edit5->setText(QStringLiteral("5"));
-    Edit7->setText(QStringLiteral("4"));
-    Edit8->setText(QStringLiteral("55"));
-    Edit9->setText(QStringLiteral("5"));
+    // The designed texts are the defaults, which Standard Condition brings back.
+    LoadParameterDialog(basepad::PrimerParameters{});
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &TPCRform::Button2Click);
@@ -211,19 +200,8 @@ void TPCRform::StoreParameterDialog(basepad::PrimerParameters& params) const {
 void TPCRform::Button2Click() { reject(); }
 
 void TPCRform::Button3Click() {
-    Edit1->setText(QStringLiteral("20"));
-    Edit2->setText(QStringLiteral("50"));
-    Edit3->setText(QStringLiteral("500"));
-    Edit4->setText(QStringLiteral("55"));
-    Edit5->setText(QStringLiteral("5"));
-    Edit6->setText(QStringLiteral("7"));
-    Edit7->setText(QStringLiteral("4"));
-    Edit8->setText(QStringLiteral("55"));
-    Edit9->setText(QStringLiteral("5"));
-    Edit10->setText(QStringLiteral("20"));
-    Edit12->setText(QStringLiteral("250"));
+    LoadParameterDialog(basepad::PrimerParameters{});
     (hasSelection_ ? RadioButton1 : RadioButton2)->setChecked(true);
-    RadioButton3->setChecked(true);
 }
 
 void TPCRform::RadioButton1Click() { RadioButton1->setChecked(true); }
@@ -231,21 +209,22 @@ void TPCRform::RadioButton2Click() { RadioButton2->setChecked(true); }
 void TPCRform::RadioButton3Click() { RadioButton3->setChecked(true); }
 void TPCRform::RadioButton4Click() { RadioButton4->setChecked(true); }
 
-void RunPrimerDialog(TDNAForm& form, basepad::PresetKind preset) {
-    const bool hasSelection = form.Memo2->selectionLength() > 0;
-    TPCRform dialog(hasSelection, &form);
-    dialog.LoadParameterDialog(form.PrimerParameters);
+void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
+    QWidget* window = design.Window();
+    const bool hasSelection = design.Sequence().selectionLength > 0;
+    TPCRform dialog(hasSelection, window);
+    dialog.LoadParameterDialog(design.PrimerParameters);
     dialog.ApplyPreset(basepad::Preset(preset));
     (hasSelection ? dialog.RadioButton1 : dialog.RadioButton2)->setChecked(true);
-    form.PrimerParameters.WithinSelection = hasSelection;
+    design.PrimerParameters.WithinSelection = hasSelection;
     const int result = AppPrompts().execDialog(&dialog);
     // Cancel and the close box store the fields too; a field that is not an
     // integer ends the command here.
-    dialog.StoreParameterDialog(form.PrimerParameters);
+    dialog.StoreParameterDialog(design.PrimerParameters);
     if (result != QDialog::Accepted) return;
-    form.repaint();
-    auto* list = new TPCRList(&form);
+    if (window) window->repaint();
+    auto* list = new TPCRList(&design);
     list->resize(636, 509);
     Host().AddChildWindow(list);
-    ScanPrimers(form, *list);
+    ScanPrimers(design, *list);
 }

@@ -5,18 +5,19 @@
 
 #include <QDialog>
 
-#include "pcr/PrimerScan.h"
+#include "pcr/PrimerParameters.h"
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TDNAForm;
+class PrimerDesign;
 
 class TPCRform : public QDialog {
     Q_OBJECT
 
 public:
-    // `hasSelection` is what Standard Condition sets the region radio from.
+    // The fields start with the default parameters. `hasSelection` is what
+    // Standard Condition sets the region radio from.
     explicit TPCRform(bool hasSelection, QWidget* parent = nullptr);
 
     void LoadParameterDialog(const basepad::PrimerParameters& params);
@@ -57,5 +58,5 @@ private:
     bool hasSelection_;
 };
 
-// The dialog flow of the PCRPrimers menu on `form`.
-void RunPrimerDialog(TDNAForm& form, basepad::PresetKind preset);
+// The dialog flow of the PCRPrimers menu on the DNA window of `design`.
+void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset);

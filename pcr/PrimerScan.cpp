@@ -229,10 +229,10 @@ ScanRegion ChooseScanRegion(const PrimerParameters& params, std::int64_t sequenc
 
 namespace {
 
-void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-          const std::function<void(const PrimerCandidate&)>& onForward,
-          const std::function<void(const PrimerCandidate&)>& onReverse, bool twoThreads,
-          const ScanProgress& progress) {
+// Numbers the rows from *state when it is given.
+ScanRegion Scan(std::string_view sequence, ScanRegion region, const PrimerParameters& params, PrimerScanState* state,
+                const CandidateSink& onForward, const CandidateSink& onReverse, bool twoThreads,
+                const ScanProgress& progress) {
     // The region is cut to the text (ChooseScanRegion always gives a region
     // inside it), which keeps every position below far from overflow.
     const auto textLength = static_cast<std::int64_t>(sequence.size());
@@ -244,12 +244,15 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
     }
     if (s > textLength) s = textLength + 1;
     n = std::min(n, textLength - s + 1);
-    params.RegionStart = s;
-    params.RegionLength = n;
+    const ScanRegion cut{s, n};
+    if (state) {
+        state->RegionStart = s;
+        state->RegionLength = n;
+    }
 
     // A buffer whose Tm cannot be computed fails every window.
     const auto buffer = PcrBufferTerms(params.TrisMM, params.SaltMM, params.PrimerNM);
-    if (!buffer) return;
+    if (!buffer) return cut;
     const std::int64_t L = params.PrimerLength;
     // After an accepted window the walk skips L div 2 + 1 positions. With a
     // PrimerLength of -2 or less that would stand still or walk backwards, so
@@ -283,7 +286,7 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
                 continue;
             }
             PrimerCandidate row = forwardTest.Row(p, q);
-            row.number = ++params.ForwardCount;
+            if (state) state->Number(row);
             row.from = p;
             row.to = p + q;
             onForward(row);
@@ -305,7 +308,7 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
             }
             PrimerCandidate row = reverseTest.Row(b, q);
             row.reverse = true;
-            row.number = ++params.ReverseCount;
+            if (state) state->Number(row);
             row.from = s + n - b;
             row.to = row.from - q;
             onReverse(row);
@@ -314,47 +317,46 @@ void Scan(std::string_view sequence, ScanRegion region, PrimerParameters& params
         return true;
     };
     if (!twoThreads) {
-        if (!forwardWalk() || !reverseWalk()) return;
+        if (!forwardWalk() || !reverseWalk()) return cut;
         if (progress) progress(forwardWindows + reverseWindows, forwardWindows + reverseWindows);
-        return;
+        return cut;
     }
     auto reverseDone = std::async(std::launch::async, reverseWalk);
     forwardWalk();
     reverseDone.get();
+    return cut;
 }
 
 }  // namespace
 
-void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-                 const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse, const ScanProgress& progress) {
-    Scan(sequence, region, params, onForward, onReverse, false, progress);
+ScanRegion FindPrimerCandidates(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                                const CandidateSink& onForward, const CandidateSink& onReverse,
+                                const ScanProgress& progress) {
+    return Scan(sequence, region, params, nullptr, onForward, onReverse, false, progress);
 }
 
-void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-                             const std::function<void(const PrimerCandidate&)>& onForward,
-                             const std::function<void(const PrimerCandidate&)>& onReverse) {
-    Scan(sequence, region, params, onForward, onReverse, true, {});
+void ScanPrimers(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                 PrimerScanState& state, const CandidateSink& onForward, const CandidateSink& onReverse,
+                 const ScanProgress& progress) {
+    Scan(sequence, region, params, &state, onForward, onReverse, false, progress);
 }
 
-const PrimerPreset& Preset(PresetKind kind) {
-    static const PrimerPreset standard{};
-    static const PrimerPreset higher{60, 5, 4, 7, std::nullopt};
-    static const PrimerPreset lower{std::nullopt, 10, std::nullopt, 4, false};
-    switch (kind) {
-        case PresetKind::Higher: return higher;
-        case PresetKind::Lower: return lower;
-        case PresetKind::Standard: break;
-    }
-    return standard;
+void ScanPrimers(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                 const CandidateSink& onForward, const CandidateSink& onReverse, const ScanProgress& progress) {
+    PrimerScanState state;
+    Scan(sequence, region, params, &state, onForward, onReverse, false, progress);
 }
 
-void ApplyPreset(const PrimerPreset& preset, PrimerParameters& params) {
-    if (preset.TargetTm) params.TargetTm = *preset.TargetTm;
-    if (preset.TmTolerance) params.TmTolerance = *preset.TmTolerance;
-    if (preset.DimerLimit) params.DimerLimit = *preset.DimerLimit;
-    if (preset.EndUniqueness) params.EndUniqueness = *preset.EndUniqueness;
-    if (preset.HighEndStability) params.HighEndStability = *preset.HighEndStability;
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                             PrimerScanState& state, const CandidateSink& onForward,
+                             const CandidateSink& onReverse) {
+    Scan(sequence, region, params, &state, onForward, onReverse, true, {});
+}
+
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                             const CandidateSink& onForward, const CandidateSink& onReverse) {
+    PrimerScanState state;
+    Scan(sequence, region, params, &state, onForward, onReverse, true, {});
 }
 
 }  // namespace basepad

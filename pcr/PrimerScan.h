@@ -1,4 +1,5 @@
-// Primer parameters, the candidate scan and the stringency presets.
+// The primer candidate scan: the region it walks, the rows it finds and how
+// they are numbered.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace basepad {
+#include "pcr/PrimerParameters.h"
 
-struct PrimerParameters {
-    std::int32_t TrisMM = 20;
-    std::int32_t SaltMM = 50;
-    std::int32_t PrimerNM = 250;
-    std::int32_t PrimerLength = 20;
-    std::int32_t ProductLength = 500;
-    std::int32_t TargetTm = 55;
-    std::int32_t TmTolerance = 7;
-    std::int32_t DimerLimit = 5;
-    std::int32_t HairpinLimit = 4;  // stored and edited; no test reads it
-    std::int32_t GCContent = 55;
-    bool HighEndStability = true;
-    std::int32_t EndUniqueness = 5;
-    bool WithinSelection = false;
-    std::int64_t RegionStart = 0;   // 1-based start of the region last scanned
-    std::int64_t RegionLength = 0;
-    std::int64_t ForwardCount = 0;  // number of the last forward candidate
-    std::int64_t ReverseCount = 0;
-};
+namespace basepad {
 
 // One accepted candidate, i.e. one row of a primer list.
 struct PrimerCandidate {
@@ -40,6 +23,23 @@ struct PrimerCandidate {
     std::int64_t to = 0;         // one beyond the 3' end (from + q or from - q)
     std::optional<std::int32_t> tm;
     double deltaG = 0;
+};
+
+// What the scans of one sequence leave behind: the region scanned last and
+// the numbers given to the last forward and reverse rows. The numbers go on
+// from scan to scan until ResetNumbers (a primer list of the window closes).
+struct PrimerScanState {
+    std::int64_t RegionStart = 0;  // 1-based
+    std::int64_t RegionLength = 0;
+    std::int64_t ForwardCount = 0;
+    std::int64_t ReverseCount = 0;
+
+    // Gives `candidate` the next number of its strand. A forward and a
+    // reverse row may be numbered at the same time on two threads.
+    void Number(PrimerCandidate& candidate) {
+        candidate.number = candidate.reverse ? ++ReverseCount : ++ForwardCount;
+    }
+    void ResetNumbers() { ForwardCount = ReverseCount = 0; }
 };
 
 // The row's seven cells as the list shows them: No., sequence, Length, From,
@@ -57,40 +57,38 @@ struct ScanRegion {
                                           std::int64_t selectionStart0, std::int64_t selectionLength,
                                           const std::function<bool()>& askWholeSequence);
 
-// Scans region and its reverse complement with the screening rules, numbering
-// the rows on from params.ForwardCount / ReverseCount (which it advances) and
-// storing the region in params.RegionStart/RegionLength. Forward rows reach
-// `onForward` in order, then reverse rows `onReverse`. A region reaching
-// outside the text is first cut to it.
+using CandidateSink = std::function<void(const PrimerCandidate&)>;
 // `progress`, when given, is called every few thousand windows with the
 // windows examined so far and the windows of both strands in all; returning
 // false ends the scan there (a window that runs the scan in the background
 // shows how far it got and lets the user stop it).
 using ScanProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-void ScanPrimers(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-                 const std::function<void(const PrimerCandidate&)>& onForward,
-                 const std::function<void(const PrimerCandidate&)>& onReverse,
+
+// Scans region and its reverse complement with the screening rules. Forward
+// rows reach `onForward` in order, then reverse rows `onReverse`, with no
+// number (0): the caller numbers them. A region reaching outside the text is
+// first cut to it; the cut region is returned.
+ScanRegion FindPrimerCandidates(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                                const CandidateSink& onForward, const CandidateSink& onReverse,
+                                const ScanProgress& progress = {});
+
+// FindPrimerCandidates with the rows numbered on from state's counters (which
+// it advances) and the cut region stored in state before the first row.
+void ScanPrimers(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                 PrimerScanState& state, const CandidateSink& onForward, const CandidateSink& onReverse,
                  const ScanProgress& progress = {});
+// The same for a scan on its own: rows numbered from 1.
+void ScanPrimers(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                 const CandidateSink& onForward, const CandidateSink& onReverse, const ScanProgress& progress = {});
 
 // ScanPrimers with the reverse strand scanned on a second thread while the
 // forward strand is scanned on the calling thread. onForward runs on the
 // calling thread and onReverse on the other, at the same time, each with its
-// rows in order; rows, numbers and params end as ScanPrimers leaves them.
-void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, PrimerParameters& params,
-                             const std::function<void(const PrimerCandidate&)>& onForward,
-                             const std::function<void(const PrimerCandidate&)>& onReverse);
-
-// Stringency presets as applied to the dialog's fields; an empty optional
-// leaves the field as it is.
-struct PrimerPreset {
-    std::optional<std::int32_t> TargetTm;
-    std::optional<std::int32_t> TmTolerance;
-    std::optional<std::int32_t> DimerLimit;
-    std::optional<std::int32_t> EndUniqueness;
-    std::optional<bool> HighEndStability;
-};
-enum class PresetKind { Standard, Higher, Lower };
-[[nodiscard]] const PrimerPreset& Preset(PresetKind kind);
-void ApplyPreset(const PrimerPreset& preset, PrimerParameters& params);
+// rows in order; rows, numbers and state end as ScanPrimers leaves them.
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                             PrimerScanState& state, const CandidateSink& onForward,
+                             const CandidateSink& onReverse);
+void ScanPrimersOnTwoThreads(std::string_view sequence, ScanRegion region, const PrimerParameters& params,
+                             const CandidateSink& onForward, const CandidateSink& onReverse);
 
 }  // namespace basepad

@@ -1,5 +1,8 @@
 #include "platform/FormHost.h"
 
+#include <QMdiSubWindow>
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace {
@@ -12,3 +15,8 @@ FormHost& Host() {
 }
 
 void InstallHost(FormHost* host) { installed = host; }
+
+void CloseHostedWindow(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
+    else window->close();
+}

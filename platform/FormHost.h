@@ -67,3 +67,6 @@ public:
 [[nodiscard]] FormHost& Host();
 // Makes `host` the host until uninstalled with nullptr; the caller keeps it.
 void InstallHost(FormHost* host);
+
+// Closes a window that the host shows, with its frame when it has one.
+void CloseHostedWindow(QWidget* window);

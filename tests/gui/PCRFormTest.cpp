@@ -11,6 +11,7 @@
 #include "documents/DForm.h"
 #include "pcr/ListForm.h"
 #include "pcr/PCRForm.h"
+#include "pcr/PrimerDesign.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -59,11 +60,11 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        form->PrimerParameters.TargetTm = 50;
-        form->PrimerParameters.TmTolerance = 6;
-        form->PrimerParameters.DimerLimit = 3;
-        form->PrimerParameters.EndUniqueness = 2;
-        form->PrimerParameters.TrisMM = 33;
+        form->Primers->PrimerParameters.TargetTm = 50;
+        form->Primers->PrimerParameters.TmTolerance = 6;
+        form->Primers->PrimerParameters.DimerLimit = 3;
+        form->Primers->PrimerParameters.EndUniqueness = 2;
+        form->Primers->PrimerParameters.TrisMM = 33;
         QStringList seen;
         prompts.onDialog = [&](QDialog* dialog) {
             auto* d = qobject_cast<TPCRform*>(dialog);
@@ -76,7 +77,7 @@ private slots:
         Command(form, command)->trigger();
         QCOMPARE(seen, shown);
         // Cancel stores what the dialog showed; no list opens.
-        QCOMPARE(Stored(form->PrimerParameters), shown);
+        QCOMPARE(Stored(form->Primers->PrimerParameters), shown);
         QVERIFY(Lists(host).isEmpty());
     }
 
@@ -87,7 +88,7 @@ private slots:
         form->SetSequenceText(std::string(300, 'A'));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Rejected); };
         form->LowerStringency1->trigger();
-        QCOMPARE(Stored(form->PrimerParameters), (QStringList{"55", "10", "5", "4", "Medium"}));
+        QCOMPARE(Stored(form->Primers->PrimerParameters), (QStringList{"55", "10", "5", "4", "Medium"}));
 
         form->Memo2->setSelection(10, 20);
         QStringList shown, reset;
@@ -107,9 +108,9 @@ private slots:
         QCOMPARE(shown, (QStringList{"55", "10", "5", "4", "Medium"}));
         QCOMPARE(reset, (QStringList{"55", "7", "5", "5", "High", "20", "20", "500"}));
         QVERIFY(regionFromSelection);
-        QCOMPARE(form->PrimerParameters.TmTolerance, 7);
-        QVERIFY(form->PrimerParameters.HighEndStability);
-        QVERIFY(form->PrimerParameters.WithinSelection);
+        QCOMPARE(form->Primers->PrimerParameters.TmTolerance, 7);
+        QVERIFY(form->Primers->PrimerParameters.HighEndStability);
+        QVERIFY(form->Primers->PrimerParameters.WithinSelection);
     }
 
     void nonIntegerFieldStoresTheFieldsBeforeIt() {
@@ -127,13 +128,13 @@ private slots:
             return int(QDialog::Accepted);
         };
         form->StartSelection1->trigger();
-        const basepad::PrimerParameters& p = form->PrimerParameters;
+        const basepad::PrimerParameters& p = form->Primers->PrimerParameters;
         QCOMPARE((QList<int>{p.TrisMM, p.SaltMM, p.ProductLength, p.TargetTm, p.TmTolerance}),
                  (QList<int>{30, 60, 700, 55, 7}));
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text, QStringLiteral("'5x' is not a valid integer value"));
         QVERIFY(Lists(host).isEmpty());
-        QCOMPARE(p.ForwardCount, 0);
+        QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
     }
 
     void shortSelectionAsksForTheEntireSequence_data() {
@@ -174,8 +175,8 @@ private slots:
         QCOMPARE(Lists(host).size(), 1);
         TPCRList* list = Lists(host).front();
         QCOMPARE(list->size(), QSize(636, 509));
-        QCOMPARE(form->PrimerParameters.RegionStart, regionStart);
-        QCOMPARE(form->PrimerParameters.RegionLength, regionLength);
+        QCOMPARE(form->Primers->ScanState.RegionStart, regionStart);
+        QCOMPARE(form->Primers->ScanState.RegionLength, regionLength);
         QCOMPARE(list->Region().start, regionStart);
         QTRY_VERIFY(!list->IsScanning());
 

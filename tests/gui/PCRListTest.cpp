@@ -7,7 +7,9 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <new>
 #include <random>
+#include <stdexcept>
 
 #include "GuiTestSupport.h"
 #include "StubHost.h"
@@ -16,6 +18,7 @@
 #include "pcr/PCRForm.h"
 #include "pcr/Pairlist.h"
 #include "pcr/pwindow.h"
+#include "pcr/PrimerDesign.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -51,6 +54,13 @@ QStringList Rows(const PrimerListModel* model, const char* strand) {
         rows << cells.join('\t');
     }
     return rows;
+}
+
+std::string RandomDNA(std::size_t length, unsigned seed) {
+    std::string text(length, 'A');
+    std::mt19937 random(seed);
+    for (char& c : text) c = "ACGT"[random() % 4];
+    return text;
 }
 
 basepad::PrimerCandidate Row(std::int64_t from, std::int64_t length, std::int32_t tm) {
@@ -122,18 +132,18 @@ private slots:
         TPCRList* first = Scan(prompts, host, form, form->StartSelection1);
         QVERIFY(first && first->ForwardRows->rowCount() > 3 && first->ReverseRows->rowCount() > 3);
         const int forward = first->ForwardRows->rowCount(), reverse = first->ReverseRows->rowCount();
-        QCOMPARE(form->PrimerParameters.ForwardCount, forward);
-        QCOMPARE(form->PrimerParameters.ReverseCount, reverse);
+        QCOMPARE(form->Primers->ScanState.ForwardCount, forward);
+        QCOMPARE(form->Primers->ScanState.ReverseCount, reverse);
 
         TPCRList* second = Scan(prompts, host, form, form->StartSelection1);
         QVERIFY(second && second != first);
         QCOMPARE(second->ForwardRows->Cells(0)[0], std::to_string(forward + 1));
         QCOMPARE(second->ReverseRows->Cells(0)[0], std::to_string(reverse + 1));
-        QCOMPARE(form->PrimerParameters.ForwardCount, 2 * forward);
+        QCOMPARE(form->Primers->ScanState.ForwardCount, 2 * forward);
 
         first->Button1->click();  // Cancel closes the list
-        QCOMPARE(form->PrimerParameters.ForwardCount, 0);
-        QCOMPARE(form->PrimerParameters.ReverseCount, 0);
+        QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
+        QCOMPARE(form->Primers->ScanState.ReverseCount, 0);
         TPCRList* third = Scan(prompts, host, form, form->StartSelection1);
         QVERIFY(third);
         QCOMPARE(third->ForwardRows->Cells(0)[0], std::string("1"));
@@ -170,7 +180,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         TDNAForm* form = NewDNA(host, {});
-        auto* list = new TPCRList(form);
+        auto* list = new TPCRList(form->Primers);
         host.AddChildWindow(list);
         list->AddForwardCandidate(Row(100, 20, 55));
         list->AddReverseCandidate(Row(reverseFrom, reverseLength, reverseTm));
@@ -207,9 +217,87 @@ private slots:
         QVERIFY(list->Button3->isEnabled());
         const int kept = list->ForwardRows->rowCount();
         QVERIFY(kept > 0);
-        QCOMPARE(form->PrimerParameters.ForwardCount, kept);
+        QCOMPARE(form->Primers->ScanState.ForwardCount, kept);
         QTest::qWait(100);
         QCOMPARE(list->ForwardRows->rowCount(), kept);
+    }
+
+    // Closing the DNA window, the list or both while the scanning thread
+    // runs: the thread is stopped and joined, nothing is left behind, and the
+    // scan reports nothing.
+    void closingWindowsInTheMiddleOfAScan_data() {
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("DNA window") << "D";
+        QTest::newRow("list") << "L";
+        QTest::newRow("list, then DNA window") << "LD";
+        QTest::newRow("DNA window, then list") << "DL";
+    }
+    void closingWindowsInTheMiddleOfAScan() {
+        QFETCH(QString, closed);
+        ScriptedPrompts prompts;
+        StubHost host;
+        TDNAForm* form = NewDNA(host, RandomDNA(5'000'000, 3));
+        form->SetModified(false);
+        prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
+        form->StartSelection1->trigger();
+        QPointer<TPCRList> list = Windows<TPCRList>(host).front();
+        QPointer<TDNAForm> formAlive = form;
+        QPointer<PrimerDesign> design = form->Primers;
+        QTRY_VERIFY(list->ForwardRows->rowCount() > 0);
+        QVERIFY(list->IsScanning());
+        QCOMPARE(TPCRList::RunningScans(), 1);
+        for (const QChar window : closed) (window == 'D' ? static_cast<QWidget*>(form) : list.data())->close();
+        QTRY_VERIFY(!list);
+        QCOMPARE(TPCRList::RunningScans(), 0);
+        QCOMPARE(bool(formAlive), !closed.contains('D'));
+        QCOMPARE(bool(design), !closed.contains('D'));
+        if (design) QCOMPARE(design->ScanState.ForwardCount, 0);  // a closed list resets the numbers
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // A scan that fails on its thread ends there: the rows found stay and the
+    // failure is shown once, from the user-interface thread.
+    void aFailedScanIsReportedOnTheInterfaceThread_data() {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of memory") << true
+                                       << "Not enough memory to go on with the primer scan. "
+                                          "The primers found so far are listed.";
+        QTest::newRow("any other failure") << false << "no more rows here";
+    }
+    void aFailedScanIsReportedOnTheInterfaceThread() {
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        ScriptedPrompts prompts;
+        StubHost host;
+        const std::string text = RandomDNA(200'000, 5);
+        TDNAForm* form = NewDNA(host, text);
+        auto* list = new TPCRList(form->Primers);
+        host.AddChildWindow(list);
+        list->SetFinder([outOfMemory](std::string_view sequence, basepad::ScanRegion region,
+                                      const basepad::PrimerParameters& params, const basepad::CandidateSink& onForward,
+                                      const basepad::CandidateSink& onReverse, const basepad::ScanProgress& progress) {
+            int rows = 0;
+            const basepad::CandidateSink failing = [&](const basepad::PrimerCandidate& c) {
+                if (++rows > 2) {
+                    if (outOfMemory) throw std::bad_alloc();
+                    throw std::runtime_error("no more rows here");
+                }
+                onForward(c);
+            };
+            return basepad::FindPrimerCandidates(sequence, region, params, failing, onReverse, progress);
+        });
+        QThread* shownOn = nullptr;
+        prompts.onMessage = [&shownOn](const QString&) { shownOn = QThread::currentThread(); };
+        list->StartScan(text, {1, std::int64_t(text.size())}, form->Primers->PrimerParameters);
+        QTRY_VERIFY(!list->IsScanning());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, message);
+        QCOMPARE(shownOn, qApp->thread());
+        QCOMPARE(list->ForwardRows->rowCount(), 2);
+        QCOMPARE(list->ReverseRows->rowCount(), 0);
+        QVERIFY(list->Button3->isEnabled());
+        QCOMPARE(TPCRList::RunningScans(), 0);
     }
 
     void windowsGoWithTheirOwners() {
@@ -250,7 +338,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         TDNAForm* form = NewDNA(host, {});
-        auto* list = new TPCRList(form);
+        auto* list = new TPCRList(form->Primers);
         host.AddChildWindow(list);
         list->Button2->click();
         QPointer<TPairList> pairs = Windows<TPairList>(host).front();

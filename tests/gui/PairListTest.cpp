@@ -12,6 +12,7 @@
 #include "documents/DForm.h"
 #include "pcr/ListForm.h"
 #include "pcr/Pairlist.h"
+#include "pcr/PrimerDesign.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        auto* list = new TPCRList(form);
+        auto* list = new TPCRList(form->Primers);
         host.AddChildWindow(list);
         // N only: the scan sets the region and finds nothing.
         const basepad::ScanRegion region =
             selectionStart < 0 ? basepad::ScanRegion{1, textLength} : basepad::ScanRegion{selectionStart + 1, 1000};
-        list->StartScan(std::string(static_cast<std::size_t>(textLength), 'N'), region, form->PrimerParameters);
+        list->StartScan(std::string(static_cast<std::size_t>(textLength), 'N'), region, form->Primers->PrimerParameters);
         QTRY_VERIFY(!list->IsScanning());
         list->AddForwardCandidate(Row(forwardFrom, 55, "GATCCGTACGGTCAAGCTTG"));
         list->AddReverseCandidate(Row(reverseFrom, 57, "ACGTACGTACGTACGTACGT"));
@@ -157,9 +158,9 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        auto* list = new TPCRList(form);
+        auto* list = new TPCRList(form->Primers);
         host.AddChildWindow(list);
-        list->StartScan(std::string(1000, 'N'), {1, 1000}, form->PrimerParameters);
+        list->StartScan(std::string(1000, 'N'), {1, 1000}, form->Primers->PrimerParameters);
         QTRY_VERIFY(!list->IsScanning());
         for (int i = 0; i < 3; ++i) list->AddForwardCandidate(Row(101 + i, 55, "GATCCGTACGGTCAAGCTTG"));
         list->AddReverseCandidate(Row(601, 55, "ACGTACGTACGTACGTACGT"));

@@ -10,6 +10,7 @@
 #include "StubHost.h"
 #include "documents/DForm.h"
 #include "pcr/pwindow.h"
+#include "pcr/PrimerDesign.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ private slots:
         QCOMPARE(Figures(w), (QStringList{"-24.9", "-150.2", "-403.1", "51", "55", "8", "3", "High", "51", "20"}));
         QVERIFY(prompts.messages.isEmpty());
         // The DNA window's buffer does not enter the fixed-condition Tm.
-        form->PrimerParameters.SaltMM = 500;
+        form->Primers->PrimerParameters.SaltMM = 500;
         w->Button2->click();
         QCOMPARE(w->Label13->text(), QStringLiteral("51"));
     }

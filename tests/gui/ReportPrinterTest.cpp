@@ -16,6 +16,7 @@
 #include "StubHost.h"
 #include "documents/DForm.h"
 #include "pcr/ListForm.h"
+#include "pcr/PrimerDesign.h"
 #include "restriction/ReForm.h"
 #include "platform/ReportPrinter.h"
 #include "widgets/SequenceEditor.h"
@@ -290,7 +291,7 @@ private slots:
         StubHost host;
         ScriptedPrompts prompts;
         auto* dna = qobject_cast<TDNAForm*>(OpenPlasmid(host, basepad::SequenceKind::DNA));
-        auto* list = new TPCRList(dna);
+        auto* list = new TPCRList(dna->Primers);
         host.AddChildWindow(list);
         for (int n = 1; n <= 53; ++n) {
             basepad::PrimerCandidate c;

@@ -132,11 +132,11 @@ int InternalRepeat(const std::string& p) {
 }
 
 std::vector<PrimerCandidate> ScanPrimers(const std::string& text, std::int64_t s, std::int64_t n,
-                                         const PrimerParameters& params) {
+                                         const PrimerParameters& params, const PrimerScanState& numbers) {
     const std::int64_t L = params.PrimerLength;
     // Only the walk's step and end are held in bounds, as in the product.
     const std::int64_t step = std::max<std::int64_t>(1, L / 2 + 1);
-    std::int64_t forwardCount = params.ForwardCount, reverseCount = params.ReverseCount;
+    std::int64_t forwardCount = numbers.ForwardCount, reverseCount = numbers.ReverseCount;
     std::vector<PrimerCandidate> rows;
 
     auto test = [&](const std::string& strand, std::int64_t p) -> std::optional<std::int64_t> {
@@ -193,11 +193,17 @@ std::vector<PrimerCandidate> ScanPrimers(const std::string& text, std::int64_t s
 
 namespace basepad {
 
-std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, PrimerParameters& params) {
+std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, const PrimerParameters& params,
+                                      PrimerScanState& state) {
     std::vector<PrimerCandidate> rows;
     const auto add = [&](const PrimerCandidate& row) { rows.push_back(row); };
-    ScanPrimers(text, region, params, add, add);
+    ScanPrimers(text, region, params, state, add, add);
     return rows;
+}
+
+std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, const PrimerParameters& params) {
+    PrimerScanState state;
+    return ScanRows(text, region, params, state);
 }
 
 std::string FixtureSequence(const std::string& name) {

@@ -25,16 +25,19 @@ bool PassesDimerTest(const std::string& p, std::int32_t dimerLimit);
 int InternalRepeat(const std::string& p);
 
 // Every row of one scan, forward rows first. The region must lie inside the
-// text. Numbering starts after the counters of params.
+// text. Numbering starts after the counters of `numbers`.
 std::vector<PrimerCandidate> ScanPrimers(const std::string& text, std::int64_t s, std::int64_t n,
-                                         const PrimerParameters& params);
+                                         const PrimerParameters& params, const PrimerScanState& numbers = {});
 
 }  // namespace basepad::plain
 
 namespace basepad {
 
-// The rows of the product scan, forward then reverse, in one list.
-std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, PrimerParameters& params);
+// The rows of the product scan, forward then reverse, in one list; the scan
+// leaves its region and numbers in `state`.
+std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, const PrimerParameters& params,
+                                      PrimerScanState& state);
+std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, const PrimerParameters& params);
 
 // The first sequence of a file of tests/fixtures.
 std::string FixtureSequence(const std::string& name);

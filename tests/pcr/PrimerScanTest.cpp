@@ -66,10 +66,10 @@ TEST(PrimerScan, FirstWindowsOfASelectionAtTheStart) {
     const std::string head = "CCAGGGACGAACTCAGTGCTATGAATATTG";
     const std::string tail = plain::ReverseComplement("CCCGTGAAGTTTAGGAAACTTTGAT");
     const std::string text = head + std::string(600 - head.size() - tail.size(), 'A') + tail + std::string(400, 'C');
-    PrimerParameters params = Loose();
-    const auto rows = ScanRows(text, {1, 600}, params);
-    EXPECT_EQ(params.RegionStart, 1);
-    EXPECT_EQ(params.RegionLength, 600);
+    PrimerScanState state;
+    const auto rows = ScanRows(text, {1, 600}, Loose(), state);
+    EXPECT_EQ(state.RegionStart, 1);
+    EXPECT_EQ(state.RegionLength, 600);
     ASSERT_FALSE(rows.empty());
     const PrimerCandidate& forward = rows.front();
     ASSERT_FALSE(forward.reverse);
@@ -85,10 +85,10 @@ TEST(PrimerScan, FirstWindowsOfASelectionAtTheStart) {
 TEST(PrimerScan, DefaultRowsOnARealPlasmid) {
     const std::string text = FixtureSequence("pBR322.gb");
     ASSERT_EQ(text.size(), 4361u);
-    PrimerParameters params;
-    const auto rows = ScanRows(text, {1, 4361}, params);
-    ASSERT_GT(params.ForwardCount, 3);
-    ASSERT_GT(params.ReverseCount, 3);
+    PrimerScanState state;
+    const auto rows = ScanRows(text, {1, 4361}, PrimerParameters{}, state);
+    ASSERT_GT(state.ForwardCount, 3);
+    ASSERT_GT(state.ReverseCount, 3);
     std::int64_t forward = 0, reverse = 0, previousFrom = 0;
     bool tmOutsideRange = false;
     for (const PrimerCandidate& row : rows) {
@@ -112,27 +112,51 @@ TEST(PrimerScan, DefaultRowsOnARealPlasmid) {
         }
         previousFrom = row.from;
     }
-    EXPECT_EQ(forward, params.ForwardCount);
-    EXPECT_EQ(reverse, params.ReverseCount);
+    EXPECT_EQ(forward, state.ForwardCount);
+    EXPECT_EQ(reverse, state.ReverseCount);
     // The Tm test judges the window of PrimerLength, the column the adjusted candidate.
     EXPECT_TRUE(tmOutsideRange);
 }
 
 TEST(PrimerScan, NumberingContinuesAndRegionIsKept) {
     const std::string text = FixtureSequence("pBR322.gb");
-    PrimerParameters params;
-    const auto first = ScanRows(text, {1, 4361}, params);
-    const std::int64_t forwardCount = params.ForwardCount, reverseCount = params.ReverseCount;
-    const auto second = ScanRows(text, {1001, 2000}, params);
-    EXPECT_EQ(params.RegionStart, 1001);
-    EXPECT_EQ(params.RegionLength, 2000);
+    const PrimerParameters params;
+    PrimerScanState state;
+    const auto first = ScanRows(text, {1, 4361}, params, state);
+    const std::int64_t forwardCount = state.ForwardCount, reverseCount = state.ReverseCount;
+    const auto second = ScanRows(text, {1001, 2000}, params, state);
+    EXPECT_EQ(state.RegionStart, 1001);
+    EXPECT_EQ(state.RegionLength, 2000);
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(second.front().number, forwardCount + 1);
-    EXPECT_EQ(second.back().number, params.ReverseCount);
-    EXPECT_GT(params.ReverseCount, reverseCount);
+    EXPECT_EQ(second.back().number, state.ReverseCount);
+    EXPECT_GT(state.ReverseCount, reverseCount);
     for (const PrimerCandidate& row : second) {
         EXPECT_GE(row.from, 1001);
         EXPECT_LE(row.from, 3000);
+    }
+}
+
+// The unnumbered search finds the numbered scan's rows, leaves the numbers to
+// its caller and tells the region it walked, cut to the text.
+TEST(PrimerScan, FindingLeavesTheNumbersToTheCaller) {
+    const std::string text = FixtureSequence("pBR322.gb");
+    const auto numbered = ScanRows(text, {1, 4361}, PrimerParameters{});
+    struct Case { ScanRegion asked, walked; };
+    const Case cases[] = {{{1, 4361}, {1, 4361}}, {{-9, 100000}, {1, 4361}}, {{4000, 1000}, {4000, 362}}};
+    for (const Case& c : cases) {
+        std::vector<PrimerCandidate> rows;
+        const auto keep = [&rows](const PrimerCandidate& row) { rows.push_back(row); };
+        const ScanRegion walked = FindPrimerCandidates(text, c.asked, PrimerParameters{}, keep, keep);
+        EXPECT_EQ(walked.start, c.walked.start) << c.asked.start;
+        EXPECT_EQ(walked.length, c.walked.length) << c.asked.start;
+        if (c.walked.length != 4361) continue;
+        ASSERT_EQ(rows.size(), numbered.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].number, 0);
+            EXPECT_EQ(rows[i].from, numbered[i].from);
+            EXPECT_EQ(rows[i].reverse, numbered[i].reverse);
+        }
     }
 }
 
@@ -187,10 +211,11 @@ TEST(PrimerScan, ParametersThatDecideEverything) {
     for (const Case& c : cases) {
         PrimerParameters params;
         c.change(params);
-        const auto rows = ScanRows(text, whole, params);
+        PrimerScanState state;
+        const auto rows = ScanRows(text, whole, params, state);
         if (c.noRows) {
             EXPECT_TRUE(rows.empty()) << c.name;
-            EXPECT_EQ(params.ForwardCount + params.ReverseCount, 0) << c.name;
+            EXPECT_EQ(state.ForwardCount + state.ReverseCount, 0) << c.name;
         } else {
             EXPECT_EQ(rows.size(), base.size()) << c.name;
         }

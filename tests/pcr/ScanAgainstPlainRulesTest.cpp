@@ -14,14 +14,15 @@ namespace {
 struct NamedParameters {
     const char* name;
     PrimerParameters params;
+    PrimerScanState numbers;  // the counters the scan starts from
 };
 
 std::vector<NamedParameters> ParameterSets() {
     std::vector<NamedParameters> sets;
-    const auto add = [&](const char* name, auto change) {
+    const auto add = [&](const char* name, auto change, PrimerScanState numbers = {}) {
         PrimerParameters p;
         change(p);
-        sets.push_back({name, p});
+        sets.push_back({name, p, numbers});
     };
     add("defaults", [](PrimerParameters&) {});
     add("medium, odd length", [](PrimerParameters& p) {
@@ -77,12 +78,16 @@ std::vector<NamedParameters> ParameterSets() {
         p.DimerLimit = INT32_MAX;
         p.EndUniqueness = INT32_MIN;
     });
-    add("odd buffer, counters running", [](PrimerParameters& p) {
-        p.TrisMM = -30;
-        p.PrimerNM = 1000;
-        p.ForwardCount = 7;
-        p.ReverseCount = 3;
-    });
+    PrimerScanState running;
+    running.ForwardCount = 7;
+    running.ReverseCount = 3;
+    add(
+        "odd buffer, counters running",
+        [](PrimerParameters& p) {
+            p.TrisMM = -30;
+            p.PrimerNM = 1000;
+        },
+        running);
     add("no salt", [](PrimerParameters& p) { p.TrisMM = p.SaltMM = 0; });
     add("dimer limit 2", [](PrimerParameters& p) { p.DimerLimit = 2; });
     return sets;
@@ -95,9 +100,9 @@ std::string Describe(const PrimerCandidate& c) {
 }
 
 void ExpectSameRows(const std::string& text, ScanRegion region, const NamedParameters& set, const std::string& what) {
-    PrimerParameters params = set.params;
-    const auto fast = ScanRows(text, region, params);
-    const auto plainRows = plain::ScanPrimers(text, region.start, region.length, set.params);
+    PrimerScanState state = set.numbers;
+    const auto fast = ScanRows(text, region, set.params, state);
+    const auto plainRows = plain::ScanPrimers(text, region.start, region.length, set.params, set.numbers);
     ASSERT_EQ(fast.size(), plainRows.size()) << what << ", " << set.name;
     for (std::size_t i = 0; i < fast.size(); ++i) {
         const PrimerCandidate &a = fast[i], &b = plainRows[i];
@@ -107,25 +112,25 @@ void ExpectSameRows(const std::string& text, ScanRegion region, const NamedParam
         ASSERT_TRUE(same) << what << ", " << set.name << ", row " << i << "\n  " << Describe(a) << "\n  "
                           << Describe(b);
     }
-    std::int64_t forward = set.params.ForwardCount, reverse = set.params.ReverseCount;
+    std::int64_t forward = set.numbers.ForwardCount, reverse = set.numbers.ReverseCount;
     for (const auto& row : plainRows) (row.reverse ? reverse : forward) = row.number;
-    EXPECT_EQ(params.ForwardCount, forward);
-    EXPECT_EQ(params.ReverseCount, reverse);
+    EXPECT_EQ(state.ForwardCount, forward);
+    EXPECT_EQ(state.ReverseCount, reverse);
 
     // The tool's two-thread scan: the same rows, numbers and parameters.
-    PrimerParameters threaded = set.params;
+    PrimerScanState threaded = set.numbers;
     std::vector<PrimerCandidate> forwardRows, reverseRows;
     ScanPrimersOnTwoThreads(
-        text, region, threaded, [&](const PrimerCandidate& c) { forwardRows.push_back(c); },
+        text, region, set.params, threaded, [&](const PrimerCandidate& c) { forwardRows.push_back(c); },
         [&](const PrimerCandidate& c) { reverseRows.push_back(c); });
     forwardRows.insert(forwardRows.end(), reverseRows.begin(), reverseRows.end());
     ASSERT_EQ(forwardRows.size(), fast.size()) << what << ", " << set.name << ", two threads";
     for (std::size_t i = 0; i < fast.size(); ++i)
         ASSERT_EQ(Describe(forwardRows[i]), Describe(fast[i])) << what << ", " << set.name << ", two threads";
-    EXPECT_EQ(threaded.ForwardCount, params.ForwardCount);
-    EXPECT_EQ(threaded.ReverseCount, params.ReverseCount);
-    EXPECT_EQ(threaded.RegionStart, params.RegionStart);
-    EXPECT_EQ(threaded.RegionLength, params.RegionLength);
+    EXPECT_EQ(threaded.ForwardCount, state.ForwardCount);
+    EXPECT_EQ(threaded.ReverseCount, state.ReverseCount);
+    EXPECT_EQ(threaded.RegionStart, state.RegionStart);
+    EXPECT_EQ(threaded.RegionLength, state.RegionLength);
 }
 
 std::string RandomText(std::mt19937_64& rng, std::size_t length, int kind) {
