@@ -12,3 +12,7 @@ FormHost& Host() {
 }
 
 void InstallHost(FormHost* host) { installed = host; }
+
+void RemoveHost(FormHost* host) {
+    if (installed == host) installed = nullptr;
+}

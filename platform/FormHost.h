@@ -67,3 +67,5 @@ public:
 [[nodiscard]] FormHost& Host();
 // Makes `host` the host until uninstalled with nullptr; the caller keeps it.
 void InstallHost(FormHost* host);
+// Uninstalls `host` if it is the host in force (a later one may have replaced it).
+void RemoveHost(FormHost* host);
