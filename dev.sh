@@ -37,7 +37,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # tool), the core's tests, and the primer list, which scans on its own thread.
 # Only those targets are built, with g++ (the compiler of the normal build,
 # whose C++20 the window code uses). Qt is not instrumented; tests/tsan.supp
-# is where a race wholly inside Qt would be suppressed.
+# keeps its internal hand-overs between threads from being reported.
 tsan_dir=${BASEPAD_TSAN_BUILD_DIR:-build-tsan}
 tsan_build_and_run() {
   cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -47,7 +47,9 @@ tsan_build_and_run() {
   cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+  # die_after_fork=0: the primer list test starts the tool with QProcess from
+  # a process that already runs Qt's threads.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
   "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
   "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PCRListTest" -silent
