@@ -7,6 +7,8 @@
 #   ./dev.sh sanitize  build the core, the tool and their tests with clang's
 #                    AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and run the tests
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
+#   ./dev.sh tsan    build the core tests, the tool with its tests and the primer list's window test
+#                    with ThreadSanitizer (in build-tsan) and run them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,6 +31,29 @@ sanitizer_build() {
 }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# ThreadSanitizer over the code that runs threads: the site search, map,
+# primer scan and translation of the tool (its tests run the instrumented
+# tool), the core's tests, and the primer list, which scans on its own thread.
+# Only those targets are built, with g++ (the compiler of the normal build,
+# whose C++20 the window code uses). Qt is not instrumented; tests/tsan.supp
+# keeps its internal hand-overs between threads from being reported.
+tsan_dir=${BASEPAD_TSAN_BUILD_DIR:-build-tsan}
+tsan_build_and_run() {
+  cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest
+  # More threads than this machine may have cores, so the threaded paths run.
+  export BASEPAD_THREADS=4
+  # die_after_fork=0: the primer list test starts the tool with QProcess from
+  # a process that already runs Qt's threads.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+  "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
+  "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PCRListTest" -silent
+}
 
 # Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)
 # and the seeds: the test fixtures and fuzz/seeds/TARGET.
@@ -81,6 +106,10 @@ case "${1:-}" in
     scripts/setup.sh
     sanitizer_build
     run_fuzzers "${2:-60}"
+    ;;
+  tsan)
+    scripts/setup.sh
+    tsan_build_and_run
     ;;
   *)
     sed -n '2,11p' "$0"

@@ -30,8 +30,6 @@
 
 using basepad::SequenceKind;
 
-TMForm* MForm = nullptr;
-
 namespace {
 
 const QSize kClientSize(625, 428);
@@ -40,7 +38,6 @@ const QString kUntitled = QStringLiteral("Untitled");
 }  // namespace
 
 TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
-    MForm = this;
     InstallHost(this);
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(QStringLiteral("Basepad"));
@@ -109,13 +106,10 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMForm::~TMForm() {
-    // The windows go first, while the frame and MForm are whole.
+    // The windows go first, while the frame is whole and still the host.
     disconnect(MdiArea, nullptr, this, nullptr);
     delete MdiArea;
-    if (MForm == this) {
-        MForm = nullptr;
-        InstallHost(nullptr);
-    }
+    RemoveHost(this);
 }
 
 // The active window's menus stand in for the frame's File menu; Windows and

@@ -111,6 +111,3 @@ private:
     QList<QAction*> windowList_;
     std::unique_ptr<QPrinter> printer_;
 };
-
-// The one main frame of the program.
-extern TMForm* MForm;

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/Search.h"
 #include "analysis/Strand.h"
@@ -44,63 +45,189 @@ struct InputError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+struct Range {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+};
+
+std::int32_t Integer(const std::string& text) {
+    const auto value = ParseInteger(text);
+    if (!value) throw UsageError(InvalidIntegerMessage(text));
+    return *value;
+}
+
+Range ParseRange(const std::string& text) {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string::npos) throw UsageError("'" + text + "' is not a range FROM-TO");
+    return {Integer(text.substr(0, dash)), Integer(text.substr(dash + 1))};
+}
+
+// Applies one --set FIELD=VALUE to the parameters.
+void SetPrimerField(PrimerParameters& params, const std::string& setting) {
+    static const std::map<std::string, std::int32_t PrimerParameters::*> fields = {
+        {"TrisMM", &PrimerParameters::TrisMM},
+        {"SaltMM", &PrimerParameters::SaltMM},
+        {"PrimerNM", &PrimerParameters::PrimerNM},
+        {"PrimerLength", &PrimerParameters::PrimerLength},
+        {"ProductLength", &PrimerParameters::ProductLength},
+        {"TargetTm", &PrimerParameters::TargetTm},
+        {"TmTolerance", &PrimerParameters::TmTolerance},
+        {"DimerLimit", &PrimerParameters::DimerLimit},
+        {"HairpinLimit", &PrimerParameters::HairpinLimit},
+        {"GCContent", &PrimerParameters::GCContent},
+        {"EndUniqueness", &PrimerParameters::EndUniqueness},
+    };
+    const auto eq = setting.find('=');
+    if (eq == std::string::npos) throw UsageError("--set takes FIELD=VALUE, not '" + setting + "'");
+    const std::string field = setting.substr(0, eq);
+    const std::int32_t value = Integer(setting.substr(eq + 1));
+    if (field == "HighEndStability") {
+        if (value != 0 && value != 1) throw UsageError("HighEndStability takes 0 or 1");
+        params.HighEndStability = value == 1;
+    } else if (const auto it = fields.find(field); it != fields.end()) {
+        params.*(it->second) = value;
+    } else {
+        throw UsageError("unknown field '" + field + "'");
+    }
+}
+
+// The value rules of the options: each throws a UsageError for a value it
+// does not take. None depends on the sequence, so a mistyped option costs
+// nothing on a genome and exits 2 even when the file is missing.
+void AnyValue(const std::string&) {}
+
+void RecordNumber(const std::string& value) {
+    if (Integer(value) < 1) throw UsageError("--record takes a record number from 1");
+}
+
+void FrameValue(const std::string& value) {
+    if (value == "all") return;
+    const std::int32_t f = Integer(value);
+    if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2, 3 or all");
+}
+
+void RangeValue(const std::string& value) { (void)ParseRange(value); }
+
+void SortValue(const std::string& value) {
+    if (value != "cuts" && value != "name") throw UsageError("--sort takes cuts or name");
+}
+
+void RuleValue(const std::string& value) {
+    if (value != "best" && value != "all") throw UsageError("--rule takes best or all");
+}
+
+void ViewValue(const std::string& value) {
+    if (value != "bare" && value != "all" && value != "single" && value != "selected")
+        throw UsageError("--view takes bare, all, single or selected");
+}
+
+// A name as the table spells it (the map finds its rows by name).
+void TableEnzymeName(const std::string& name) {
+    static const std::vector<EnzymeRow> table = EnzymeTableRows();
+    if (std::none_of(table.begin(), table.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
+        throw UsageError("unknown enzyme '" + name + "'");
+}
+
+// A name with blanks and case ignored.
+void EnzymeName(const std::string& name) {
+    if (!FindEnzyme(name)) throw UsageError("unknown enzyme '" + name + "'");
+}
+
+void PresetValue(const std::string& value) {
+    if (value != "standard" && value != "higher" && value != "lower")
+        throw UsageError("--preset takes standard, higher or lower");
+}
+
+void PrimerSetting(const std::string& value) {
+    PrimerParameters scratch;
+    SetPrimerField(scratch, value);
+}
+
+// An option that takes a value (--opt VALUE or --opt=VALUE).
+struct Option {
+    using Check = void (*)(const std::string& value);
+    Option(std::string name, Check check = AnyValue, bool repeated = false, bool required = false,
+           std::string goesWith = {})
+        : name(std::move(name)), check(check), repeated(repeated), required(required), goesWith(std::move(goesWith)) {}
+
+    std::string name;
+    Check check;
+    bool repeated;  // may be given more than once
+    bool required;
+    std::string goesWith;  // "OTHER=VALUE": when given, option OTHER must have that value
+};
+
+// Two flags or options a command line may not hold together.
+struct Exclusion {
+    std::string first, second, message;
+};
+
+// Everything a command takes and the rules its values follow: a command line
+// is checked against this alone, once, before anything runs. Options are
+// checked in the order listed.
 struct Command {
     std::string name;
     std::string synopsis;
     std::string summary;
-    std::set<std::string> valueOptions;     // --opt VALUE
-    std::set<std::string> repeatedOptions;  // may be given more than once
-    std::set<std::string> flags;            // --opt
+    std::vector<Option> options;
+    std::set<std::string> flags;  // --opt
     std::vector<std::string> operands;
+    std::vector<Exclusion> exclusions;
 };
 
-const std::set<std::string> kReaderOptions = {"record"};
-const std::set<std::string> kPrimerOptions = {"preset", "set", "region"};
-// Without either flag a GenBank file's LOCUS line decides; other files are linear.
-const std::set<std::string> kTopologyFlags = {"circular", "linear"};
-
-std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
-    a.insert(b.begin(), b.end());
-    return a;
-}
+const Option kRecord{"record", RecordNumber};
+const Option kRegion{"region", RangeValue};
+const Option kSort{"sort", SortValue};
+const Option kPreset{"preset", PresetValue};
+const Option kSet{"set", PrimerSetting, true};
+const std::set<std::string> kReaderFlags = {"protein"};
+// Without either flag a GenBank file's LOCUS line decides; other files are
+// linear. A region is a piece cut out of the molecule, so it is linear.
+const std::set<std::string> kTopologyFlags = {"protein", "circular", "linear"};
+const std::vector<Exclusion> kTopologyExclusions = {
+    {"circular", "linear", "--circular and --linear exclude each other"},
+    {"circular", "region", "--circular takes the whole sequence, not a --region"},
+};
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"seq", "seq FILE", "the sequence", kReaderOptions, {}, {"protein"}, {"FILE"}},
-        {"desc", "desc FILE", "the description, as the reader gives it", kReaderOptions, {}, {"protein"}, {"FILE"}},
-        {"reverse", "reverse FILE", "the sequence read backwards", kReaderOptions, {}, {"protein"}, {"FILE"}},
-        {"revcomp", "revcomp FILE", "the reverse complement", kReaderOptions, {}, {"protein"}, {"FILE"}},
+        {"seq", "seq FILE", "the sequence", {kRecord}, kReaderFlags, {"FILE"}, {}},
+        {"desc", "desc FILE", "the description, as the reader gives it", {kRecord}, kReaderFlags, {"FILE"}, {}},
+        {"reverse", "reverse FILE", "the sequence read backwards", {kRecord}, kReaderFlags, {"FILE"}, {}},
+        {"revcomp", "revcomp FILE", "the reverse complement", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"translate", "translate [--frame 1|2|3|all] [--region FROM-TO] FILE",
-         "the protein text of one reading frame (all: frames 1, 2 and 3, a line each)", Join({"frame", "region"}, kReaderOptions), {}, {"protein"},
-         {"FILE"}},
-        {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", kReaderOptions,
-         {}, {"protein"}, {"MOTIF", "FILE"}},
-        {"orfs", "orfs FILE", "every ORF as FROM<TAB>TO<TAB>FRAME, frame 1 first", kReaderOptions, {},
-         {"protein"}, {"FILE"}},
+         "the protein text of one reading frame (all: frames 1, 2 and 3, a line each)",
+         {kRecord, {"frame", FrameValue}, kRegion}, kReaderFlags, {"FILE"}, {}},
+        {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", {kRecord},
+         kReaderFlags, {"MOTIF", "FILE"}, {}},
+        {"orfs", "orfs FILE", "every ORF as FROM<TAB>TO<TAB>FRAME, frame 1 first", {kRecord}, kReaderFlags,
+         {"FILE"}, {}},
         {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
-         Join({"left", "right"}, kReaderOptions), {}, {"protein"}, {"FILE"}},
+         {kRecord, {"left"}, {"right"}}, kReaderFlags, {"FILE"}, {}},
         {"sites", "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] FILE",
-         "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", Join({"region", "sort"}, kReaderOptions), {},
-         Join({"protein"}, kTopologyFlags), {"FILE"}},
+         "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", {kRecord, kRegion, kSort}, kTopologyFlags,
+         {"FILE"}, kTopologyExclusions},
         {"map",
          "map [--circular|--linear] [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] "
          "[--translate FROM-TO]... [--region FROM-TO] FILE",
-         "the restriction map lines", Join({"view", "enzyme", "sort", "translate", "region"}, kReaderOptions),
-         {"enzyme", "translate"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
+         "the restriction map lines",
+         {kRecord, kRegion, {"translate", RangeValue, true}, kSort, {"view", ViewValue},
+          {"enzyme", TableEnzymeName, true, false, "view=selected"}},
+         kTopologyFlags, {"FILE"}, kTopologyExclusions},
         {"digest", "digest [--circular|--linear] --enzyme NAME... FILE",
          "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
          "sequence end)",
-         Join({"enzyme"}, kReaderOptions), {"enzyme"}, Join({"protein"}, kTopologyFlags), {"FILE"}},
+         {kRecord, {"enzyme", EnzymeName, true, true}}, kTopologyFlags, {"FILE"}, kTopologyExclusions},
         {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
-         Join(kPrimerOptions, kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
+         {kRecord, kRegion, kPreset, kSet}, kReaderFlags, {"FILE"}, {}},
         {"pairs",
          "pairs --rule best|all [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "primer pairs FORWARD_No.<TAB>REVERSE_No.<TAB>Tm difference<TAB>product",
-         Join(Join({"rule"}, kPrimerOptions), kReaderOptions), {"set"}, {"protein"}, {"FILE"}},
-        {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {}, {"PRIMER"}},
-        {"print-lines", "print-lines FILE", "the lines of the printed sequence report", kReaderOptions, {},
-         {"protein"}, {"FILE"}},
+         {kRecord, kRegion, {"rule", RuleValue}, kPreset, kSet}, kReaderFlags, {"FILE"}, {}},
+        {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {"PRIMER"}, {}},
+        {"print-lines", "print-lines FILE", "the lines of the printed sequence report", {kRecord}, kReaderFlags,
+         {"FILE"}, {}},
     };
     return commands;
 }
@@ -134,6 +261,7 @@ struct Arguments {
     std::vector<std::string> operands;
     bool help = false;
 
+    [[nodiscard]] bool Has(const std::string& name) const { return flags.count(name) || options.count(name); }
     [[nodiscard]] std::optional<std::string> Value(const std::string& name) const {
         const auto it = options.find(name);
         if (it == options.end()) return std::nullopt;
@@ -145,7 +273,15 @@ struct Arguments {
     }
 };
 
-Arguments Parse(const Command& command, const std::vector<std::string>& args) {
+// Reads a command line by the command's table entry and checks it whole:
+// what the command takes and how often, its operands, every value's rule and
+// the combinations it refuses. What runs after takes the values as good.
+Arguments CheckedArguments(const Command& command, const std::vector<std::string>& args) {
+    const auto option = [&command](const std::string& name) -> const Option* {
+        for (const Option& o : command.options)
+            if (o.name == name) return &o;
+        return nullptr;
+    };
     Arguments parsed;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -169,42 +305,38 @@ Arguments Parse(const Command& command, const std::vector<std::string>& args) {
         } else if (command.flags.count(name)) {
             if (value) throw UsageError("option --" + name + " takes no value");
             parsed.flags.insert(name);
-        } else if (command.valueOptions.count(name)) {
+        } else if (const Option* o = option(name)) {
             if (!value) {
                 if (i + 1 >= args.size()) throw UsageError("option --" + name + " needs a value");
                 value = args[++i];
             }
             auto& values = parsed.options[name];
-            if (!values.empty() && !command.repeatedOptions.count(name))
-                throw UsageError("option --" + name + " given more than once");
+            if (!values.empty() && !o->repeated) throw UsageError("option --" + name + " given more than once");
             values.push_back(*value);
         } else {
             throw UsageError("unknown option --" + name);
         }
     }
-    if (!parsed.help && parsed.operands.size() != command.operands.size()) {
+    if (parsed.help) return parsed;
+    if (parsed.operands.size() != command.operands.size()) {
         std::string wanted;
         for (const std::string& o : command.operands) wanted += (wanted.empty() ? "" : " ") + o;
         throw UsageError("expected " + wanted);
     }
+    for (const Option& o : command.options) {
+        const std::vector<std::string> values = parsed.Values(o.name);
+        if (!values.empty() && !o.goesWith.empty()) {
+            const auto eq = o.goesWith.find('=');
+            const std::string other = o.goesWith.substr(0, eq), wanted = o.goesWith.substr(eq + 1);
+            if (parsed.Value(other) != wanted)
+                throw UsageError("--" + o.name + " goes with --" + other + " " + wanted);
+        }
+        for (const std::string& value : values) o.check(value);
+        if (o.required && values.empty()) throw UsageError(command.name + " needs at least one --" + o.name);
+    }
+    for (const Exclusion& e : command.exclusions)
+        if (parsed.Has(e.first) && parsed.Has(e.second)) throw UsageError(e.message);
     return parsed;
-}
-
-std::int32_t Integer(const std::string& text) {
-    const auto value = ParseInteger(text);
-    if (!value) throw UsageError(InvalidIntegerMessage(text));
-    return *value;
-}
-
-struct Range {
-    std::int64_t from = 0;
-    std::int64_t to = 0;
-};
-
-Range ParseRange(const std::string& text) {
-    const auto dash = text.find('-', 1);
-    if (dash == std::string::npos) throw UsageError("'" + text + "' is not a range FROM-TO");
-    return {Integer(text.substr(0, dash)), Integer(text.substr(dash + 1))};
 }
 
 // A region must lie within the sequence: 1 <= FROM <= TO <= length.
@@ -224,10 +356,7 @@ std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, st
     if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
     std::optional<std::string> text = ReadTextStream(in);
     if (!text) return std::nullopt;
-    if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(*text), kind);
-    std::vector<SequenceRecord> first;
-    first.push_back(ParseFirstSequenceRecord(std::move(*text), kind));
-    return first;
+    return ParseWantedRecords(std::move(*text), kind, wanted);
 }
 
 SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDescription) {
@@ -300,13 +429,8 @@ std::string_view Region(const Arguments& args, std::string_view sequence) {
 // --circular, --linear, or what the GenBank LOCUS line says. A region is a
 // piece cut out of the molecule, so it is always linear.
 bool IsCircular(const Arguments& args, const SequenceRecord& record) {
-    const bool circular = args.flags.count("circular") > 0;
-    if (circular && args.flags.count("linear")) throw UsageError("--circular and --linear exclude each other");
-    if (args.Value("region")) {
-        if (circular) throw UsageError("--circular takes the whole sequence, not a --region");
-        return false;
-    }
-    if (circular || args.flags.count("linear")) return circular;
+    if (args.Value("region")) return false;
+    if (args.Has("circular") || args.Has("linear")) return args.Has("circular");
     return LocusTopology(record.description) == Topology::Circular;
 }
 
@@ -314,11 +438,9 @@ int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream&
     std::vector<Enzyme> enzymes;
     for (const std::string& name : args.Values("enzyme")) {
         const Enzyme* enzyme = FindEnzyme(name);
-        if (!enzyme) throw UsageError("unknown enzyme '" + name + "'");
         if (std::none_of(enzymes.begin(), enzymes.end(), [&](const Enzyme& e) { return e.name == enzyme->name; }))
             enzymes.push_back(*enzyme);
     }
-    if (enzymes.empty()) throw UsageError("digest needs at least one --enzyme");
     const bool circular = IsCircular(args, record);
     const auto end = [](const std::string& name) -> const std::string& {
         static const std::string none = "-";
@@ -342,8 +464,7 @@ std::vector<EnzymeRow> CircularRows(const Arguments& args, std::string_view uppe
     SearchAllRows(rows, upper, true);
     if (const auto sort = args.Value("sort")) {
         if (*sort == "cuts") SortByCuts(rows);
-        else if (*sort == "name") SortByName(rows);
-        else throw UsageError("--sort takes cuts or name");
+        else SortByName(rows);
     }
     return rows;
 }
@@ -367,7 +488,6 @@ std::vector<std::string_view> TableSites() {
 // The table's rows with their Cuts (no Positions), in the --sort order.
 std::vector<EnzymeRow> SortedRows(const Arguments& args, const std::vector<std::int64_t>& counts) {
     const auto sort = args.Value("sort");
-    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
     std::vector<EnzymeRow> rows = EnzymeTableRows();
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].Cuts = std::to_string(counts[i]);
     if (sort && *sort == "cuts") SortByCuts(rows);
@@ -407,8 +527,6 @@ int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
             buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t' << row.Positions << '\n';
         return 0;
     }
-    const auto sort = args.Value("sort");
-    if (sort && *sort != "cuts" && *sort != "name") throw UsageError("--sort takes cuts or name");
     if (upper.size() < std::numeric_limits<std::uint32_t>::max())
         WriteSiteRows(args, FindAllSitesCompact(upper, TableSites(), ToolThreads()), out);
     else
@@ -417,26 +535,22 @@ int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
 }
 
 
-// The rows named by --enzyme, in row order; an unknown name is a usage error.
+// The rows named by --enzyme, in row order.
 std::vector<const EnzymeRow*> SelectedRows(const std::vector<EnzymeRow>& rows, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (std::none_of(rows.begin(), rows.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
-            throw UsageError("unknown enzyme '" + name + "'");
     std::vector<const EnzymeRow*> selected;
     for (const EnzymeRow& row : rows)
         if (std::find(names.begin(), names.end(), row.Name) != names.end()) selected.push_back(&row);
     return selected;
 }
 
-int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {    const std::string view = args.Value("view").value_or("bare");
+int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {
+    const std::string view = args.Value("view").value_or("bare");
     std::vector<MapTranslation> translations;
     for (const std::string& t : args.Values("translate")) {
         const Range r = ParseRange(t);
         translations.push_back({r.from, r.to});
     }
     const std::vector<std::string> enzymes = args.Values("enzyme");
-    if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
-
     const std::string_view upper = UpperCaseRegion(args, sequence);
     if (circular) {
         // The circular map as the window draws it.
@@ -447,7 +561,6 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
         if (view == "all") map.DrawAllSites(rows);
         else if (view == "single") map.DrawSingleSites(rows);
         else if (view == "selected") map.DrawSelectedSites(selected);
-        else if (view != "bare") throw UsageError("--view takes bare, all, single or selected");
         for (const MapTranslation& t : translations) map.WriteTranslation(t.from, t.to);
         OutputBuffer buffer(out);
         const std::int64_t count = map.LineCount();
@@ -474,8 +587,6 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
     } else if (view == "selected") {
         if (!selected.empty()) nameLines = 6;
         marked = selected;
-    } else if (view != "bare") {
-        throw UsageError("--view takes bare, all, single or selected");
     }
     StreamMapLines(upper, nameLines, marked, translations, ToolThreads(),
                    [&out](std::string_view text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
@@ -485,38 +596,12 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
 PrimerParameters PrimerParametersFrom(const Arguments& args) {
     PrimerParameters params;
     if (const auto preset = args.Value("preset")) {
-        if (*preset == "standard") ApplyPreset(Preset(PresetKind::Standard), params);
-        else if (*preset == "higher") ApplyPreset(Preset(PresetKind::Higher), params);
-        else if (*preset == "lower") ApplyPreset(Preset(PresetKind::Lower), params);
-        else throw UsageError("--preset takes standard, higher or lower");
+        const PresetKind kind = *preset == "higher" ? PresetKind::Higher
+                                : *preset == "lower" ? PresetKind::Lower
+                                                     : PresetKind::Standard;
+        ApplyPreset(Preset(kind), params);
     }
-    const std::map<std::string, std::int32_t PrimerParameters::*> fields = {
-        {"TrisMM", &PrimerParameters::TrisMM},
-        {"SaltMM", &PrimerParameters::SaltMM},
-        {"PrimerNM", &PrimerParameters::PrimerNM},
-        {"PrimerLength", &PrimerParameters::PrimerLength},
-        {"ProductLength", &PrimerParameters::ProductLength},
-        {"TargetTm", &PrimerParameters::TargetTm},
-        {"TmTolerance", &PrimerParameters::TmTolerance},
-        {"DimerLimit", &PrimerParameters::DimerLimit},
-        {"HairpinLimit", &PrimerParameters::HairpinLimit},
-        {"GCContent", &PrimerParameters::GCContent},
-        {"EndUniqueness", &PrimerParameters::EndUniqueness},
-    };
-    for (const std::string& setting : args.Values("set")) {
-        const auto eq = setting.find('=');
-        if (eq == std::string::npos) throw UsageError("--set takes FIELD=VALUE, not '" + setting + "'");
-        const std::string field = setting.substr(0, eq);
-        const std::int32_t value = Integer(setting.substr(eq + 1));
-        if (field == "HighEndStability") {
-            if (value != 0 && value != 1) throw UsageError("HighEndStability takes 0 or 1");
-            params.HighEndStability = value == 1;
-        } else if (const auto it = fields.find(field); it != fields.end()) {
-            params.*(it->second) = value;
-        } else {
-            throw UsageError("unknown field '" + field + "'");
-        }
-    }
+    for (const std::string& setting : args.Values("set")) SetPrimerField(params, setting);
     return params;
 }
 
@@ -554,7 +639,6 @@ int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& o
 
 int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out) {
     const std::string rule = args.Value("rule").value_or("best");
-    if (rule != "best" && rule != "all") throw UsageError("--rule takes best or all");
     PrimerParameters params = PrimerParametersFrom(args);
     const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
     std::vector<PrimerCandidate> forward, reverse;
@@ -585,42 +669,11 @@ int RunEvaluate(const Arguments& args, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// Every option value that does not depend on the sequence is checked before
-// the file is read: a mistyped option on a genome costs nothing, and exits 2
-// even when the file is missing.
-void ValidateBeforeReading(const Command& command, const Arguments& args) {
-    if (const auto record = args.Value("record"); record && Integer(*record) < 1)
-        throw UsageError("--record takes a record number from 1");
-    if (const auto frame = args.Value("frame"); frame && *frame != "all") {
-        const std::int32_t f = Integer(*frame);
-        if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2, 3 or all");
-    }
-    if (const auto region = args.Value("region")) (void)ParseRange(*region);
-    for (const std::string& t : args.Values("translate")) (void)ParseRange(t);
-    if (const auto sort = args.Value("sort"); sort && *sort != "cuts" && *sort != "name")
-        throw UsageError("--sort takes cuts or name");
-    if (const auto rule = args.Value("rule"); rule && *rule != "best" && *rule != "all")
-        throw UsageError("--rule takes best or all");
-    if (command.name == "map") {
-        const std::string view = args.Value("view").value_or("bare");
-        if (view != "bare" && view != "all" && view != "single" && view != "selected")
-            throw UsageError("--view takes bare, all, single or selected");
-        const std::vector<std::string> enzymes = args.Values("enzyme");
-        if (view != "selected" && !enzymes.empty()) throw UsageError("--enzyme goes with --view selected");
-        const std::vector<EnzymeRow> table = EnzymeTableRows();
-        for (const std::string& name : enzymes)
-            if (std::none_of(table.begin(), table.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
-                throw UsageError("unknown enzyme '" + name + "'");
-    }
-    if (command.name == "primers" || command.name == "pairs") (void)PrimerParametersFrom(args);
-}
-
 int RunCommand(const Command& command, const Arguments& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
     const std::string& name = command.name;
     if (name == "evaluate") return RunEvaluate(args, out, err);
 
-    ValidateBeforeReading(command, args);
     // These print the sequence alone: the description (megabytes of feature
     // table in a GenBank genome) is not built. Every other command may read it
     // (the LOCUS line gives the topology).
@@ -639,7 +692,6 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         const std::string frameText = args.Value("frame").value_or("1");
         const bool all = frameText == "all";
         const std::int32_t frame = all ? 1 : Integer(frameText);
-        if (frame < 1 || frame > 3) throw UsageError("--frame takes 1, 2, 3 or all");
         std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
         if (const auto region = args.Value("region")) {
             const Range r = RegionWithin(*region, length);
@@ -712,7 +764,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return 2;
     }
     try {
-        const Arguments parsed = Parse(*command, args);
+        const Arguments parsed = CheckedArguments(*command, args);
         if (parsed.help) {
             out << CommandUsage(*command);
             return 0;

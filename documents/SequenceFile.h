@@ -1,56 +1,15 @@
-// Reading and writing sequence files: the native .dna/.pro format, GenBank
-// reports, FASTA, DNAStar and plain text, all through one reader.
+// Reading sequence files: the bytes of a path, a descriptor or a stream by the
+// text-mode rules, and straight to records with a large file mapped.
 #pragma once
 
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "documents/SequenceText.h"
+#include "documents/SequenceFormat.h"
 
 namespace basepad {
-
-// A file text cut into the part before the sequence and the sequence part.
-// Both views point into the text that was split.
-struct SplitText {
-    std::string_view description;
-    std::string_view body;  // unfiltered
-};
-
-// Splits a file text (already read by the text-mode rules) into its first
-// record's description and body:
-//  - FASTA (first non-blank character '>'): the first line without '>' is the
-//    description; the lines up to the next line starting with '>' are the body.
-//  - GenBank: a line starting with "ORIGIN" ends the description (the whole
-//    ORIGIN line, without its line end); the body runs from the next line to
-//    the record's "//" line, or to the end of the text.
-//  - otherwise the first "^^" (DNAStar) or ".." (native header) decides: the
-//    description runs through the marker and the body starts at the marker's
-//    last character.
-//  - no marker at all: empty description, the whole text is the body.
-[[nodiscard]] SplitText SplitSequenceFile(std::string_view text);
-
-// Every record of a file: one per FASTA entry, one per GenBank record
-// (ORIGIN..//); any other text gives the single record of SplitSequenceFile.
-[[nodiscard]] std::vector<SplitText> SplitSequenceRecords(std::string_view text);
-
-// The native header line, byte for byte, ending in CR LF:
-//   "Created by Basepad, Date: " + dateTime + ", " + lengthText
-//   + "bp DNA Sequence.." or "AA Protein Sequence.." + "\r\n"
-[[nodiscard]] std::string FormatFileHeader(SequenceKind kind, std::string_view dateTime,
-                                           std::string_view lengthText);
-
-// The whole native file as it goes to disk: the header, then the sequence with
-// every line feed written as CR LF, and no line end after the sequence.
-[[nodiscard]] std::string NativeFileBytes(SequenceKind kind, std::string_view dateTime,
-                                          std::string_view lengthText, std::string_view sequence);
-
-// Applies the text-mode reading rules in place: a 0x1A byte ends the text,
-// CR LF becomes LF and a lone CR (old Mac line end) becomes LF, so its lines
-// stay lines.
-void ApplyTextModeRead(std::string& bytes);
 
 // What a path may name. Windows take regular files only (a pipe or device
 // could block the window for ever); the tool also reads pipes and devices.
@@ -67,23 +26,6 @@ enum class FileSources { RegularOnly, RegularOrStream };
 
 // The same for any stream.
 [[nodiscard]] std::optional<std::string> ReadTextStream(std::istream& in);
-
-struct SequenceRecord {
-    std::string description;
-    std::string sequence;  // filtered to the kind's kept alphabet
-};
-
-// Splits a text into records and filters each body to the kind. A text that
-// holds one record is filtered in its own buffer, so a genome-sized file
-// costs no second copy.
-[[nodiscard]] std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind);
-
-// The first record only (what a window shows when it opens a file).
-[[nodiscard]] SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind);
-
-// FirstSequence: the first record without its description (which for a
-// GenBank genome is megabytes of feature table), for callers that never show it.
-enum class RecordsWanted { First, FirstSequence, All };
 
 // Reads a file straight to its records, as ReadTextFile followed by
 // ParseFirstSequenceRecord (First: one record) or ParseSequenceRecords would

@@ -20,3 +20,7 @@ void CloseHostedWindow(QWidget* window) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame->close();
     else window->close();
 }
+
+void RemoveHost(FormHost* host) {
+    if (installed == host) installed = nullptr;
+}

@@ -70,3 +70,5 @@ void InstallHost(FormHost* host);
 
 // Closes a window that the host shows, with its frame when it has one.
 void CloseHostedWindow(QWidget* window);
+// Uninstalls `host` if it is the host in force (a later one may have replaced it).
+void RemoveHost(FormHost* host);

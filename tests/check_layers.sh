@@ -1,36 +1,111 @@
 #!/usr/bin/env bash
-# Fails on an include that runs against the layers: nothing outside app/ (and
-# the tests) includes app/, and the platform layer and shared widgets include no
-# window or dialog. A project header that includes Qt belongs to the Qt layer;
-# one that does not is core.
+# Fails on an include that runs against the layers.
+#   tests/check_layers.sh LAYERS_FILE [SOURCE_ROOT]
+# LAYERS_FILE is written by CMake (layers.txt in the build tree): each target
+# with the project targets it links (itself included) and whether it links Qt,
+# and each source file with its target. A file may include only files built in
+# a target its own target links, so the core includes nothing of the Qt layer,
+# platform/ and widgets/ no window, and nothing but the frame (and what links
+# it) includes app/. A header not listed with a target belongs to the target of
+# its .cpp; a header with neither is checked as part of each file including it.
+# Only a target linking Qt may include <Q...>.
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+layers=$(realpath "$1")
+cd "${2:-$(dirname "$0")/..}"
 
-status=0
-sources() { find "$@" -name '*.h' -o -name '*.cpp' 2>/dev/null; }
-included() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"; }
+declare -A owners links qt checked
+pairs=()
+while read -r kind name rest; do
+    case "$kind" in
+        target)
+            qt[$name]=${rest%% *}
+            links[$name]=" ${rest#* } " ;;
+        file)
+            owners[$rest]+=" $name"
+            pairs+=("$name $rest") ;;
+    esac
+done <"$layers"
 
-for file in $(sources common documents analysis restriction pcr printing platform widgets cli); do
-    for header in $(included "$file"); do
-        case "$header" in
-            app/*)
-                echo "$file includes $header: only the frame's own files may include app/"
-                status=1 ;;
-        esac
-    done
+# A header without its own line goes with its .cpp.
+for pair in "${pairs[@]}"; do
+    file=${pair#* }
+    header=${file%.cpp}.h
+    if [ "$header" != "$file" ] && [ -f "$header" ] && [ -z "${owners[$header]:-}" ]; then
+        owners[$header]=" ${pair%% *}"
+        pairs+=("${pair%% *} $header")
+    fi
 done
 
-for file in $(sources platform widgets); do
-    for header in $(included "$file"); do
-        case "$header" in
-            platform/* | widgets/*) ;;
-            */*)
-                if [ -f "$header" ] && grep -q '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$header"; then
-                    echo "$file includes $header: the platform layer and widgets may not include a window"
-                    status=1
-                fi ;;
+status=0
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^">]*[">])'
+
+# Sets includes to what the file includes, quotes or brackets kept.
+read_includes() {
+    local line
+    includes=()
+    while IFS= read -r line || [ -n "$line" ]; do
+        if [[ $line =~ $include_line ]]; then includes+=("${BASH_REMATCH[1]}"); fi
+    done <"$1"
+}
+
+# Resolves an include as the compiler would: beside the file, then from the
+# root. Sets path (empty when neither exists), without a subshell per include.
+resolve() {
+    local dir=$1 name=$2 part
+    local -a parts=()
+    path=
+    if [ -f "$dir/$name" ]; then
+        name=$dir/$name
+    elif [ ! -f "$name" ]; then
+        return 0
+    fi
+    local IFS=/
+    for part in $name; do
+        case "$part" in
+            . | '') ;;
+            ..) unset 'parts[-1]' ;;
+            *) parts+=("$part") ;;
         esac
     done
+    path="${parts[*]}"
+}
+
+check() {
+    local target=$1 file=$2 include owner ok
+    [ -z "${checked[$target|$file]:-}" ] || return 0
+    checked[$target|$file]=1
+    read_includes "$file"
+    local -a mine=("${includes[@]}")
+    for include in "${mine[@]}"; do
+        case "$include" in
+            '<Q'*)
+                if [ "${qt[$target]}" != qt ]; then
+                    echo "$file ($target) includes $include: $target does not link Qt"
+                    status=1
+                fi
+                continue ;;
+            '<'*) continue ;;
+        esac
+        include=${include//\"/}
+        resolve "${file%/*}" "$include"
+        [ -n "$path" ] || continue  # generated, such as a .moc file
+        if [ -z "${owners[$path]:-}" ]; then
+            check "$target" "$path"
+            continue
+        fi
+        ok=
+        for owner in ${owners[$path]}; do
+            case "${links[$target]}" in *" $owner "*) ok=1 ;; esac
+        done
+        if [ -z "$ok" ]; then
+            echo "$file ($target) includes $path (${owners[$path]# }): $target does not link it"
+            status=1
+        fi
+    done
+}
+
+for pair in "${pairs[@]}"; do
+    check "${pair%% *}" "${pair#* }"
 done
 
 exit $status

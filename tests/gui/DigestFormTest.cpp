@@ -16,7 +16,7 @@
 
 #include <random>
 
-#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "StubHost.h"
 #include "documents/DForm.h"
 #include "documents/PForm.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "StubHost.h"
 #include "analysis/FindForm.h"
 #include "analysis/findp.h"

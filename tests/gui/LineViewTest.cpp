@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "widgets/LineView.h"
 
 namespace {

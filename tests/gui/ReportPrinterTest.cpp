@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "StubHost.h"
 #include "documents/DForm.h"
 #include "pcr/ListForm.h"

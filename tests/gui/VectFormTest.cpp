@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "GuiTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "StubHost.h"
 #include "analysis/VectForm.h"
 #include "documents/DForm.h"

@@ -1,0 +1,230 @@
+#include "documents/SequenceFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace basepad {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\n\v\f";
+
+bool IsFasta(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    return first != std::string_view::npos && text[first] == '>';
+}
+
+// Offset of the first line at or after `from` that starts with `prefix`.
+std::size_t FindLineStart(std::string_view text, std::string_view prefix, std::size_t from) {
+    std::size_t pos = from;
+    while ((pos = text.find(prefix, pos)) != std::string_view::npos) {
+        if (pos == 0 || text[pos - 1] == '\n') return pos;
+        ++pos;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+    const auto end = text.find('\n', pos);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+std::size_t NextLine(std::string_view text, std::size_t pos) {
+    const auto end = text.find('\n', pos);
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// One FASTA record starting at its '>' line; returns the offset after it.
+std::size_t FastaRecord(std::string_view text, std::size_t start, SplitText& out) {
+    const std::size_t headerEnd = LineEnd(text, start);
+    const std::size_t bodyStart = std::min(headerEnd + 1, text.size());
+    std::size_t next = FindLineStart(text, ">", bodyStart);
+    if (next == std::string_view::npos) next = text.size();
+    out.description = text.substr(start + 1, headerEnd - start - 1);
+    out.body = text.substr(bodyStart, next - bodyStart);
+    return next;
+}
+
+// One GenBank record whose ORIGIN line starts at `origin`; `start` is where
+// the record's description begins. Returns the offset after its "//" line.
+std::size_t GenBankRecord(std::string_view text, std::size_t start, std::size_t origin, SplitText& out) {
+    const std::size_t originEnd = LineEnd(text, origin);
+    const std::size_t bodyStart = std::min(originEnd + 1, text.size());
+    std::size_t terminator = FindLineStart(text, "//", bodyStart);
+    if (terminator == std::string_view::npos) terminator = text.size();
+    out.description = text.substr(start, originEnd - start);
+    out.body = text.substr(bodyStart, terminator - bodyStart);
+    return terminator == text.size() ? text.size() : NextLine(text, terminator);
+}
+
+SplitText SplitAtMarker(std::string_view text) {
+    for (std::string_view marker : {std::string_view("^^"), std::string_view("..")}) {
+        const auto p = text.find(marker);
+        if (p != std::string_view::npos) return {text.substr(0, p + 2), text.substr(p + 1)};
+    }
+    return {std::string_view(), text};
+}
+
+}  // namespace
+
+SplitText SplitSequenceFile(std::string_view text) {
+    SplitText out;
+    if (IsFasta(text)) {
+        FastaRecord(text, text.find('>'), out);
+        return out;
+    }
+    const std::size_t origin = FindLineStart(text, "ORIGIN", 0);
+    if (origin != std::string_view::npos) {
+        GenBankRecord(text, 0, origin, out);
+        return out;
+    }
+    return SplitAtMarker(text);
+}
+
+std::vector<SplitText> SplitSequenceRecords(std::string_view text) {
+    std::vector<SplitText> records;
+    if (IsFasta(text)) {
+        std::size_t pos = text.find('>');
+        while (pos < text.size()) {
+            SplitText record;
+            pos = FastaRecord(text, pos, record);
+            records.push_back(record);
+        }
+        return records;
+    }
+    std::size_t pos = 0;
+    std::size_t origin;
+    while (pos < text.size() && (origin = FindLineStart(text, "ORIGIN", pos)) != std::string_view::npos) {
+        SplitText record;
+        pos = GenBankRecord(text, pos, origin, record);
+        records.push_back(record);
+    }
+    if (records.empty()) records.push_back(SplitAtMarker(text));
+    return records;
+}
+
+std::string FormatFileHeader(SequenceKind kind, std::string_view dateTime, std::string_view lengthText) {
+    std::string header = "Created by Basepad, Date: ";
+    header += dateTime;
+    header += ", ";
+    header += lengthText;
+    header += kind == SequenceKind::DNA ? "bp DNA Sequence.." : "AA Protein Sequence..";
+    header += "\r\n";
+    return header;
+}
+
+std::string NativeFileBytes(SequenceKind kind, std::string_view dateTime, std::string_view lengthText,
+                            std::string_view sequence) {
+    std::string bytes = FormatFileHeader(kind, dateTime, lengthText);
+    bytes.reserve(bytes.size() + sequence.size());
+    for (char c : sequence) {
+        if (c == '\n') bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    return bytes;
+}
+
+// Line ends by the text-mode rules, applied in place: CR LF -> LF, lone CR ->
+// LF. Text without CR (the usual case) is left untouched after one memchr.
+void NormaliseLineEnds(std::string& text) {
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    const void* first = std::memchr(data, '\r', size);
+    if (!first) return;
+    std::size_t out = static_cast<const char*>(first) - data;
+    std::size_t in = out;
+    while (in < size) {
+        // data[in] is a CR.
+        if (in + 1 < size && data[in + 1] == '\n') {
+            ++in;  // the LF is copied with the next run
+        } else {
+            data[out++] = '\n';
+            ++in;
+        }
+        const void* next = std::memchr(data + in, '\r', size - in);
+        const std::size_t runEnd = next ? static_cast<const char*>(next) - data : size;
+        std::memmove(data + out, data + in, runEnd - in);
+        out += runEnd - in;
+        in = runEnd;
+    }
+    text.resize(out);
+}
+
+void ApplyTextModeRead(std::string& bytes) {
+    if (const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size()))
+        bytes.resize(static_cast<const char*>(eof) - bytes.data());
+    NormaliseLineEnds(bytes);
+}
+
+namespace {
+
+using KeptTable = std::array<std::uint8_t, 256>;
+
+const KeptTable& KeptBytes(SequenceKind kind) {
+    static const auto make = [](SequenceKind k) {
+        KeptTable table{};
+        for (int b = 0; b < 256; ++b) table[b] = InKeptAlphabet(static_cast<char>(b), k) ? 1 : 0;
+        return table;
+    };
+    static const KeptTable dna = make(SequenceKind::DNA), protein = make(SequenceKind::Protein);
+    return kind == SequenceKind::DNA ? dna : protein;
+}
+
+}  // namespace
+
+char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* out) {
+    const KeptTable& kept = KeptBytes(kind);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = from[i];
+        *out = c;
+        out += kept[static_cast<unsigned char>(c)];
+    }
+    return out;
+}
+
+namespace {
+
+// The first record, filtered in the text's own buffer.
+SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescription) {
+    const SplitText split = SplitSequenceFile(text);
+    SequenceRecord record;
+    if (withDescription) record.description = std::string(split.description);
+    const std::size_t bodyStart = split.body.data() - text.data();
+    char* const end = FilterKeptBytes(text.data() + bodyStart, split.body.size(), kind, text.data());
+    text.resize(end - text.data());
+    // Give back the room of a long header (a GenBank feature table), but do
+    // not copy a FASTA genome just to drop its line ends.
+    if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
+    record.sequence = std::move(text);
+    return record;
+}
+
+}  // namespace
+
+SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind) {
+    return FirstRecord(std::move(text), kind, true);
+}
+
+std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind) {
+    const std::vector<SplitText> splits = SplitSequenceRecords(text);
+    std::vector<SequenceRecord> records;
+    if (splits.size() == 1) {
+        records.push_back(ParseFirstSequenceRecord(std::move(text), kind));
+        return records;
+    }
+    records.reserve(splits.size());
+    for (const SplitText& split : splits)
+        records.push_back({std::string(split.description), FilterSequence(split.body, kind)});
+    return records;
+}
+
+std::vector<SequenceRecord> ParseWantedRecords(std::string&& text, SequenceKind kind, RecordsWanted wanted) {
+    if (wanted == RecordsWanted::All) return ParseSequenceRecords(std::move(text), kind);
+    std::vector<SequenceRecord> records;
+    records.push_back(FirstRecord(std::move(text), kind, wanted == RecordsWanted::First));
+    return records;
+}
+
+}  // namespace basepad

@@ -1,0 +1,84 @@
+// The sequence file formats as bytes: the native .dna/.pro format, GenBank
+// reports, FASTA, DNAStar and plain text, split and filtered into records.
+// Nothing here touches a file; documents/SequenceFile.h reads them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/SequenceText.h"
+
+namespace basepad {
+
+// A file text cut into the part before the sequence and the sequence part.
+// Both views point into the text that was split.
+struct SplitText {
+    std::string_view description;
+    std::string_view body;  // unfiltered
+};
+
+// Splits a file text (already read by the text-mode rules) into its first
+// record's description and body:
+//  - FASTA (first non-blank character '>'): the first line without '>' is the
+//    description; the lines up to the next line starting with '>' are the body.
+//  - GenBank: a line starting with "ORIGIN" ends the description (the whole
+//    ORIGIN line, without its line end); the body runs from the next line to
+//    the record's "//" line, or to the end of the text.
+//  - otherwise the first "^^" (DNAStar) or ".." (native header) decides: the
+//    description runs through the marker and the body starts at the marker's
+//    last character.
+//  - no marker at all: empty description, the whole text is the body.
+[[nodiscard]] SplitText SplitSequenceFile(std::string_view text);
+
+// Every record of a file: one per FASTA entry, one per GenBank record
+// (ORIGIN..//); any other text gives the single record of SplitSequenceFile.
+[[nodiscard]] std::vector<SplitText> SplitSequenceRecords(std::string_view text);
+
+// The native header line, byte for byte, ending in CR LF:
+//   "Created by Basepad, Date: " + dateTime + ", " + lengthText
+//   + "bp DNA Sequence.." or "AA Protein Sequence.." + "\r\n"
+[[nodiscard]] std::string FormatFileHeader(SequenceKind kind, std::string_view dateTime,
+                                           std::string_view lengthText);
+
+// The whole native file as it goes to disk: the header, then the sequence with
+// every line feed written as CR LF, and no line end after the sequence.
+[[nodiscard]] std::string NativeFileBytes(SequenceKind kind, std::string_view dateTime,
+                                          std::string_view lengthText, std::string_view sequence);
+
+// Applies the text-mode reading rules in place: a 0x1A byte ends the text,
+// CR LF becomes LF and a lone CR (old Mac line end) becomes LF, so its lines
+// stay lines.
+void ApplyTextModeRead(std::string& bytes);
+
+// The line ends alone: CR LF and a lone CR become LF, in place.
+void NormaliseLineEnds(std::string& text);
+
+struct SequenceRecord {
+    std::string description;
+    std::string sequence;  // filtered to the kind's kept alphabet
+};
+
+// Splits a text into records and filters each body to the kind. A text that
+// holds one record is filtered in its own buffer, so a genome-sized file
+// costs no second copy.
+[[nodiscard]] std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind);
+
+// The first record only (what a window shows when it opens a file).
+[[nodiscard]] SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind);
+
+// FirstSequence: the first record without its description (which for a
+// GenBank genome is megabytes of feature table), for callers that never show it.
+enum class RecordsWanted { First, FirstSequence, All };
+
+// The records asked for, as ParseFirstSequenceRecord (one record, its
+// description left empty for FirstSequence) or ParseSequenceRecords would give them.
+[[nodiscard]] std::vector<SequenceRecord> ParseWantedRecords(std::string&& text, SequenceKind kind,
+                                                             RecordsWanted wanted);
+
+// Copies the bytes of [from, from + n) that the kind keeps to `out`, which may
+// be `from` or lie before it, without a branch per byte. Returns the new end.
+char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* out);
+
+}  // namespace basepad

@@ -1,0 +1,32 @@
+// The dialog that chooses the enzymes of a virtual digest.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "restriction/Enzymes.h"
+
+class QListWidget;
+class QPushButton;
+
+// Lists the table's enzymes with their number of cuts in the sequence, to be
+// ticked; "Single Cutters" ticks every enzyme that cuts once.
+class TDigestDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    TDigestDialog(const std::string& upperSequence, bool circular, QWidget* parent = nullptr);
+
+    QListWidget* EnzymeList;
+    QPushButton* SingleCutters;
+    QPushButton* OKButton;
+
+    [[nodiscard]] std::vector<basepad::Enzyme> ChosenEnzymes() const;
+    // Ticks exactly the enzymes of these names.
+    void Choose(const QStringList& names);
+
+private:
+    std::vector<std::size_t> cuts_;
+};
