@@ -47,6 +47,20 @@ private:
     std::vector<Run> runs_;
 };
 
+// IUPAC base sets of the letters (A 1, C 2, G 4, T and U 8), either case;
+// 0 for anything else. Only single bases make start and stop codons.
+std::array<std::uint8_t, 256> BaseSets() {
+    std::array<std::uint8_t, 256> sets{};
+    const std::pair<char, std::uint8_t> letters[] = {
+        {'A', 1}, {'C', 2}, {'G', 4}, {'T', 8}, {'U', 8}, {'R', 5}, {'Y', 10}, {'S', 6}, {'W', 9},
+        {'K', 12}, {'M', 3}, {'B', 14}, {'D', 13}, {'H', 11}, {'V', 7}, {'N', 15}};
+    for (const auto& [letter, set] : letters) {
+        sets[static_cast<unsigned char>(letter)] = set;
+        sets[static_cast<unsigned char>(letter - 'A' + 'a')] = set;
+    }
+    return sets;
+}
+
 enum : std::uint8_t { kForwardStart = 1, kForwardStop = 2, kReverseStart = 4, kReverseStop = 8 };
 
 // One strand-frame of one block, as the block's own scan leaves it: the
@@ -78,7 +92,7 @@ class Finder {
 public:
     Finder(std::string_view sequence, const GeneticCode& code, const OrfOptions& options)
         : seq_(sequence), n_(static_cast<Pos>(sequence.size())), options_(options),
-          translator_(code, TranslateOptions{'*', Ambiguity::Resolve}) {
+          masks_(BaseSets()) {
         std::array<bool, 64> stop{}, start{};
         for (int i = 0; i < 64; ++i) {
             const auto ncbi = static_cast<std::size_t>(NcbiCodonIndex(i));
@@ -133,10 +147,12 @@ public:
         }
         // Around the circle: each strand-frame's state goes on into the frame
         // its codons continue in after the origin, and takes up the starts
-        // that were left before that frame's first stop. Two more passes at
-        // most: a state that has not met a stop by then is longer than the
-        // circle.
-        for (int lap = 1; lap <= 2; ++lap) {
+        // that were left before that frame's first stop. When the length is
+        // not a multiple of 3 the three frames are one chain, and a state may
+        // cross two frames without stops before it meets one: three more
+        // passes at most (usually a few codons of one), as any ORF longer
+        // than the circle is dropped.
+        for (int lap = 1; lap <= 3; ++lap) {
             machines = Wrap(machines);
             if (!Busy(machines)) return;
             for (Pos b = 0; b < blocks && Busy(machines); ++b) {
@@ -151,6 +167,11 @@ private:
 
     static bool Busy(const std::array<Machine, 6>& machines) {
         return std::any_of(machines.begin(), machines.end(), [](const Machine& m) { return m.active && !m.finished; });
+    }
+
+    unsigned Key(const char* p) const {
+        return (unsigned{masks_[static_cast<unsigned char>(p[0])]} << 8) |
+               (unsigned{masks_[static_cast<unsigned char>(p[1])]} << 4) | masks_[static_cast<unsigned char>(p[2])];
     }
 
     char At(Pos p) const { return seq_[static_cast<std::size_t>(p % n_)]; }
@@ -197,7 +218,7 @@ private:
             std::size_t count = 0;
             for (Pos p = from; p < std::min(to, inside); ++p) {
                 events[count] = static_cast<std::uint32_t>(p - from);
-                count += classes_[translator_.Key(seq_.data() + p)] != 0;
+                count += classes_[Key(seq_.data() + p)] != 0;
             }
             for (Pos p = std::max(from, inside); p < to; ++p) {
                 events[count] = static_cast<std::uint32_t>(p - from);
@@ -205,7 +226,7 @@ private:
             }
             for (std::size_t e = 0; e < count; ++e) {
                 const Pos p = from + events[e];
-                const std::uint8_t cls = p < inside ? classes_[translator_.Key(seq_.data() + p)] : Class(p);
+                const std::uint8_t cls = p < inside ? classes_[Key(seq_.data() + p)] : Class(p);
                 const auto r = static_cast<std::size_t>(p % 3);
                 if (cls & (kForwardStart | kForwardStop)) {
                     Lane& lane = block.lanes[r];
@@ -253,7 +274,7 @@ private:
     // Class of the codon at p of a circle, read across the origin.
     std::uint8_t Class(Pos p) const {
         const char bytes[3] = {At(p), At(p + 1), At(p + 2)};
-        return classes_[translator_.Key(bytes)];
+        return classes_[Key(bytes)];
     }
 
     // Joins a block to the states before it. In the first pass a state takes
@@ -353,7 +374,7 @@ private:
     std::string_view seq_;
     Pos n_;
     OrfOptions options_;
-    CodonTranslator translator_;
+    std::array<std::uint8_t, 256> masks_;
     std::array<std::uint8_t, 4096> classes_{};
 };
 

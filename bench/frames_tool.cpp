@@ -5,7 +5,7 @@
 //   basepad_frames_tool orfs TABLE MIN STARTS STRANDS FLAGS FILE
 //       STARTS atg|alternative|any, STRANDS forward|reverse|both,
 //       FLAGS a comma list of circular, nested, unterminated (or "-");
-//       rows FROM<TAB>TO<TAB>FRAME
+//       rows FROM<TAB>TO<TAB>FRAME<TAB>STOPPED (1, or 0 for an ORF running off a linear end)
 //   basepad_frames_tool cds < TSV                    lines ID TABLE CODON_START CDS TRANSLATION;
 //       prints the lines whose TranslateCds differs, then a count
 // BASEPAD_THREADS sets the thread count (default: the machine's cores).
@@ -98,8 +98,8 @@ int Orfs(int argc, char** argv) {
     Out out;
     char line[80];
     basepad::ScanOrfs(sequence, *code, options, Threads(), [&](const basepad::Orf& orf) {
-        const int length = std::snprintf(line, sizeof line, "%lld\t%lld\t%d\n", static_cast<long long>(orf.from),
-                                         static_cast<long long>(orf.to), orf.frame);
+        const int length = std::snprintf(line, sizeof line, "%lld\t%lld\t%d\t%d\n", static_cast<long long>(orf.from),
+                                         static_cast<long long>(orf.to), orf.frame, orf.stopped ? 1 : 0);
         out.Add(std::string_view(line, static_cast<std::size_t>(length)));
     });
     return 0;

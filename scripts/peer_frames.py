@@ -10,6 +10,8 @@
 Fixture lines (tab-separated):
     transeq FILE TABLE FRAME PROTEIN          frame 1..3, -1..-3 (transeq's 4, 5, 6)
     getorf  FILE TABLE MINSIZE CIRCULAR FROM TO    getorf -find 1 coordinates as it writes them
+    code    ID AMINO_ACIDS STARTS AMBIGUOUS_STOPS   Biopython's tables (bases in T C A G order), checked
+                                                    against EMBOSS's EGC files where EMBOSS has the table
 Needs the Debian package emboss (transeq, getorf); the genome check also Biopython.
 """
 import os
@@ -70,8 +72,32 @@ def getorf(path, table, minsize, circular):
     return rows
 
 
-def fixtures():
+def codes():
+    """Biopython's NCBI tables as 64-letter lines; where EMBOSS's data files differ, says so."""
+    from Bio.Data import CodonTable
     lines = []
+    bases = "TCAG"
+    codons = [a + b + c for a in bases for b in bases for c in bases]
+    for ident, table in sorted(CodonTable.unambiguous_dna_by_id.items()):
+        aas = "".join(table.forward_table.get(c, "*") for c in codons)
+        starts = "".join("M" if c in table.start_codons else "-" for c in codons)
+        ambiguous = " ".join(c for c in codons if c in table.forward_table and c in table.stop_codons)
+        egc = "/usr/share/EMBOSS/data/EGC.%d" % ident
+        if os.path.exists(egc):
+            with open(egc) as handle:
+                text = dict(line.split("=", 1) for line in handle if line.startswith(("AAs", "Starts")))
+            emboss_aas = text["AAs  "].strip()
+            emboss_starts = text["Starts "].strip().replace("*", "-")
+            if (emboss_aas, emboss_starts) != (aas, starts):
+                # EMBOSS 6.6 predates NCBI's later start codons for tables 3 and 13.
+                print("table %d: EMBOSS %s %s, Biopython %s %s" % (ident, emboss_aas, emboss_starts, aas, starts),
+                      file=sys.stderr)
+        lines.append("\t".join(["code", str(ident), aas, starts, ambiguous]))
+    return lines
+
+
+def fixtures():
+    lines = codes()
     for name in ("NC_001416_lambda.fna", SLICE):
         path = os.path.join(FIXTURES, name)
         for frame, protein in transeq(path, 11).items():
@@ -121,17 +147,16 @@ def genome(build, data):
 
 
 def orf_rows_in_getorf_terms(rows, n):
-    """Our rows carry the stop codon in TO; getorf's do not, and it writes the end of an
-    ORF across the origin past the length. The driver gives no stopped flag, so the
-    unterminated rows of a linear text are the ones ending on the frame's last codon."""
+    """Our rows carry the stop codon in TO; getorf's do not, and it writes the far end of
+    an ORF across the origin (the start, on the reverse strand) past the length."""
     result = set()
-    for start, end, frame in rows:
+    for start, end, frame, stopped in rows:
         if frame > 0:
-            last = end - 3
+            last = end - 3 if stopped else end
             result.add((start, last if last >= start else last + n))
         else:
-            first = end + 3
-            result.add((start, first if first <= start else first - n))
+            first = end + 3 if stopped else end
+            result.add((start, first) if first <= start else (start + n, first))
     return result
 
 
