@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace basepad {
 
@@ -116,6 +121,10 @@ public:
                     if (forward && f >= 0) cls |= stop[static_cast<std::size_t>(f)] ? kForwardStop : start[static_cast<std::size_t>(f)] ? kForwardStart : 0;
                     if (reverse && r >= 0) cls |= stop[static_cast<std::size_t>(r)] ? kReverseStop : start[static_cast<std::size_t>(r)] ? kReverseStart : 0;
                     classes_[(m0 << 8) | (m1 << 4) | m2] = cls;
+                    // The codon lists of the word scan: forward-text codons (A C G T index) by class.
+                    if (m0 && m1 && m2 && f >= 0)
+                        for (int k = 0; k < 4; ++k)
+                            if (cls & (1 << k)) codons_[static_cast<std::size_t>(k)].push_back(static_cast<std::uint8_t>(f));
                 }
     }
 
@@ -202,79 +211,180 @@ private:
         sink(Orf{a + 3, r + 1, -(static_cast<int>(r) + 1), (a - r) / 3 + 1, false});
     }
 
-    // The block's own scan of codon positions [begin, end).
+    // The block's own scan of codon positions [begin, end), 64 positions a
+    // word: one bit per position for each base, the codons of each class
+    // matched for all 64 at once, then each strand-frame walks only its stop
+    // codons (about one a word) and the starts that matter between them.
     Block Scan(Pos begin, Pos end) const {
         Block block;
-        const auto sink = [&block](const Orf& orf) { block.rows.push_back(orf); };
-        const std::function<void(const Orf&)> rows = sink;
-        const bool nested = options_.nested;
-        // Codons that run past the end (only in a circle) are read through a
-        // copy of their bytes.
-        const Pos inside = std::min(end, n_ - 2);
-        constexpr Pos kPiece = 4096;
-        std::uint32_t events[kPiece];
-        for (Pos from = begin; from < end; from += kPiece) {
-            const Pos to = std::min(end, from + kPiece);
-            std::size_t count = 0;
-            for (Pos p = from; p < std::min(to, inside); ++p) {
-                events[count] = static_cast<std::uint32_t>(p - from);
-                count += classes_[Key(seq_.data() + p)] != 0;
-            }
-            for (Pos p = std::max(from, inside); p < to; ++p) {
-                events[count] = static_cast<std::uint32_t>(p - from);
-                count += Class(p) != 0;
-            }
-            for (std::size_t e = 0; e < count; ++e) {
-                const Pos p = from + events[e];
-                const std::uint8_t cls = p < inside ? classes_[Key(seq_.data() + p)] : Class(p);
-                const auto r = static_cast<std::size_t>(p % 3);
-                if (cls & (kForwardStart | kForwardStop)) {
-                    Lane& lane = block.lanes[r];
-                    if (cls & kForwardStart) {
-                        Runs& runs = lane.hasStop ? lane.tail : lane.lead;
-                        if (nested || runs.empty()) runs.push(p);
-                    } else {
-                        if (lane.hasStop) {
-                            lane.tail.each(0, [&](Pos s) { Forward(s, p, rows); });
-                            lane.tail.clear();
-                        } else {
-                            lane.hasStop = true;
-                            lane.firstStop = p;
-                        }
-                        lane.lastStop = p;
-                    }
-                }
-                if (cls & (kReverseStart | kReverseStop)) {
-                    Lane& lane = block.lanes[3 + r];
-                    if (cls & kReverseStart) {
-                        if (!lane.hasStop) {
-                            if (nested) lane.lead.push(p);
-                            else lane.lead.only(p);
-                        } else if (nested) {
-                            Reverse(p, lane.lastStop, rows);
-                        } else {
-                            lane.tail.only(p);
-                        }
-                    } else {
-                        if (lane.hasStop) {
-                            if (!lane.tail.empty()) Reverse(lane.tail.back(), lane.lastStop, rows);
-                            lane.tail.clear();
-                        } else {
-                            lane.hasStop = true;
-                            lane.firstStop = p;
-                        }
-                        lane.lastStop = p;
-                    }
-                }
+        const std::function<void(const Orf&)> rows = [&block](const Orf& orf) { block.rows.push_back(orf); };
+        Planes next = Load(begin);
+        for (Pos p0 = begin; p0 < end; p0 += 64) {
+            const Planes here = next;
+            next = Load(p0 + 64);
+            std::uint64_t classes[4];
+            Match(here, next, classes);
+            const std::uint64_t valid = end - p0 >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end - p0)) - 1;
+            const auto shift = static_cast<std::size_t>(p0 % 3);
+            for (std::size_t r = 0; r < 3; ++r) {
+                const std::uint64_t lane = kLaneBits[(r + 3 - shift) % 3] & valid;
+                ForwardWord(block.lanes[r], p0, classes[0] & lane, classes[1] & lane, rows);
+                ReverseWord(block.lanes[3 + r], p0, classes[2] & lane, classes[3] & lane, rows);
             }
         }
         return block;
     }
 
-    // Class of the codon at p of a circle, read across the origin.
-    std::uint8_t Class(Pos p) const {
-        const char bytes[3] = {At(p), At(p + 1), At(p + 2)};
-        return classes_[Key(bytes)];
+    // Bits i, i + 3, ... of a word: the positions of one frame when the word
+    // begins in it.
+    static constexpr std::uint64_t kLaneBits[3] = {0x9249249249249249ull, 0x9249249249249249ull << 1,
+                                                   0x9249249249249249ull << 2};
+
+    struct Planes {
+        std::uint64_t base[4] = {};  // A C G T(U), one bit per position
+    };
+
+    // The bases of positions p .. p + 63. Past the end: nothing (a line) or
+    // the text again from its start (a circle).
+    Planes Load(Pos p) const {
+        Planes planes;
+        if (p + 64 <= n_) {
+            LoadBytes(reinterpret_cast<const unsigned char*>(seq_.data() + p), planes);
+            return planes;
+        }
+        unsigned char bytes[64] = {};
+        for (Pos i = 0; i < 64; ++i)
+            if (p + i < n_ || options_.circular) bytes[i] = static_cast<unsigned char>(At(p + i));
+        LoadBytes(bytes, planes);
+        return planes;
+    }
+
+    static void LoadBytes(const unsigned char* bytes, Planes& planes) {
+#if defined(__SSE2__)
+        const __m128i lower = _mm_set1_epi8(0x20);
+        const __m128i a = _mm_set1_epi8('a'), c = _mm_set1_epi8('c'), g = _mm_set1_epi8('g');
+        const __m128i t = _mm_set1_epi8('t'), u = _mm_set1_epi8('u');
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v =
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k)), lower);
+            const auto bits = [&](__m128i m) {
+                return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(m))} << (16 * k);
+            };
+            planes.base[0] |= bits(_mm_cmpeq_epi8(v, a));
+            planes.base[1] |= bits(_mm_cmpeq_epi8(v, c));
+            planes.base[2] |= bits(_mm_cmpeq_epi8(v, g));
+            planes.base[3] |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, t), _mm_cmpeq_epi8(v, u)));
+        }
+#else
+        for (int i = 0; i < 64; ++i) {
+            const int b = BaseIndex(bytes[i]);
+            if (b >= 0) planes.base[b] |= std::uint64_t{1} << i;
+        }
+#endif
+    }
+
+    static int BaseIndex(unsigned char c) {
+        switch (c | 0x20) {
+            case 'a': return 0;
+            case 'c': return 1;
+            case 'g': return 2;
+            case 't': case 'u': return 3;
+            default: return -1;
+        }
+    }
+
+    // Bits of the codons of each class (forward start, forward stop, reverse
+    // start, reverse stop) that begin at the word's positions.
+    void Match(const Planes& here, const Planes& next, std::uint64_t classes[4]) const {
+        std::uint64_t second[4], third[4], pairs[16];
+        for (int b = 0; b < 4; ++b) {
+            second[b] = (here.base[b] >> 1) | (next.base[b] << 63);
+            third[b] = (here.base[b] >> 2) | (next.base[b] << 62);
+        }
+        for (int b = 0; b < 16; ++b) pairs[b] = here.base[b / 4] & second[b % 4];
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t bits = 0;
+            for (const std::uint8_t codon : codons_[static_cast<std::size_t>(k)]) bits |= pairs[codon / 4] & third[codon % 4];
+            classes[k] = bits;
+        }
+    }
+
+    static int Lowest(std::uint64_t bits) { return std::countr_zero(bits); }
+    static int Highest(std::uint64_t bits) { return 63 - std::countl_zero(bits); }
+    // Bits below i / up to and including i.
+    static std::uint64_t Below(int i) { return (std::uint64_t{1} << i) - 1; }
+    static std::uint64_t Through(int i) { return (std::uint64_t{2} << i) - 1; }
+
+    template <class F>
+    static void EachBit(std::uint64_t bits, F&& f) {
+        for (; bits; bits &= bits - 1) f(Lowest(bits));
+    }
+
+    void ForwardWord(Lane& lane, Pos p0, std::uint64_t starts, std::uint64_t stops,
+                     const std::function<void(const Orf&)>& rows) const {
+        const bool nested = options_.nested;
+        for (; stops; stops &= stops - 1) {
+            const int t = Lowest(stops);
+            const Pos stop = p0 + t;
+            const std::uint64_t before = starts & Below(t);
+            if (!lane.hasStop) {
+                AddStarts(lane.lead, p0, before);
+                lane.hasStop = true;
+                lane.firstStop = stop;
+            } else if (nested) {
+                lane.tail.each(0, [&](Pos s) { Forward(s, stop, rows); });
+                EachBit(before, [&](int i) { Forward(p0 + i, stop, rows); });
+            } else if (!lane.tail.empty()) {
+                Forward(lane.tail.front(), stop, rows);
+            } else if (before) {
+                Forward(p0 + Lowest(before), stop, rows);
+            }
+            lane.tail.clear();
+            lane.lastStop = stop;
+            starts &= ~Through(t);
+        }
+        AddStarts(lane.hasStop ? lane.tail : lane.lead, p0, starts);
+    }
+
+    // Forward starts in order; longest ORFs only: the first start counts.
+    void AddStarts(Runs& runs, Pos p0, std::uint64_t starts) const {
+        if (!starts) return;
+        if (options_.nested) EachBit(starts, [&](int i) { runs.push(p0 + i); });
+        else if (runs.empty()) runs.push(p0 + Lowest(starts));
+    }
+
+    void ReverseWord(Lane& lane, Pos p0, std::uint64_t starts, std::uint64_t stops,
+                     const std::function<void(const Orf&)>& rows) const {
+        const bool nested = options_.nested;
+        for (; stops; stops &= stops - 1) {
+            const int t = Lowest(stops);
+            const Pos stop = p0 + t;
+            const std::uint64_t before = starts & Below(t);
+            if (!lane.hasStop) {
+                if (nested) EachBit(before, [&](int i) { lane.lead.push(p0 + i); });
+                else if (before) lane.lead.only(p0 + Highest(before));
+                lane.hasStop = true;
+                lane.firstStop = stop;
+            } else if (nested) {
+                EachBit(before, [&](int i) { Reverse(p0 + i, lane.lastStop, rows); });
+            } else {
+                // The last start before this stop reads first down to the one before.
+                if (before) lane.tail.only(p0 + Highest(before));
+                if (!lane.tail.empty()) Reverse(lane.tail.back(), lane.lastStop, rows);
+                lane.tail.clear();
+            }
+            lane.lastStop = stop;
+            starts &= ~Through(t);
+        }
+        if (!starts) return;
+        if (!lane.hasStop) {
+            if (nested) EachBit(starts, [&](int i) { lane.lead.push(p0 + i); });
+            else lane.lead.only(p0 + Highest(starts));
+        } else if (nested) {
+            EachBit(starts, [&](int i) { Reverse(p0 + i, lane.lastStop, rows); });
+        } else {
+            lane.tail.only(p0 + Highest(starts));
+        }
     }
 
     // Joins a block to the states before it. In the first pass a state takes
@@ -376,6 +486,7 @@ private:
     OrfOptions options_;
     std::array<std::uint8_t, 256> masks_;
     std::array<std::uint8_t, 4096> classes_{};
+    std::array<std::vector<std::uint8_t>, 4> codons_;  // by class bit: forward start, forward stop, reverse start, reverse stop
 };
 
 }  // namespace
