@@ -52,21 +52,8 @@ private:
     std::vector<Run> runs_;
 };
 
-// IUPAC base sets of the letters (A 1, C 2, G 4, T and U 8), either case;
-// 0 for anything else. Only single bases make start and stop codons.
-std::array<std::uint8_t, 256> BaseSets() {
-    std::array<std::uint8_t, 256> sets{};
-    const std::pair<char, std::uint8_t> letters[] = {
-        {'A', 1}, {'C', 2}, {'G', 4}, {'T', 8}, {'U', 8}, {'R', 5}, {'Y', 10}, {'S', 6}, {'W', 9},
-        {'K', 12}, {'M', 3}, {'B', 14}, {'D', 13}, {'H', 11}, {'V', 7}, {'N', 15}};
-    for (const auto& [letter, set] : letters) {
-        sets[static_cast<unsigned char>(letter)] = set;
-        sets[static_cast<unsigned char>(letter - 'A' + 'a')] = set;
-    }
-    return sets;
-}
-
-enum : std::uint8_t { kForwardStart = 1, kForwardStop = 2, kReverseStart = 4, kReverseStop = 8 };
+// Codon classes of the word scan.
+enum Class : std::size_t { kForwardStart, kForwardStop, kReverseStart, kReverseStop };
 
 // One strand-frame of one block, as the block's own scan leaves it: the
 // starts before its first stop wait for what came before the block.
@@ -96,8 +83,7 @@ struct Machine {
 class Finder {
 public:
     Finder(std::string_view sequence, const GeneticCode& code, const OrfOptions& options)
-        : seq_(sequence), n_(static_cast<Pos>(sequence.size())), options_(options),
-          masks_(BaseSets()) {
+        : seq_(sequence), n_(static_cast<Pos>(sequence.size())), options_(options) {
         std::array<bool, 64> stop{}, start{};
         for (int i = 0; i < 64; ++i) {
             const auto ncbi = static_cast<std::size_t>(NcbiCodonIndex(i));
@@ -110,22 +96,18 @@ public:
                 case OrfStarts::Any: start[static_cast<std::size_t>(i)] = true; break;
             }
         }
+        // The codon lists of the word scan, by class: forward-text codons (A C
+        // G T index) that read as a start or stop on either strand.
         const bool forward = options.strands != OrfStrands::Reverse;
         const bool reverse = options.strands != OrfStrands::Forward;
-        for (unsigned m0 = 0; m0 < 16; ++m0)
-            for (unsigned m1 = 0; m1 < 16; ++m1)
-                for (unsigned m2 = 0; m2 < 16; ++m2) {
-                    std::uint8_t cls = 0;
-                    const int f = ConcreteCodonIndex(m0, m1, m2);
-                    const int r = ConcreteCodonIndex(ComplementBaseSet(m2), ComplementBaseSet(m1), ComplementBaseSet(m0));
-                    if (forward && f >= 0) cls |= stop[static_cast<std::size_t>(f)] ? kForwardStop : start[static_cast<std::size_t>(f)] ? kForwardStart : 0;
-                    if (reverse && r >= 0) cls |= stop[static_cast<std::size_t>(r)] ? kReverseStop : start[static_cast<std::size_t>(r)] ? kReverseStart : 0;
-                    classes_[(m0 << 8) | (m1 << 4) | m2] = cls;
-                    // The codon lists of the word scan: forward-text codons (A C G T index) by class.
-                    if (m0 && m1 && m2 && f >= 0)
-                        for (int k = 0; k < 4; ++k)
-                            if (cls & (1 << k)) codons_[static_cast<std::size_t>(k)].push_back(static_cast<std::uint8_t>(f));
-                }
+        for (int f = 0; f < 64; ++f) {
+            const int r = 63 - (f % 4) * 16 - (f / 4 % 4) * 4 - f / 16;  // the reverse complement's index
+            const auto add = [&](Class k) { codons_[k].push_back(static_cast<std::uint8_t>(f)); };
+            if (forward && stop[static_cast<std::size_t>(f)]) add(kForwardStop);
+            else if (forward && start[static_cast<std::size_t>(f)]) add(kForwardStart);
+            if (reverse && stop[static_cast<std::size_t>(r)]) add(kReverseStop);
+            else if (reverse && start[static_cast<std::size_t>(r)]) add(kReverseStart);
+        }
     }
 
     void Run(int threads, const std::function<void(const Orf&)>& visit) {
@@ -178,11 +160,6 @@ private:
         return std::any_of(machines.begin(), machines.end(), [](const Machine& m) { return m.active && !m.finished; });
     }
 
-    unsigned Key(const char* p) const {
-        return (unsigned{masks_[static_cast<unsigned char>(p[0])]} << 8) |
-               (unsigned{masks_[static_cast<unsigned char>(p[1])]} << 4) | masks_[static_cast<unsigned char>(p[2])];
-    }
-
     char At(Pos p) const { return seq_[static_cast<std::size_t>(p % n_)]; }
 
     bool Long(Pos codons) const { return codons >= (options_.minLength + 2) / 3; }
@@ -228,8 +205,8 @@ private:
             const auto shift = static_cast<std::size_t>(p0 % 3);
             for (std::size_t r = 0; r < 3; ++r) {
                 const std::uint64_t lane = kLaneBits[(r + 3 - shift) % 3] & valid;
-                ForwardWord(block.lanes[r], p0, classes[0] & lane, classes[1] & lane, rows);
-                ReverseWord(block.lanes[3 + r], p0, classes[2] & lane, classes[3] & lane, rows);
+                ForwardWord(block.lanes[r], p0, classes[kForwardStart] & lane, classes[kForwardStop] & lane, rows);
+                ReverseWord(block.lanes[3 + r], p0, classes[kReverseStart] & lane, classes[kReverseStop] & lane, rows);
             }
         }
         return block;
@@ -484,8 +461,6 @@ private:
     std::string_view seq_;
     Pos n_;
     OrfOptions options_;
-    std::array<std::uint8_t, 256> masks_;
-    std::array<std::uint8_t, 4096> classes_{};
     std::array<std::vector<std::uint8_t>, 4> codons_;  // by class bit: forward start, forward stop, reverse start, reverse stop
 };
 

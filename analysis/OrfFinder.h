@@ -67,9 +67,9 @@ struct Orf {
 // held: the sequence is scanned in blocks of 256 kb, up to `threads` blocks
 // side by side, and the ORFs are handed on block by block. Within a block,
 // first the ORFs begun in earlier blocks that end in it, then the block's own
-// in the order the scan completes them (forward ORFs by their stop codon,
-// reverse ORFs by their start codon). The order does not depend on the thread
-// count. Letters are read without regard to case; a codon holding anything
+// roughly by position (64 bases at a time; within them frame by frame, forward
+// ORFs as their stop codon is met, reverse ORFs as their start codon is). The
+// order does not depend on the thread count. Letters are read without regard to case; a codon holding anything
 // but A, C, G, T (or U) is never a start or a stop. Options for which
 // OrfOptionsError says something give no ORFs.
 void ScanOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads,
