@@ -59,8 +59,9 @@ struct TranslateOptions {
 // The options that reproduce EMBOSS transeq's letters.
 inline constexpr TranslateOptions kPeerTranslation{'*', Ambiguity::Resolve};
 
-// A genetic code compiled into lookup tables for both strands; cheap to copy
-// around by reference, built in a few microseconds. Letters are compared
+// A genetic code compiled into lookup tables (one entry per triple of base
+// sets, for both strands); build it once per command, not per codon (it takes
+// a fraction of a millisecond) and pass it by reference. Letters are compared
 // without regard to case.
 class CodonTranslator {
 public:
