@@ -42,7 +42,11 @@ struct OrfOptions {
     // The text is a circle: codons run across the origin, an ORF may start
     // before it and end after it (its `to` is then below its `from` on the
     // forward strand, above it on the reverse), and nothing is cut by the
-    // ends. An ORF is at most as long as the circle.
+    // ends. An ORF is at most as long as the circle. Longest ORFs only: the
+    // start that counts is the first after a stop reading round the origin
+    // too, so a start just after the origin inside an ORF that crosses it
+    // gives none (getorf lists it as well); where that first start's ORF
+    // would be longer than the circle, its stop gives none.
     bool circular = false;
     // Also ORFs of a linear text that reach its end without a stop codon,
     // up to the frame's last whole codon, as getorf reports them
