@@ -342,6 +342,12 @@ NameListResult ParseNameList(std::string_view text, std::span<const CutEnzyme> c
     return result;
 }
 
+NameListResult ResolveUserSet(const UserSet& set, std::span<const CutEnzyme> custom) {
+    std::string text;
+    for (const std::string& name : set.enzymes) text += name + "\n";
+    return ParseNameList(text, custom);
+}
+
 namespace {
 constexpr std::string_view kSettingsHeader = "basepad-enzymes\t1";
 }

@@ -124,6 +124,10 @@ struct EnzymeSettings {
     friend bool operator==(const EnzymeSettings&, const EnzymeSettings&) = default;
 };
 
+// A user set's enzymes, resolved as a set file's names are; names no
+// longer found are reported ("line N" counts the set's names from 1).
+[[nodiscard]] NameListResult ResolveUserSet(const UserSet& set, std::span<const CutEnzyme> custom);
+
 // One line per enzyme ("enzyme<TAB>name<TAB>site<TAB>cuts") and per set
 // ("set<TAB>name<TAB>name1<TAB>name2..."), after a version line.
 [[nodiscard]] std::string SaveEnzymeSettings(const EnzymeSettings& settings);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -67,14 +68,13 @@ constexpr std::size_t kPrefix = 8;
 }  // namespace
 
 struct CutSearch::Tables {
-    // What a site found means for one enzyme: the cut offsets from the
-    // site's first base (the strand already applied).
+    // One cut a site found makes for one enzyme: the offset from the site's
+    // first base (the strand already applied). Cuts of one use come in
+    // order as the starts do, so each use fills a list of its own.
     struct Use {
         std::uint32_t enzyme = 0;
-        int first = 0;
-        int second = 0;
-        bool two = false;
-        bool starts = false;  // cuts unknown: report the site's start
+        int offset = 0;
+        bool starts = false;  // cuts unknown: the site's start, kept on a line too
     };
     struct Site {
         std::uint32_t length = 0;
@@ -85,17 +85,22 @@ struct CutSearch::Tables {
     std::size_t enzymeCount = 0;
     std::vector<Site> sites;
     std::vector<Use> uses;
-    // Expected share of the positions each enzyme cuts in random DNA, to
-    // size its list before the search.
-    std::vector<double> cutRate;
+    // Expected share of the positions each use cuts in random DNA, to size
+    // its list before the search.
+    std::vector<double> useRate;
     std::vector<std::uint8_t> masks;
     std::size_t longest = 0;
     // Sites whose first bases accept each 8-base code (CSR form).
     std::vector<std::uint32_t> first;
     std::vector<std::uint32_t> ids;
     // For a window holding other letters (bit j: byte j is not ACGT, or lies
-    // past the end), the sites that may still match: N where those are.
+    // past the end), the sites longer than its clean first bases that may
+    // still match: N wherever those letters are.
     std::array<std::vector<std::uint32_t>, 256> partial;
+    // The sites of 1 to 7 bases by their exact code (CSR form, one table per
+    // length), for the clean first bases of such a window.
+    std::array<std::vector<std::uint32_t>, kPrefix> shortFirst;
+    std::array<std::vector<std::uint32_t>, kPrefix> shortIds;
 
     bool Matches(const Site& site, const unsigned char* at, std::size_t from) const {
         const std::uint8_t* m = masks.data() + site.offset;
@@ -128,6 +133,14 @@ struct CutSearch::Tables {
                         hit(site, i);
                 }
             } else {
+                // Sites that end before the first other letter: all ACGT.
+                const auto clean = static_cast<std::size_t>(std::countr_zero(bad));
+                if (clean > 0) {
+                    const auto& starts = shortFirst[clean];
+                    const std::uint32_t c = code >> (2 * (kPrefix - clean));
+                    for (std::uint32_t k = starts[c], stop = starts[c + 1]; k < stop; ++k)
+                        hit(sites[shortIds[clean][k]], i);
+                }
                 for (const std::uint32_t s : partial[bad]) {
                     const Site& site = sites[s];
                     if (i + site.length <= n && Matches(site, bytes + i, 0)) hit(site, i);
@@ -146,7 +159,6 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
     // One entry per distinct site text, however many enzymes share it.
     std::vector<std::vector<std::uint8_t>> texts;
     std::vector<std::vector<CutSearch::Tables::Use>> usesOf;
-    t->cutRate.assign(enzymes.size(), 0.0);
     const auto siteIndex = [&](std::vector<std::uint8_t> m) {
         const auto it = std::find(texts.begin(), texts.end(), m);
         if (it != texts.end()) return static_cast<std::size_t>(it - texts.begin());
@@ -164,28 +176,28 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
         for (auto& m : reverse) m = ComplementMask(m);
         const int size = static_cast<int>(forward.size());
         using Use = CutSearch::Tables::Use;
-        const auto use = [&](bool onReverse) {
-            Use u;
-            u.enzyme = static_cast<std::uint32_t>(e);
-            u.starts = !enzyme.cutsKnown;
-            u.two = enzyme.twoCuts && enzyme.cutsKnown;
+        const auto addUses = [&](std::vector<Use>& to, bool onReverse) {
+            const auto enzymeIndex = static_cast<std::uint32_t>(e);
+            if (!enzyme.cutsKnown) {
+                to.push_back(Use{enzymeIndex, 0, true});
+                return;
+            }
             // Read on the bottom strand the enzyme's bottom-strand cut is
             // the top strand's, counted from the site's other end.
-            u.first = onReverse ? size - enzyme.bottomCut : enzyme.topCut;
-            u.second = onReverse ? size - enzyme.bottomCut2 : enzyme.topCut2;
-            if (u.starts) u.first = u.second = 0;
-            return u;
+            to.push_back(Use{enzymeIndex, onReverse ? size - enzyme.bottomCut : enzyme.topCut, false});
+            if (enzyme.twoCuts)
+                to.push_back(Use{enzymeIndex, onReverse ? size - enzyme.bottomCut2 : enzyme.topCut2, false});
         };
         const bool palindrome = reverse == forward;
-        usesOf[siteIndex(forward)].push_back(use(false));
-        if (!palindrome) usesOf[siteIndex(reverse)].push_back(use(true));
-        double rate = palindrome ? 1.0 : 2.0;
-        for (const std::uint8_t m : forward) rate *= std::popcount(static_cast<unsigned>(m & 15)) / 4.0;
-        t->cutRate[e] = rate * (enzyme.twoCuts && enzyme.cutsKnown ? 2.0 : 1.0);
+        addUses(usesOf[siteIndex(forward)], false);
+        if (!palindrome) addUses(usesOf[siteIndex(reverse)], true);
     }
     for (std::size_t s = 0; s < usesOf.size(); ++s) {
+        double rate = 1.0;
+        for (const std::uint8_t m : texts[s]) rate *= std::popcount(static_cast<unsigned>(m & 15)) / 4.0;
         t->sites[s].firstUse = static_cast<std::uint32_t>(t->uses.size());
         t->uses.insert(t->uses.end(), usesOf[s].begin(), usesOf[s].end());
+        t->useRate.insert(t->useRate.end(), usesOf[s].size(), rate);
         t->sites[s].endUse = static_cast<std::uint32_t>(t->uses.size());
     }
     std::vector<std::vector<std::uint32_t>> codesOf(texts.size());
@@ -214,7 +226,29 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
         for (const std::uint32_t c : codes) ++counts[c];
         codesOf[s] = std::move(codes);
         for (std::uint32_t bad = 1; bad < 256; ++bad)
-            if ((bad & lengthBits & ~anyBits) == 0) t->partial[bad].push_back(static_cast<std::uint32_t>(s));
+            if ((bad & lengthBits & ~anyBits) == 0 && site.length > static_cast<std::uint32_t>(std::countr_zero(bad)))
+                t->partial[bad].push_back(static_cast<std::uint32_t>(s));
+    }
+    // Per clean length j, every site of at most j bases under each j-base
+    // code it accepts.
+    for (std::size_t j = 1; j < kPrefix; ++j) {
+        const std::size_t shift = 2 * (kPrefix - j);
+        std::vector<std::vector<std::uint32_t>> byCode(std::size_t{1} << (2 * j));
+        for (std::size_t s = 0; s < texts.size(); ++s) {
+            if (t->sites[s].length > j) continue;
+            std::uint32_t last = 0xFFFFFFFFU;
+            for (const std::uint32_t c : codesOf[s]) {  // ascending: each j-base code once
+                const std::uint32_t head = c >> shift;
+                if (head != last) byCode[head].push_back(static_cast<std::uint32_t>(s));
+                last = head;
+            }
+        }
+        auto& starts = t->shortFirst[j];
+        starts.assign(byCode.size() + 1, 0);
+        for (std::size_t c = 0; c < byCode.size(); ++c) {
+            starts[c + 1] = starts[c] + static_cast<std::uint32_t>(byCode[c].size());
+            t->shortIds[j].insert(t->shortIds[j].end(), byCode[c].begin(), byCode[c].end());
+        }
     }
     t->first.assign(counts.size() + 1, 0);
     for (std::size_t c = 0; c < counts.size(); ++c) t->first[c + 1] = t->first[c] + counts[c];
@@ -225,20 +259,37 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
     return t;
 }
 
-// Appends a cut, keeping the list ascending and free of repeats; cuts come
-// nearly in order, so the search back is short.
+// Each enzyme's cuts from its uses' lists (each ascending) and the few cuts
+// that came out of order (`strays`: over the origin of a circle), merged
+// ascending, every cut once. The lists are released as they are merged.
 template <class Position>
-[[gnu::noinline]] void InsertCut(std::vector<Position>& list, Position c) {
-    const auto at = std::lower_bound(list.begin(), list.end(), c);
-    if (*at != c) list.insert(at, c);
-}
-
-template <class Position>
-inline void AddCut(std::vector<Position>& list, Position c) {
-    if (list.empty() || list.back() < c) [[likely]]
-        list.push_back(c);
-    else
-        InsertCut(list, c);
+std::vector<Position> MergeCuts(std::vector<std::vector<Position>*> lists, std::vector<Position>& strays) {
+    std::sort(strays.begin(), strays.end());
+    lists.push_back(&strays);
+    std::erase_if(lists, [](const std::vector<Position>* l) { return l->empty(); });
+    std::vector<Position> out;
+    if (lists.size() == 1) {
+        out = std::move(*lists[0]);
+    } else {
+        std::size_t total = 0;
+        for (const auto* l : lists) total += l->size();
+        out.reserve(total);
+        if (lists.size() == 2) {
+            std::merge(lists[0]->begin(), lists[0]->end(), lists[1]->begin(), lists[1]->end(),
+                       std::back_inserter(out));
+        } else {
+            for (auto* l : lists) {
+                const auto mid = static_cast<std::ptrdiff_t>(out.size());
+                out.insert(out.end(), l->begin(), l->end());
+                *l = {};
+            std::inplace_merge(out.begin(), out.begin() + mid, out.end());
+            }
+        }
+    }
+    for (auto* l : lists) *l = {};
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    if (out.capacity() > 2 * out.size() + 1024) out.shrink_to_fit();
+    return out;
 }
 
 template <class Position>
@@ -248,74 +299,78 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
     const std::size_t n = sequence.size();
     const auto length = static_cast<std::int64_t>(n);
     if (n == 0) return Lists(t.enzymeCount);
-    const auto recorder = [&](Lists& lists) {
-        return [&lists, &t, length, circular](const CutSearch::Tables::Site& site, std::size_t start) {
+    // A block's cuts: one list per use, and per enzyme the cuts out of order.
+    struct Found {
+        Lists byUse;
+        Lists strays;
+    };
+    const auto recorder = [&t, length, circular](Found& found, bool allStray) {
+        return [&found, &t, length, circular, allStray](const CutSearch::Tables::Site& site, std::size_t start) {
             const auto s = static_cast<std::int64_t>(start);
-            const auto add = [&](std::int64_t c, auto& list) {
-                if (circular) {
-                    // Offsets are short: a step or two brings a cut round.
-                    while (c < 0) c += length;
-                    while (c >= length) c -= length;
-                } else if (c < 1 || c >= length) {
-                    return;
-                }
-                AddCut(list, static_cast<Position>(c));
-            };
             for (std::uint32_t k = site.firstUse; k < site.endUse; ++k) {
                 const auto& u = t.uses[k];
-                auto& list = lists[u.enzyme];
-                if (u.starts) {
-                    AddCut(list, static_cast<Position>(s));
+                std::int64_t c = s + u.offset;
+                const bool inside = u.starts || (c >= 1 && c < length);
+                if (!inside && !circular) continue;
+                if (inside && !allStray) {
+                    found.byUse[k].push_back(static_cast<Position>(c));
                     continue;
                 }
-                add(s + u.first, list);
-                if (u.two) add(s + u.second, list);
+                // Offsets are short: a step or two brings a cut round.
+                while (c < 0) c += length;
+                while (c >= length) c -= length;
+                found.strays[u.enzyme].push_back(static_cast<Position>(c));
             }
         };
     };
     // Below a few hundred kb a thread costs more than it saves.
     constexpr std::size_t kMinBlock = std::size_t{1} << 18;
     const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
-    std::vector<Lists> parts(blocks, Lists(t.enzymeCount));
+    std::vector<Found> parts(blocks);
     const auto searchBlock = [&](std::size_t b) {
+        Found& found = parts[b];
+        found.byUse.resize(t.uses.size());
+        found.strays.resize(t.enzymeCount);
         // Room for what random DNA would give, so that few lists grow.
         const double size = static_cast<double>(n / blocks);
-        for (std::size_t e = 0; e < t.enzymeCount; ++e)
-            parts[b][e].reserve(static_cast<std::size_t>(t.cutRate[e] * size * 1.1) + 16);
-        t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(parts[b]));
+        for (std::size_t k = 0; k < t.uses.size(); ++k)
+            found.byUse[k].reserve(static_cast<std::size_t>(t.useRate[k] * size * 1.1) + 16);
+        t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(found, false));
     };
     {
         std::vector<std::jthread> workers;
         for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(searchBlock, b);
         searchBlock(0);
     }
-    Lists result = std::move(parts[0]);
-    for (std::size_t b = 1; b < blocks; ++b)
-        for (std::size_t e = 0; e < t.enzymeCount; ++e) {
-            auto& more = parts[b][e];
-            auto& list = result[e];
-            const auto mid = static_cast<std::ptrdiff_t>(list.size());
-            list.insert(list.end(), more.begin(), more.end());
+    // Later blocks' lists continue the first block's: each use's cuts stay
+    // in order.
+    Found& all = parts[0];
+    for (std::size_t b = 1; b < blocks; ++b) {
+        for (std::size_t k = 0; k < t.uses.size(); ++k) {
+            auto& more = parts[b].byUse[k];
+            all.byUse[k].insert(all.byUse[k].end(), more.begin(), more.end());
             more = {};
-            // Each block's list is in order; cuts before their site may
-            // reach back over the join.
-            std::inplace_merge(list.begin(), list.begin() + mid, list.end());
-            list.erase(std::unique(list.begin(), list.end()), list.end());
         }
+        for (std::size_t e = 0; e < t.enzymeCount; ++e) {
+            auto& more = parts[b].strays[e];
+            all.strays[e].insert(all.strays[e].end(), more.begin(), more.end());
+        }
+    }
     if (circular && t.longest > 1) {
         // Sites over the origin: the last bases followed by the first; only
         // starts in the tail whose site reaches into the head are new.
         const std::size_t m = std::min(t.longest - 1, n);
         std::string junction(sequence.substr(n - m));
         junction.append(sequence.substr(0, m));
-        auto record = recorder(result);
+        auto record = recorder(all, true);
         t.Scan(junction, 0, m, [&](const CutSearch::Tables::Site& site, std::size_t j) {
             if (j + site.length > m && site.length <= n) record(site, n - m + j);
         });
     }
-    // Lists were sized for random DNA; give back what a real one left unused.
-    for (auto& list : result)
-        if (list.capacity() > 2 * list.size() + 1024) list.shrink_to_fit();
+    std::vector<std::vector<std::vector<Position>*>> listsOf(t.enzymeCount);
+    for (std::size_t k = 0; k < t.uses.size(); ++k) listsOf[t.uses[k].enzyme].push_back(&all.byUse[k]);
+    Lists result(t.enzymeCount);
+    for (std::size_t e = 0; e < t.enzymeCount; ++e) result[e] = MergeCuts(std::move(listsOf[e]), all.strays[e]);
     return result;
 }
 

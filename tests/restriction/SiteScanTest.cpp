@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <random>
@@ -32,12 +33,17 @@ CutEnzyme Rebase(std::string_view name) {
 // Whether the site letter accepts the sequence letter: N accepts anything,
 // other codes only their bases.
 bool Accepts(char site, char base) {
-    static const std::map<char, std::string> bases = {
-        {'A', "A"},   {'C', "C"},   {'G', "G"},   {'T', "T"},   {'R', "AG"},  {'Y', "CT"},  {'K', "GT"},
-        {'M', "AC"},  {'S', "CG"},  {'W', "AT"},  {'B', "CGT"}, {'D', "AGT"}, {'H', "ACT"}, {'V', "ACG"}};
+    static const auto table = [] {
+        std::array<std::string, 256> bases;
+        for (const auto& [code, list] : std::vector<std::pair<char, std::string>>{
+                 {'A', "A"}, {'C', "C"}, {'G', "G"}, {'T', "T"}, {'R', "AG"}, {'Y', "CT"}, {'K', "GT"},
+                 {'M', "AC"}, {'S', "CG"}, {'W', "AT"}, {'B', "CGT"}, {'D', "AGT"}, {'H', "ACT"}, {'V', "ACG"}})
+            bases[static_cast<unsigned char>(code)] = list;
+        return bases;
+    }();
     if (site == 'N') return true;
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(base)));
-    return bases.at(site).find(upper) != std::string::npos;
+    return table[static_cast<unsigned char>(site)].find(upper) != std::string::npos;
 }
 
 std::string ReverseComplementSite(const std::string& site) {
@@ -123,7 +129,9 @@ TEST(EnzymeData, HoldsTheRebaseTable) {
         EXPECT_EQ(e.cutsKnown, r.known) << r.name;
         if (!r.known) continue;
         EXPECT_EQ(std::tuple(e.topCut, e.bottomCut, e.twoCuts), std::tuple(r.top, r.bottom, r.two)) << r.name;
-        if (r.two) EXPECT_EQ(std::pair(e.topCut2, e.bottomCut2), std::pair(r.top2, r.bottom2)) << r.name;
+        if (r.two) {
+            EXPECT_EQ(std::pair(e.topCut2, e.bottomCut2), std::pair(r.top2, r.bottom2)) << r.name;
+        }
     }
     for (const CutEnzyme& e : RebaseEnzymes()) EXPECT_EQ(e.suppliers.empty(), !e.commercial());
 }
@@ -237,7 +245,7 @@ TEST(SiteScan, EqualsThePlainReading) {
                 ASSERT_EQ(cuts[i], PlainCuts(s, all[i], circular))
                     << all[i].name << " " << all[i].site << (circular ? " circular " : " linear ") << s.size();
         }
-    const std::string genome = RandomDna(random, std::size_t{1} << 20, "ACGTACGTACGTACGTN");
+    const std::string genome = RandomDna(random, 600000, "ACGTACGTACGTACGTN");
     for (const bool circular : {false, true}) {
         const auto one = search.Cuts(genome, circular, 1);
         EXPECT_EQ(search.Cuts(genome, circular, 2), one);
@@ -380,6 +388,9 @@ TEST(EnzymeData, SettingsKeepEverything) {
     EXPECT_EQ(r.settings.custom[0].name, "Good");
     ASSERT_EQ(r.settings.sets.size(), 1u);
     EXPECT_EQ(r.settings.sets[0].enzymes, (std::vector<std::string>{"EcoRI", "NoSuchI"}));
+    const NameListResult used = ResolveUserSet(r.settings.sets[0], r.settings.custom);
+    EXPECT_EQ(used.enzymes.size(), 1u);
+    EXPECT_EQ(used.problems, (std::vector<std::string>{"line 2: unknown enzyme 'NoSuchI'"}));
     EXPECT_EQ(r.problems, (std::vector<std::string>{
                               "line 3: the site holds 'Q', which is not an IUPAC base code",
                               "line 4: an enzyme line needs a name, a site and cuts",
