@@ -422,5 +422,17 @@ TEST(EnzymeData, SelectByCutCount) {
     EXPECT_EQ(EnzymesWithCutCount(counts, 0), (std::vector<std::size_t>{0, 4}));
 }
 
+// BplI (8/13)GAGNNNNNCTC(13/8) cuts on both sides of each site. Near the end
+// of a line the first site's right cut falls off while the second site's
+// left cut stays (Biopython 1.80 loses that one: it lists the cuts site by
+// site and stops at the first past the end, giving only 53).
+TEST(SiteScan, TwoCutEnzymeNearTheEnd) {
+    const std::vector<CutEnzyme> set{Rebase("BplI")};
+    const std::string s = std::string(60, 'T') + "GAGAAAAACTC" + "GAGAAAAACTC" + "T";
+    EXPECT_EQ(FindCuts(s, set, false)[0], (std::vector<std::int64_t>{52, 63}));
+    // On the circle the right cuts come round: 61 + 24 - 83 = 2, 72 + 24 - 83 = 13.
+    EXPECT_EQ(FindCuts(s, set, true)[0], (std::vector<std::int64_t>{1, 12, 52, 63}));
+}
+
 }  // namespace
 }  // namespace basepad
