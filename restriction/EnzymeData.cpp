@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "restriction/Enzymes.h"
 

@@ -342,20 +342,12 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
         for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(searchBlock, b);
         searchBlock(0);
     }
-    // Later blocks' lists continue the first block's: each use's cuts stay
-    // in order.
     Found& all = parts[0];
-    for (std::size_t b = 1; b < blocks; ++b) {
-        for (std::size_t k = 0; k < t.uses.size(); ++k) {
-            auto& more = parts[b].byUse[k];
-            all.byUse[k].insert(all.byUse[k].end(), more.begin(), more.end());
-            more = {};
-        }
+    for (std::size_t b = 1; b < blocks; ++b)
         for (std::size_t e = 0; e < t.enzymeCount; ++e) {
             auto& more = parts[b].strays[e];
             all.strays[e].insert(all.strays[e].end(), more.begin(), more.end());
         }
-    }
     if (circular && t.longest > 1) {
         // Sites over the origin: the last bases followed by the first; only
         // starts in the tail whose site reaches into the head are new.
@@ -367,8 +359,11 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
             if (j + site.length > m && site.length <= n) record(site, n - m + j);
         });
     }
+    // Every block's list of every use: each is in order, and merged they
+    // give the enzyme's list without joining the blocks first.
     std::vector<std::vector<std::vector<Position>*>> listsOf(t.enzymeCount);
-    for (std::size_t k = 0; k < t.uses.size(); ++k) listsOf[t.uses[k].enzyme].push_back(&all.byUse[k]);
+    for (std::size_t k = 0; k < t.uses.size(); ++k)
+        for (std::size_t b = 0; b < blocks; ++b) listsOf[t.uses[k].enzyme].push_back(&parts[b].byUse[k]);
     Lists result(t.enzymeCount);
     for (std::size_t e = 0; e < t.enzymeCount; ++e) result[e] = MergeCuts(std::move(listsOf[e]), all.strays[e]);
     return result;
