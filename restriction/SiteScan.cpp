@@ -153,7 +153,8 @@ struct CutSearch::Tables {
 
 namespace {
 
-std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzymes) {
+std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzymes, CutStrand strand) {
+    const bool top = strand == CutStrand::Top;
     auto t = std::make_unique<CutSearch::Tables>();
     t->enzymeCount = enzymes.size();
     // One entry per distinct site text, however many enzymes share it.
@@ -184,9 +185,14 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
             }
             // Read on the bottom strand the enzyme's bottom-strand cut is
             // the top strand's, counted from the site's other end.
-            to.push_back(Use{enzymeIndex, onReverse ? size - enzyme.bottomCut : enzyme.topCut, false});
-            if (enzyme.twoCuts)
-                to.push_back(Use{enzymeIndex, onReverse ? size - enzyme.bottomCut2 : enzyme.topCut2, false});
+            const int first = top ? enzyme.topCut : enzyme.bottomCut;
+            const int firstOther = top ? enzyme.bottomCut : enzyme.topCut;
+            to.push_back(Use{enzymeIndex, onReverse ? size - firstOther : first, false});
+            if (enzyme.twoCuts) {
+                const int second = top ? enzyme.topCut2 : enzyme.bottomCut2;
+                const int secondOther = top ? enzyme.bottomCut2 : enzyme.topCut2;
+                to.push_back(Use{enzymeIndex, onReverse ? size - secondOther : second, false});
+            }
         };
         const bool palindrome = reverse == forward;
         addUses(usesOf[siteIndex(forward)], false);
@@ -331,8 +337,9 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
         Found& found = parts[b];
         found.byUse.resize(t.uses.size());
         found.strays.resize(t.enzymeCount);
-        // Room for what random DNA would give, so that few lists grow.
-        const double size = static_cast<double>(n / blocks);
+        // Room for what random DNA would give, so that few lists grow; the
+        // first block's lists take the later blocks' cuts after their own.
+        const double size = static_cast<double>(b == 0 ? n : n / blocks);
         for (std::size_t k = 0; k < t.uses.size(); ++k)
             found.byUse[k].reserve(static_cast<std::size_t>(t.useRate[k] * size * 1.1) + 16);
         t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(found, false));
@@ -359,11 +366,18 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
             if (j + site.length > m && site.length <= n) record(site, n - m + j);
         });
     }
-    // Every block's list of every use: each is in order, and merged they
-    // give the enzyme's list without joining the blocks first.
+    // A use's cuts in a later block follow its cuts in the earlier ones.
     std::vector<std::vector<std::vector<Position>*>> listsOf(t.enzymeCount);
-    for (std::size_t k = 0; k < t.uses.size(); ++k)
-        for (std::size_t b = 0; b < blocks; ++b) listsOf[t.uses[k].enzyme].push_back(&parts[b].byUse[k]);
+    for (std::size_t k = 0; k < t.uses.size(); ++k) {
+        auto& list = parts[0].byUse[k];
+        for (std::size_t b = 1; b < blocks; ++b) {
+            auto& more = parts[b].byUse[k];
+            list.insert(list.end(), more.begin(), more.end());
+            more = {};
+        }
+        listsOf[t.uses[k].enzyme].push_back(&list);
+    }
+
     Lists result(t.enzymeCount);
     for (std::size_t e = 0; e < t.enzymeCount; ++e) result[e] = MergeCuts(std::move(listsOf[e]), all.strays[e]);
     return result;
@@ -371,7 +385,7 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
 
 }  // namespace
 
-CutSearch::CutSearch(std::span<const CutEnzyme> enzymes) : tables_(BuildTables(enzymes)) {}
+CutSearch::CutSearch(std::span<const CutEnzyme> enzymes, CutStrand strand) : tables_(BuildTables(enzymes, strand)) {}
 CutSearch::~CutSearch() = default;
 CutSearch::CutSearch(CutSearch&&) noexcept = default;
 CutSearch& CutSearch::operator=(CutSearch&&) noexcept = default;

@@ -33,9 +33,15 @@ namespace basepad {
 // An enzyme with unknown cuts gives the 0-based starts of its sites on
 // either strand, 0..L-1, on a line as on a circle.
 // Each enzyme's list is ascending, every position once.
+//
+// With CutStrand::Bottom the positions are those of the bottom-strand cuts,
+// in the same top-strand count (EcoRI's site at s: top s + 1, bottom s + 5;
+// read on the bottom strand: s + size - topCut), for drawing overhangs.
+enum class CutStrand { Top, Bottom };
+
 class CutSearch {
 public:
-    explicit CutSearch(std::span<const CutEnzyme> enzymes);
+    explicit CutSearch(std::span<const CutEnzyme> enzymes, CutStrand strand = CutStrand::Top);
     ~CutSearch();
     CutSearch(CutSearch&&) noexcept;
     CutSearch& operator=(CutSearch&&) noexcept;

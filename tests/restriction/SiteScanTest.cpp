@@ -57,7 +57,7 @@ std::string ReverseComplementSite(const std::string& site) {
 
 // The search read plainly: every start, both strands, base by base round a
 // circle; the definition the one-pass search must meet.
-std::vector<std::int64_t> PlainCuts(const std::string& s, const CutEnzyme& e, bool circular) {
+std::vector<std::int64_t> PlainCuts(const std::string& s, const CutEnzyme& e, bool circular, bool bottom = false) {
     const auto n = static_cast<std::int64_t>(s.size());
     const auto size = static_cast<std::int64_t>(e.site.size());
     std::set<std::int64_t> cuts;
@@ -84,13 +84,16 @@ std::vector<std::int64_t> PlainCuts(const std::string& s, const CutEnzyme& e, bo
             if (forward || backward) cuts.insert(p);
             continue;
         }
+        // The strand asked for, read from its side of the site.
+        const int cut = bottom ? e.bottomCut : e.topCut, other = bottom ? e.topCut : e.bottomCut;
+        const int cut2 = bottom ? e.bottomCut2 : e.topCut2, other2 = bottom ? e.topCut2 : e.bottomCut2;
         if (forward) {
-            add(p + e.topCut);
-            if (e.twoCuts) add(p + e.topCut2);
+            add(p + cut);
+            if (e.twoCuts) add(p + cut2);
         }
         if (backward) {
-            add(p + size - e.bottomCut);
-            if (e.twoCuts) add(p + size - e.bottomCut2);
+            add(p + size - other);
+            if (e.twoCuts) add(p + size - other2);
         }
     }
     return {cuts.begin(), cuts.end()};
@@ -244,6 +247,13 @@ TEST(SiteScan, EqualsThePlainReading) {
             for (std::size_t i = 0; i < all.size(); ++i)
                 ASSERT_EQ(cuts[i], PlainCuts(s, all[i], circular))
                     << all[i].name << " " << all[i].site << (circular ? " circular " : " linear ") << s.size();
+        }
+    const CutSearch bottom(all, CutStrand::Bottom);
+    for (const std::string& s : {sequences[7], sequences[8]})
+        for (const bool circular : {false, true}) {
+            const auto cuts = bottom.Cuts(s, circular);
+            for (std::size_t i = 0; i < all.size(); ++i)
+                ASSERT_EQ(cuts[i], PlainCuts(s, all[i], circular, true)) << "bottom " << all[i].name;
         }
     const std::string genome = RandomDna(random, 600000, "ACGTACGTACGTACGTN");
     for (const bool circular : {false, true}) {
