@@ -8,18 +8,22 @@
 namespace basepad {
 namespace {
 
-constexpr std::uint32_t kNoValue = 0xFFFFFFFFu;
-
-void PutLength(std::string& out, std::uint32_t n) {
-    char bytes[4];
-    std::memcpy(bytes, &n, 4);
-    out.append(bytes, 4);
+// Lengths in the packed qualifiers: 7 bits a byte, low bits first.
+void PutLength(std::string& out, std::size_t n) {
+    while (n >= 0x80) {
+        out += static_cast<char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
 }
 
-std::uint32_t GetLength(const std::string& in, std::size_t at) {
-    std::uint32_t n;
-    std::memcpy(&n, in.data() + at, 4);
-    return n;
+std::size_t GetLength(const std::string& in, std::size_t& at) {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(in[at++]);
+        n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return n;
+    }
 }
 
 std::string Unquote(std::string_view raw, bool translation) {
@@ -79,14 +83,14 @@ void ShiftLocation(FeatureLocation& location, std::int64_t delta) {
 
 }  // namespace
 
-void Feature::AddQualifier(std::string_view name, std::string_view rawValue, bool hasValue) {
-    PutLength(qualifiers_, static_cast<std::uint32_t>(name.size()));
+// Each qualifier: (name length * 4 + as read * 2 + has value), the name, then
+// the value's length and the value when it has one.
+void Feature::AddQualifier(std::string_view name, std::string_view rawValue, bool hasValue, bool asRead) {
+    PutLength(qualifiers_, name.size() * 4 + (asRead ? 2 : 0) + (hasValue ? 1 : 0));
     qualifiers_.append(name);
     if (hasValue) {
-        PutLength(qualifiers_, static_cast<std::uint32_t>(rawValue.size()));
+        PutLength(qualifiers_, rawValue.size());
         qualifiers_.append(rawValue);
-    } else {
-        PutLength(qualifiers_, kNoValue);
     }
 }
 
@@ -95,17 +99,17 @@ std::vector<Feature::Qualifier> Feature::Qualifiers() const {
     std::size_t at = 0;
     const std::string_view all(qualifiers_);
     while (at < qualifiers_.size()) {
-        const std::uint32_t nameLength = GetLength(qualifiers_, at);
-        const std::string_view name = all.substr(at + 4, nameLength);
-        at += 4 + nameLength;
-        const std::uint32_t valueLength = GetLength(qualifiers_, at);
-        at += 4;
-        if (valueLength == kNoValue) {
-            out.push_back({name, {}, false});
-        } else {
-            out.push_back({name, all.substr(at, valueLength), true});
-            at += valueLength;
+        const std::size_t head = GetLength(qualifiers_, at);
+        const std::string_view name = all.substr(at, head / 4);
+        const bool asRead = head & 2;
+        at += head / 4;
+        if (!(head & 1)) {
+            out.push_back({name, {}, false, asRead});
+            continue;
         }
+        const std::size_t valueLength = GetLength(qualifiers_, at);
+        out.push_back({name, all.substr(at, valueLength), true, asRead});
+        at += valueLength;
     }
     return out;
 }
@@ -113,9 +117,12 @@ std::vector<Feature::Qualifier> Feature::Qualifiers() const {
 std::size_t Feature::QualifierCount() const {
     std::size_t n = 0, at = 0;
     while (at < qualifiers_.size()) {
-        at += 4 + GetLength(qualifiers_, at);
-        const std::uint32_t valueLength = GetLength(qualifiers_, at);
-        at += 4 + (valueLength == kNoValue ? 0 : valueLength);
+        const std::size_t head = GetLength(qualifiers_, at);
+        at += head / 4;
+        if (head & 1) {
+            const std::size_t valueLength = GetLength(qualifiers_, at);
+            at += valueLength;
+        }
         ++n;
     }
     return n;
@@ -154,6 +161,12 @@ int Feature::CodonStart() const {
     const auto text = Text("codon_start");
     if (text && text->size() == 1 && (*text)[0] >= '1' && (*text)[0] <= '3') return (*text)[0] - '0';
     return 1;
+}
+
+void Feature::ShrinkToFit() {
+    qualifiers_.shrink_to_fit();
+    location.parts.shrink_to_fit();
+    location.text.shrink_to_fit();
 }
 
 std::size_t Feature::HeapBytes() const {
@@ -297,7 +310,10 @@ bool Overlaps(const FeatureLocation& location, std::int64_t from, std::int64_t t
 
 }  // namespace
 
-FeatureTable::FeatureTable(std::vector<Feature> features) : features_(std::move(features)) { RebuildAll(); }
+FeatureTable::FeatureTable(std::vector<Feature> features) : features_(std::move(features)) {
+    features_.shrink_to_fit();
+    RebuildAll();
+}
 
 void FeatureTable::Rebuild(std::size_t b) const {
     Block& block = blocks_[b];

@@ -28,9 +28,12 @@ public:
         std::string_view name;
         std::string_view value;  // raw
         bool hasValue;           // false for a bare "/pseudo"
+        bool asRead;             // its lines are a file's: written back as they are
     };
 
-    void AddQualifier(std::string_view name, std::string_view rawValue, bool hasValue = true);
+    // A qualifier added by the program (asRead false) is wrapped by the
+    // writer; one read from a file keeps its lines (asRead true).
+    void AddQualifier(std::string_view name, std::string_view rawValue, bool hasValue = true, bool asRead = false);
     [[nodiscard]] std::vector<Qualifier> Qualifiers() const;
     [[nodiscard]] std::size_t QualifierCount() const;
     // The first qualifier of that name.
@@ -48,13 +51,16 @@ public:
     [[nodiscard]] int TranslationTable() const;
     [[nodiscard]] int CodonStart() const;
 
+    // Gives back the spare room a reader's appends left.
+    void ShrinkToFit();
+
     // Heap bytes this feature holds beyond its own size (for the memory figure).
     [[nodiscard]] std::size_t HeapBytes() const;
 
     friend bool operator==(const Feature&, const Feature&) = default;
 
 private:
-    // name length, name, value length (or ~0 for none), value; lengths as 4 bytes.
+    // The qualifiers packed in one string (see AddQualifier).
     std::string qualifiers_;
 };
 

@@ -110,7 +110,7 @@ private:
     void FlushQualifier() {
         if (!inQualifier_) return;
         if (openQuote_) Problem("a qualifier's quotes are not closed");
-        current_.AddQualifier(name_, value_, hasValue_);
+        current_.AddQualifier(name_, value_, hasValue_, true);
         inQualifier_ = false;
         openQuote_ = false;
     }
@@ -129,6 +129,7 @@ private:
             current_.location.unparsed = true;
             current_.location.text = location_;
         }
+        current_.ShrinkToFit();
         features_.push_back(std::move(current_));
         current_ = Feature();
         inFeature_ = false;
@@ -149,7 +150,8 @@ void AppendLine(std::string& out, std::string_view line) {
 }
 
 // Where a long location breaks: after its last comma that keeps the line
-// within the room, else at the room.
+// within the room, else at the room; never before a '/', which would start
+// a qualifier.
 void AppendWrappedLocation(std::string& out, std::string_view text) {
     bool first = true;
     while (first || !text.empty()) {
@@ -159,6 +161,7 @@ void AppendWrappedLocation(std::string& out, std::string_view text) {
         if (take > kRoom) {
             const std::size_t comma = text.substr(0, kRoom).rfind(',');
             take = comma == std::string_view::npos ? kRoom : comma + 1;
+            if (text[take] == '/') take = text.size();
         }
         AppendLine(out, text.substr(0, take));
         text.remove_prefix(take);
@@ -173,7 +176,7 @@ void AppendQualifier(std::string& out, const Feature::Qualifier& q) {
     out.append(kColumn, ' ');
     // A closing quote may stand in column 80.
     const std::size_t room = !value.empty() && value.back() == '"' ? kRoom + 1 : kRoom;
-    if (!q.hasValue || value.find('\n') != std::string_view::npos || first.size() + value.size() <= room) {
+    if (!q.hasValue || q.asRead || value.find('\n') != std::string_view::npos || first.size() + value.size() <= room) {
         // Kept lines as they were read.
         out += first;
         std::size_t at = 0;
@@ -392,7 +395,9 @@ std::string FormatFeatureTable(const FeatureTable& features) {
         out += f.key;
         if (f.key.size() < kColumn - 5) out.append(kColumn - 5 - f.key.size(), ' ');
         else out += ' ';
-        AppendWrappedLocation(out, f.location.Format());
+        // An unparsed location is raw text: one line, as it was joined.
+        if (f.location.unparsed) AppendLine(out, f.location.text);
+        else AppendWrappedLocation(out, f.location.Format());
         for (const auto& q : f.Qualifiers()) AppendQualifier(out, q);
     }
     return out;

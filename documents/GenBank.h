@@ -69,9 +69,10 @@ struct GenBankFile {
 [[nodiscard]] GenBankFile ParseGenBankFile(std::string_view text);
 
 // The FEATURES table lines: keys at column 6, locations and qualifiers at
-// column 22, locations wrapped after a comma and new qualifier text wrapped
-// at a blank, within 79 columns; a raw value that holds line breaks keeps
-// them.
+// column 22, locations wrapped after a comma within 79 columns. Qualifiers
+// read from a file keep their lines as read; others are wrapped at a blank
+// within 79 columns (a closing quote may take column 80), unless their raw
+// value holds line breaks already.
 [[nodiscard]] std::string FormatFeatureTable(const FeatureTable& features);
 
 // A whole record, ending in "//\n": the LOCUS line (the line as read with only
