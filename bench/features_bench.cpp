@@ -125,6 +125,24 @@ void LaneQueryAt500kFeatures(benchmark::State& state) {
 }
 BENCHMARK(LaneQueryAt500kFeatures)->Unit(benchmark::kMicrosecond);
 
+// A 1 Mb deletion (about 2,000 features removed) and its undo.
+void LargeDeletionAndUndoAt500kFeatures(benchmark::State& state) {
+    FeatureTable table = ChromosomeTable();
+    std::mt19937_64 random(4);
+    std::size_t removed = 0;
+    for (auto _ : state) {
+        const std::int64_t offset = static_cast<std::int64_t>(random() % 248'000'000);
+        FeatureMemento memento = table.Capture(offset, 1'000'000);
+        const std::size_t before = table.size();
+        table.ApplyEdit(offset, 1'000'000, 0);
+        removed = before - table.size();
+        table.ApplyEdit(offset, 0, 1'000'000);
+        table.Restore(memento);
+    }
+    state.counters["removed"] = static_cast<double>(removed);
+}
+BENCHMARK(LargeDeletionAndUndoAt500kFeatures)->Unit(benchmark::kMillisecond);
+
 void BuildChromosomeTable(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {

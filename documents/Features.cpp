@@ -332,6 +332,19 @@ void FeatureTable::Rebuild(std::size_t b) const {
     block.delta = 0;
 }
 
+void FeatureTable::RebuildBounds(std::size_t b) const {
+    Block& block = blocks_[b];
+    block.lo = kNone;
+    block.hi = -kNone;
+    block.delta = 0;
+    const std::size_t end = std::min(features_.size(), (b + 1) * kBlock);
+    for (std::size_t i = b * kBlock; i < end; ++i) {
+        if (extents_[i].lo > extents_[i].hi) continue;
+        block.lo = std::min(block.lo, extents_[i].lo);
+        block.hi = std::max(block.hi, extents_[i].hi);
+    }
+}
+
 void FeatureTable::RebuildAll() const {
     extents_.resize(features_.size());
     blocks_.assign((features_.size() + kBlock - 1) / kBlock, Block{});
@@ -464,13 +477,16 @@ void FeatureTable::ApplyEdit(std::int64_t offset, std::int64_t removed, std::int
             ++g;
             continue;
         }
-        if (kept != i) features_[kept] = std::move(features_[i]);
+        if (kept != i) {
+            features_[kept] = std::move(features_[i]);
+            extents_[kept] = extents_[i];
+        }
         ++kept;
     }
     features_.resize(kept);
     extents_.resize(kept);
     blocks_.resize((features_.size() + kBlock - 1) / kBlock);
-    for (std::size_t b = first / kBlock; b < blocks_.size(); ++b) Rebuild(b);
+    for (std::size_t b = first / kBlock; b < blocks_.size(); ++b) RebuildBounds(b);
 }
 
 FeatureMemento FeatureTable::Capture(std::int64_t offset, std::int64_t removed) const {
@@ -495,10 +511,41 @@ FeatureMemento FeatureTable::Capture(std::int64_t offset, std::int64_t removed) 
 }
 
 void FeatureTable::Restore(const FeatureMemento& memento) {
-    for (const auto& entry : memento.entries) {
-        if (entry.removed) Insert(entry.index, entry.feature);
-        else Replace(entry.index, entry.feature);
+    if (memento.entries.empty()) return;
+    const bool anyRemoved = std::any_of(memento.entries.begin(), memento.entries.end(),
+                                        [](const FeatureMemento::Entry& e) { return e.removed; });
+    if (!anyRemoved) {
+        for (const auto& entry : memento.entries) Replace(entry.index, entry.feature);
+        return;
     }
+    // One pass from the end: the removed features go back between the others
+    // at their indexes, the changed ones are put back as they were.
+    const std::size_t first = memento.entries.front().index;
+    SettleFrom(std::min(first, features_.size()) / kBlock);
+    std::size_t inserted = 0;
+    for (const auto& entry : memento.entries) inserted += entry.removed ? 1 : 0;
+    std::size_t read = features_.size();
+    features_.resize(features_.size() + inserted);
+    extents_.resize(features_.size());
+    std::size_t write = features_.size();
+    auto entry = memento.entries.rbegin();
+    while (write > first) {
+        --write;
+        if (entry != memento.entries.rend() && entry->index == write) {
+            if (!entry->removed) --read;  // the one it replaces
+            features_[write] = entry->feature;
+            const Span s = ExtentOf(entry->feature.location);
+            extents_[write] = {s.lo, s.hi};
+            ++entry;
+        } else {
+            --read;
+            if (read == write) continue;  // below the last one put back nothing moves
+            features_[write] = std::move(features_[read]);
+            extents_[write] = extents_[read];
+        }
+    }
+    blocks_.resize((features_.size() + kBlock - 1) / kBlock);
+    for (std::size_t b = first / kBlock; b < blocks_.size(); ++b) RebuildBounds(b);
 }
 
 FeatureTable FeatureTable::ReverseComplemented(std::int64_t length) const {

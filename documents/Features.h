@@ -159,6 +159,7 @@ private:
     void Settle(std::size_t block) const;
     void SettleFrom(std::size_t block) const;
     void Rebuild(std::size_t block) const;
+    void RebuildBounds(std::size_t block) const;
     void RebuildAll() const;
 
     mutable std::vector<Feature> features_;

@@ -118,6 +118,9 @@ private:
     void Flush() {
         if (!inFeature_) return;
         FlushQualifier();
+        // Blanks before a location that began on a continuation line are not
+        // part of it (the writer puts it on the key's line).
+        location_.erase(0, std::min(location_.find_first_not_of(' '), location_.size()));
         current_.location = FeatureLocation::Parse(location_);
         if (current_.location.unparsed) Problem("a location that does not parse", featureLine_);
         // Across the origin is only for circles.

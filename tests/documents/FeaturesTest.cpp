@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace basepad {
+
+// Failures show features as text.
+void PrintTo(const Feature& f, std::ostream* os) { *os << f.key << " " << f.location.Format(); }
+
 namespace {
 
 Feature Make(const std::string& key, const std::string& location) {
