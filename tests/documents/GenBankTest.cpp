@@ -204,6 +204,29 @@ TEST(GenBankTest, MalformedTablesKeepTheirText) {
     EXPECT_EQ(written.substr(second, text.size() - second), text.substr(second));
 }
 
+// Sizes that could hang a careless reader: a 10 MB qualifier line, a 1 MB
+// location of nested brackets, a 200,000-part join.
+TEST(GenBankTest, HugeLinesAreReadWhole) {
+    std::string join = "join(";
+    for (int i = 0; i < 200000; ++i) join += std::to_string(i * 2 + 1) + ".." + std::to_string(i * 2 + 1) + ",";
+    join.back() = ')';
+    const std::string text = "LOCUS       X                    400000 bp    DNA     linear   SYN 01-JAN-2000\n"
+                             "FEATURES             Location/Qualifiers\n"
+                             "     misc_feature    " + join + "\n"
+                             "                     /note=\"" + std::string(10'000'000, 'x') + "\"\n"
+                             "     misc_feature    " + std::string(1'000'000, '(') + "\n";
+    const GenBankRecord record = ParseGenBankRecord(text);
+    ASSERT_EQ(record.features.size(), 2u);
+    EXPECT_EQ(record.features.At(0).location.parts.size(), 200000u);
+    EXPECT_EQ(record.features.At(0).Text("note")->size(), 10'000'000u);
+    EXPECT_TRUE(record.features.At(1).location.unparsed);
+    EXPECT_EQ(record.features.At(1).location.text.size(), 1'000'000u);
+    // Written (the join wrapped) and read again: the same features.
+    const GenBankRecord again =
+        ParseGenBankRecord("FEATURES             Location/Qualifiers\n" + FormatFeatureTable(record.features));
+    EXPECT_TRUE(again.features.Features() == record.features.Features());
+}
+
 TEST(GenBankTest, Fasta) {
     EXPECT_EQ(FormatFasta("x y", "acgtac", 4), ">x y\nacgt\nac\n");
     EXPECT_EQ(FormatFasta("e", ""), ">e\n");
