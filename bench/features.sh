@@ -25,9 +25,9 @@ else
 fi
 
 echo "whole process, 5 runs each (wall s, user s, sys s, peak KB):"
-for i in 1 2 3 4 5; do /usr/bin/time -f "  basepad  %e %U %S %M" "$tool" "$file" >/dev/null; done
+for i in 1 2 3 4 5; do /usr/bin/time -f "  basepad   %e %U %S %M" "$tool" "$file" 2>&1 >/dev/null; done
 for i in 1 2 3; do
   /usr/bin/time -f "  biopython %e %U %S %M" /usr/bin/python3 -c \
-    "import sys; from Bio import SeqIO; r = SeqIO.read(sys.argv[1], 'genbank'); print(len(r.features))" "$file" >/dev/null
+    "import sys; from Bio import SeqIO; r = SeqIO.read(sys.argv[1], 'genbank'); print(len(r.features))" "$file" 2>&1 >/dev/null
 done
 echo "load: $(uptime)"
