@@ -59,6 +59,9 @@ done | sort -rn | head -3
 echo "== reading"
 "$here/reader.sh" "$build" "$data"
 
+echo "== features of the GenBank genome, against Biopython"
+"$here/features.sh" "$build" "$data"
+
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"
 
