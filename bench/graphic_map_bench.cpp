@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -43,7 +44,7 @@ long ResidentKb() {
 }
 
 struct Cost {
-    double wallMedian, wallMax, cpuMedian;
+    double wallMedian, wallMax, cpuMedian, cpuMax;
 };
 
 Cost Measure(int runs, const std::function<void()>& work) {
@@ -57,12 +58,12 @@ Cost Measure(int runs, const std::function<void()>& work) {
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2]};
+    return {wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back()};
 }
 
 void Row(const std::string& what, const Cost& c, const std::string& note = {}) {
-    std::printf("| %s | %.2f ms | %.2f ms | %.2f ms | %s |\n", what.c_str(), c.wallMedian, c.wallMax, c.cpuMedian,
-                note.c_str());
+    std::printf("| %s | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %s |\n", what.c_str(), c.wallMedian, c.wallMax,
+                c.cpuMedian, c.cpuMax, note.c_str());
 }
 
 std::string LoadAverage() {
@@ -112,16 +113,16 @@ void Zooms(const std::string& what, const MapModel& model, QImage& image) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         wall.push_back(ms);
         cpu.push_back(CpuMs() - c0);
-        if (ms > worst) {
-            worst = ms;
+        if (cpu.back() > worst) {
+            worst = cpu.back();
             worstAt = std::to_string(static_cast<long long>(view.Span())) + " bases in view";
         }
         view.ZoomAbout(options.width * 0.37, 1.5);
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    Row(what + ", linear repaint, 60 zoom steps", {wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2]},
-        "slowest at " + worstAt);
+    Row(what + ", linear repaint, 60 zoom steps", {wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back()},
+        "most CPU at " + worstAt);
 }
 
 void Repaint(const std::string& what, const MapScene& scene, QImage& image) {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
     std::printf("load average at start: %s\n\n", LoadAverage().c_str());
-    std::printf("| what | wall median | wall max | CPU median | note |\n|---|---:|---:|---:|---|\n");
+    std::printf("| what | wall median | wall max | CPU median | CPU max | note |\n|---|---:|---:|---:|---:|---|\n");
 
     {
         auto plasmid = basepad::maps::testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBR322.gb");
@@ -157,19 +158,27 @@ int main(int argc, char** argv) {
         genome->input.sites = SingleCutters(genome->input.sites);
         genome->input.circular = true;
         const long loaded = ResidentKb();
-        std::printf("| E. coli: %zu features, %zu single-cutter sites, %lld bases | | | | read: +%ld kB |\n",
+        std::printf("| E. coli: %zu features, %zu single-cutter sites, %lld bases | | | | | read: +%ld kB |\n",
                     genome->features.Count(), genome->input.sites.size(),
                     static_cast<long long>(genome->input.length), loaded - before);
         Open("E. coli circular", genome->input, true, image);
         Open("E. coli linear", genome->input, false, image);
         MapModel model(genome->input);
-        std::printf("| E. coli index and bins | | | | %.2f MB bins, %.1f bytes per feature besides |\n",
+        std::printf("| E. coli index and bins | | | | | %.2f MB bins, %.1f bytes per feature besides |\n",
                     model.BinBytes() / 1e6, (model.MemoryBytes() - model.BinBytes()) / double(genome->features.Count()));
         MapOptions options;
         options.width = 1000;
         options.height = 800;
         options.measure = QtTextMeasure();
         Row("E. coli circular scene alone", Measure(5, [&] { (void)BuildCircularMap(model, options); }));
+        // BASEPAD_MAP_PNG_DIR: the pictures too, to look at.
+        if (const char* dir = std::getenv("BASEPAD_MAP_PNG_DIR")) {
+            WritePng(BuildCircularMap(model, options), QString::fromUtf8(dir) + "/ecoli-circle.png");
+            LinearView view(model.Length(), options.width);
+            WritePng(BuildLinearMap(model, view, options), QString::fromUtf8(dir) + "/ecoli-line.png");
+            view.ShowRange(100'001, 130'000);
+            WritePng(BuildLinearMap(model, view, options), QString::fromUtf8(dir) + "/ecoli-30kb.png");
+        }
         Repaint("E. coli circular", BuildCircularMap(model, options), image);
         Zooms("E. coli", model, image);
     }
@@ -195,7 +204,7 @@ int main(int argc, char** argv) {
         Open("250 Mb circular", input, true, image);
         MapModel model(input);
         const long after = ResidentKb();
-        std::printf("| 250 Mb index and bins | | | | %.2f MB bins, %.1f bytes per feature besides (RSS +%ld kB) |\n",
+        std::printf("| 250 Mb index and bins | | | | | %.2f MB bins, %.1f bytes per feature besides (RSS +%ld kB) |\n",
                     model.BinBytes() / 1e6, (model.MemoryBytes() - model.BinBytes()) / 500'000.0, after - before);
         Zooms("250 Mb", model, image);
     }

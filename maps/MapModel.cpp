@@ -50,9 +50,9 @@ constexpr Rgb kPalette[] = {
     {236, 214, 76}, {100, 184, 206}, {221, 132, 82}, {147, 120, 96}, {160, 160, 170},
 };
 
-// Longer pieces go to a short separate list so that a range query can start
-// at most this far before its range.
-constexpr std::int64_t kLongDivisor = 4096;
+// Per thousand pieces, how many stay in the sorted list: the longest 0.5 %
+// are kept apart.
+constexpr std::size_t kShortShare = 995;
 constexpr std::size_t kFinestBins = 1 << 18;
 
 }  // namespace
@@ -74,14 +74,13 @@ Rgb FeatureColour(const MapFeature& feature) {
 
 MapModel::MapModel(const MapInput& input) : input_(&input) {
     const std::int64_t length = std::max<std::int64_t>(input.length, 0);
-    longLimit_ = std::max<std::int64_t>(length / kLongDivisor, 64);
     auto addPiece = [&](std::int64_t from, std::int64_t to, std::uint32_t id) {
         // 1-based inclusive to 0-based half-open, clipped to the sequence.
         std::int64_t start = std::clamp<std::int64_t>(from - 1, 0, length);
         std::int64_t end = std::clamp<std::int64_t>(to, 0, length);
         if (end <= start) return;
         FeaturePiece piece{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end), id};
-        (end - start > longLimit_ ? long_ : pieces_).push_back(piece);
+        pieces_.push_back(piece);
     };
     auto addRange = [&](std::int64_t from, std::int64_t to, std::uint32_t id) {
         if (from > to && input.circular) {
@@ -105,6 +104,19 @@ MapModel::MapModel(const MapInput& input) : input_(&input) {
             }
         }
     }
+    // The longest few pieces go to their own list, so that a range query
+    // need start no further back than the rest's longest.
+    if (!pieces_.empty()) {
+        std::vector<std::uint32_t> lengths;
+        lengths.reserve(pieces_.size());
+        for (const auto& p : pieces_) lengths.push_back(p.end - p.start);
+        auto nth = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() * kShortShare / 1000);
+        std::nth_element(lengths.begin(), nth, lengths.end());
+        longLimit_ = std::max<std::int64_t>(*nth, 64);
+        std::copy_if(pieces_.begin(), pieces_.end(), std::back_inserter(long_),
+                     [&](const FeaturePiece& p) { return p.end - p.start > longLimit_; });
+        std::erase_if(pieces_, [&](const FeaturePiece& p) { return p.end - p.start > longLimit_; });
+    }
     auto byStart = [](const FeaturePiece& a, const FeaturePiece& b) {
         return a.start != b.start ? a.start < b.start : a.end < b.end;
     };
@@ -127,11 +139,12 @@ std::vector<FeaturePiece>::const_iterator MapModel::FirstCandidate(std::int64_t 
 }
 
 std::size_t MapModel::CountPieces(std::int64_t start, std::int64_t end) const {
-    auto first = FirstCandidate(start);
-    auto last = std::lower_bound(first, pieces_.end(), end, [](const FeaturePiece& p, std::int64_t v) {
-        return static_cast<std::int64_t>(p.start) < v;
-    });
-    return static_cast<std::size_t>(last - first) + long_.size();
+    auto startsBefore = [](const FeaturePiece& p, std::int64_t v) { return static_cast<std::int64_t>(p.start) < v; };
+    auto first = std::lower_bound(pieces_.begin(), pieces_.end(), start, startsBefore);
+    auto last = std::lower_bound(first, pieces_.end(), end, startsBefore);
+    std::size_t count = static_cast<std::size_t>(last - first);
+    for (const auto& p : long_) count += p.start < end && p.end > start;
+    return count;
 }
 
 void MapModel::BuildBins() {

@@ -134,8 +134,9 @@ public:
     [[nodiscard]] const MapInput& Input() const { return *input_; }
     [[nodiscard]] std::int64_t Length() const { return input_->length; }
 
-    // Number of feature pieces overlapping [start, end) (0-based), found by
-    // binary search; counts the long pieces whether they overlap or not.
+    // About the number of feature pieces overlapping [start, end) (0-based):
+    // those starting in it and the long ones meeting it, found by binary search
+    // (short pieces reaching in from before are not counted).
     [[nodiscard]] std::size_t CountPieces(std::int64_t start, std::int64_t end) const;
     // Visits the pieces overlapping [start, end) in order of their start (the
     // long pieces first). The visitor returns false to stop.
@@ -167,7 +168,7 @@ private:
 
     const MapInput* input_;
     std::vector<FeaturePiece> pieces_;  // sorted by start, none longer than longLimit_
-    std::vector<FeaturePiece> long_;
+    std::vector<FeaturePiece> long_;    // the longest 0.5 %
     std::int64_t longLimit_ = 0;
     std::int64_t binBases_ = 1;
     std::vector<std::vector<DensityBin>> levels_;  // level k: bins of binBases_ << k bases

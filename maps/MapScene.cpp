@@ -8,6 +8,7 @@ namespace basepad::maps {
 
 namespace {
 
+constexpr Rgb kNone{0, 0, 0, 0};
 constexpr Rgb kInk{40, 40, 48};
 constexpr Rgb kBackbone{90, 90, 100};
 constexpr Rgb kLeader{150, 150, 160};
@@ -230,7 +231,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     // Selection under everything.
     if (in.selection) {
         const AngleSpan s = AnglesOf(in.selection->from, in.selection->to, length);
-        scene.items.push_back(Polygon(RingBand(c, std::max(scaleRadius - 8, 4.0), clear - 2, s), kSelection, {}));
+        scene.items.push_back(Polygon(RingBand(c, std::max(scaleRadius - 8, 4.0), clear - 2, s), kSelection, kNone));
     }
 
     // Backbone and scale.
@@ -289,7 +290,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
         if (f.segments.size() > 1) {
             // A join: its parts as bands on a thin line, the head on the last part.
             scene.items.push_back(Polygon(RingBand(c, outer - thick / 2 - 0.75, outer - thick / 2 + 0.75, d.span),
-                                          Darker(colour), {}, HitKind::Feature, d.id));
+                                          Darker(colour), kNone, HitKind::Feature, d.id));
             for (std::size_t k = 0; k < f.segments.size(); ++k) {
                 const bool last = f.strand >= 0 ? k + 1 == f.segments.size() : k == 0;
                 const AngleSpan s = AnglesOf(f.segments[k].from, f.segments[k].to, length);
@@ -317,7 +318,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
                 if (level == runLevel && i < steps) continue;
                 if (runLevel > 0) {
                     const AngleSpan s{2 * kPi * runStart / steps, 2 * kPi * i / steps};
-                    scene.items.push_back(Polygon(RingBand(c, outer - thick / 2, outer, s), DensityColour(runLevel), {}));
+                    scene.items.push_back(Polygon(RingBand(c, outer - thick / 2, outer, s), DensityColour(runLevel), kNone));
                 }
                 runLevel = level;
                 runStart = i;
@@ -327,7 +328,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     for (const OrfDrawn& d : orfs) {
         const double outer = innerUsed - d.lane * orfStep - 1;
         scene.items.push_back(Polygon(RingArrow(c, outer - thick * 0.5, outer, d.span, in.orfs[d.index].strand, head * 0.6),
-                                      kOrf, {}, HitKind::Orf, d.index));
+                                      kOrf, kNone, HitKind::Orf, d.index));
     }
     std::vector<std::pair<std::uint32_t, AngleSpan>> primers;
     if (o.showPrimers) {
@@ -335,7 +336,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
             const MapPrimer& p = in.primers[i];
             const AngleSpan s = AnglesOf(p.from, p.to, length);
             scene.items.push_back(Polygon(RingArrow(c, primerRing, primerRing + thick * 0.6, s, p.strand, thick * 0.5),
-                                          kPrimer, {}, HitKind::Primer, static_cast<std::uint32_t>(i)));
+                                          kPrimer, kNone, HitKind::Primer, static_cast<std::uint32_t>(i)));
             primers.push_back({static_cast<std::uint32_t>(i), s});
         }
     }

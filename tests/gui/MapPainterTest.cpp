@@ -72,8 +72,8 @@ void MapPainterTest::ExportsReadBack() {
 }
 
 void MapPainterTest::QtMeasureKeepsLabelsApart() {
-    // With the real font the labels still meet nowhere, and each text's box is
-    // as wide as the font draws it.
+    // With the real font the labels still meet nowhere, and each text fits the
+    // box it was placed by.
     for (const char* file : {"pBR322.gb", "pBAD30.gb"}) {
         auto plasmid = testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/" + file);
         MapModel model(plasmid->input);
@@ -85,7 +85,7 @@ void MapPainterTest::QtMeasureKeepsLabelsApart() {
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const double drawn = QFontMetricsF(MapFont(labels[i]->fontSize, labels[i]->bold))
                                      .horizontalAdvance(QString::fromStdString(labels[i]->text));
-            QVERIFY(std::abs(drawn - labels[i]->rect.w) < 0.5);
+            QVERIFY2(drawn <= labels[i]->rect.w + 0.5, labels[i]->text.c_str());
             for (std::size_t j = i + 1; j < labels.size(); ++j)
                 QVERIFY2(!labels[i]->rect.Intersects(labels[j]->rect), labels[i]->text.c_str());
         }

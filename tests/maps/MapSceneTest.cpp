@@ -240,7 +240,7 @@ TEST(MapModel, PiecesAndDensityMatchACountByHand) {
         });
         const auto expected = std::count_if(drawn.begin(), drawn.end(), [&](const Plain& p) { return p.start < end && p.end > start; });
         EXPECT_EQ(visited, static_cast<std::size_t>(expected)) << start;
-        EXPECT_GE(model.CountPieces(start, end), visited);
+        EXPECT_LE(model.CountPieces(start, end), visited);
         // The density is at least the depth at the range's first base and at
         // most the number of pieces meeting the bins around the range.
         const DensityBin bin = model.Density(start, end);
