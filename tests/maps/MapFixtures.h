@@ -40,8 +40,8 @@ inline std::unique_ptr<Plasmid> Pbr322() {
     p->input.length = 4361;
     p->input.circular = true;
     p->input.features = &p->features;
-    p->input.sites = {{4359, "EcoRI"}, {29, "HindIII"}, {375, "BamHI"}, {562, "SalI"}, {3608, "PstI"},
-                      {3733, "PvuI"}, {1206, "EagI"}, {651, "SphI"}, {2066, "PvuII"}, {23, "ClaI"},
+    p->input.sites = {{4359, "EcoRI"}, {29, "HindIII"}, {375, "BamHI"}, {651, "SalI"}, {3608, "PstI"},
+                      {3733, "PvuI"}, {1206, "EagI"}, {562, "SphI"}, {2066, "PvuII"}, {23, "ClaI"},
                       {4017, "SspI"}, {3537, "ScaI"}, {185, "EcoRV"}, {1443, "BsaBI"}, {2297, "AflIII"}};
     return p;
 }
