@@ -186,43 +186,91 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // left out without trying, which keeps a crowded map fast.
     const std::size_t capacity =
         lineHeight > 0 ? static_cast<std::size_t>(4 * board.Bounds().h / lineHeight) + 16 : labels.size();
-    std::size_t tried = 0;
+    auto besidePoint = [&](const RingLabel& label) { return PointAt(centre, clearRadius + gap, label.angle); };
+
+    // Beside the mark, in order.
+    std::vector<std::size_t> moved;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RingLabel& label = labels[i];
-        LabelPlace& place = places[i];
-        const Pt mark = PointAt(centre, label.radius, label.angle);
         const double dx = std::sin(label.angle);
         const double dy = -std::cos(label.angle);
-        // Beside the mark.
-        const Pt p = PointAt(centre, clearRadius + gap, label.angle);
+        const Pt p = besidePoint(label);
         Rect r{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
                dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width, label.height};
         if (DistanceToRect(centre, r) >= clearRadius && board.TryTake(r)) {
-            place.placed = true;
-            place.rect = r;
-            if (clearRadius - label.radius > 2) place.line = {mark, PointAt(centre, clearRadius + gap / 2, label.angle)};
-            continue;
+            places[i].placed = true;
+            places[i].rect = r;
+            if (clearRadius - label.radius > 2)
+                places[i].line = {PointAt(centre, label.radius, label.angle),
+                                  PointAt(centre, clearRadius + gap / 2, label.angle)};
+        } else if (moved.size() < capacity) {
+            moved.push_back(i);
         }
-        if (++tried > capacity) continue;
-        // Out along a leader line, into a column hugging a wider circle.
-        const bool right = dx >= 0;
-        const double outer = clearRadius + leaderOut;
-        const double step = label.height / 2;
-        const int maxSteps = static_cast<int>(board.Bounds().h / step) + 1;
-        for (int k = 0; k <= 2 * maxSteps && !place.placed; ++k) {
-            const double offset = (k % 2 == 1 ? 1 : -1) * ((k + 1) / 2) * step;
-            const double yc = p.y + offset;
-            if (yc < board.Bounds().y || yc > board.Bounds().Bottom()) continue;
+    }
+
+    // Out along leader lines into a column on each side, hugging a wider
+    // circle. The column keeps the labels in the order of their marks, spread
+    // around where they want to be, so that leader lines do not cross.
+    const double outer = clearRadius + leaderOut;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<std::size_t> column;
+        for (auto i : moved)
+            if ((std::sin(labels[i].angle) >= 0) == (side == 0)) column.push_back(i);
+        std::stable_sort(column.begin(), column.end(),
+                         [&](std::size_t a, std::size_t b) { return besidePoint(labels[a]).y < besidePoint(labels[b]).y; });
+        // Clusters of touching labels centred on their marks' mean, merged
+        // while they overlap, kept within the bounds.
+        struct Cluster {
+            std::size_t first, count;
+            double wantSum, height, top;
+        };
+        std::vector<Cluster> clusters;
+        for (std::size_t k = 0; k < column.size(); ++k) {
+            const RingLabel& label = labels[column[k]];
+            Cluster c{k, 1, besidePoint(label).y, label.height, 0};
+            for (;;) {
+                const double mean = c.wantSum / static_cast<double>(c.count);
+                c.top = std::clamp(mean - c.height / 2, board.Bounds().y, board.Bounds().Bottom() - c.height);
+                if (clusters.empty() || clusters.back().top + clusters.back().height <= c.top) break;
+                const Cluster& prev = clusters.back();
+                c = {prev.first, prev.count + c.count, prev.wantSum + c.wantSum, prev.height + c.height, 0};
+                clusters.pop_back();
+            }
+            clusters.push_back(c);
+        }
+        const bool right = side == 0;
+        auto columnRect = [&](const RingLabel& label, double yc) {
             const double rel = yc - centre.y;
             const double reach = std::abs(rel) < outer ? std::sqrt(outer * outer - rel * rel) : 0;
             const double edge = right ? centre.x + reach : centre.x - reach;
-            Rect c{right ? edge : edge - label.width, yc - label.height / 2, label.width, label.height};
-            if (DistanceToRect(centre, c) < clearRadius + gap) continue;
-            if (!board.TryTake(c)) continue;
-            place.placed = true;
-            place.leader = true;
-            place.rect = c;
-            place.line = {mark, PointAt(centre, clearRadius + gap / 2, label.angle), {right ? c.x - 2 : c.Right() + 2, yc}};
+            return Rect{right ? edge : edge - label.width, yc - label.height / 2, label.width, label.height};
+        };
+        double floor = board.Bounds().y - 1e9;  // the centre of the last label placed in this column
+        for (const Cluster& cluster : clusters) {
+            double y = cluster.top;
+            for (std::size_t k = cluster.first; k < cluster.first + cluster.count; ++k) {
+                const std::size_t i = column[k];
+                const RingLabel& label = labels[i];
+                const double want = y + label.height / 2;
+                y += label.height;
+                // Where the spread puts it, else the nearest free place below
+                // the last one of the column.
+                const double step = label.height / 2;
+                const int maxSteps = static_cast<int>(board.Bounds().h / step) + 1;
+                for (int s = 0; s <= 2 * maxSteps && !places[i].placed; ++s) {
+                    const double yc = want + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
+                    if (yc <= floor || yc < board.Bounds().y || yc > board.Bounds().Bottom()) continue;
+                    const Rect c = columnRect(label, yc);
+                    if (DistanceToRect(centre, c) < clearRadius + gap || !board.TryTake(c)) continue;
+                    places[i].placed = true;
+                    places[i].leader = true;
+                    places[i].rect = c;
+                    places[i].line = {PointAt(centre, label.radius, label.angle),
+                                      PointAt(centre, clearRadius + gap / 2, label.angle),
+                                      {right ? c.x - 2 : c.Right() + 2, yc}};
+                    floor = yc;
+                }
+            }
         }
     }
     return places;
