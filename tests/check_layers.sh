@@ -10,7 +10,7 @@ status=0
 sources() { find "$@" -name '*.h' -o -name '*.cpp' 2>/dev/null; }
 included() { sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"; }
 
-for file in $(sources common documents analysis restriction pcr printing platform widgets cli); do
+for file in $(sources common documents analysis restriction pcr printing maps platform widgets cli); do
     for header in $(included "$file"); do
         case "$header" in
             app/*)
