@@ -59,7 +59,7 @@ tsan_build_and_run() {
 # and the seeds: the test fixtures and fuzz/seeds/TARGET.
 run_fuzzers() {
   local seconds=$1 status=0 target corpus seeds log
-  for target in reader convert search translation sites primers pairing evaluation print_lines cli; do
+  for target in reader convert search translation sites primers pairing evaluation print_lines cli features; do
     corpus="$sanitizer_dir/fuzz-corpus/$target"
     mkdir -p "$corpus"
     seeds=(tests/fixtures)

@@ -41,6 +41,11 @@ if [ -x "$build/bench/basepad_map_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_map_bench" --chromosome
 fi
 
+if [ -x "$build/bench/basepad_graphic_map_bench" ]; then
+  echo "== graphic map: pBR322, the 4.6 Mb genome with its features, 250 Mb with 500,000 features"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_graphic_map_bench"
+fi
+
 echo "== basepad-cli: peak memory and time on the 4.6 Mb genome"
 for args in "seq $data/NC_000913_ecoli_K12.fna" "seq $data/NC_000913_ecoli_K12.gbff" \
             "sites $data/NC_000913_ecoli_K12.fna" "map --view all $data/NC_000913_ecoli_K12.fna" \
@@ -58,6 +63,9 @@ done | sort -rn | head -3
 
 echo "== reading"
 "$here/reader.sh" "$build" "$data"
+
+echo "== features of the GenBank genome, against Biopython"
+"$here/features.sh" "$build" "$data"
 
 echo "== against EMBOSS and primer3"
 "$here/compare.sh" "$build" "$data"

@@ -1,0 +1,151 @@
+#include "analysis/Frames.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace basepad {
+
+namespace {
+
+// Layout of one frame over a text of n bases: the whole codons begin at
+// 0-based offsets first, first + 3, ...; `count` of them; `tail` bases are
+// left over after them (forward) or before them (reverse: the short codon).
+struct FrameLayout {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::size_t shortStart = 0;  // offset of the short codon's bases
+    std::size_t shortLength = 0;
+};
+
+FrameLayout Layout(std::size_t n, int frame) {
+    FrameLayout layout;
+    const auto k = static_cast<std::size_t>(frame > 0 ? frame : -frame);
+    const std::size_t lead = std::min(k - 1, n);
+    layout.first = lead;
+    layout.count = (n - lead) / 3;
+    if (frame > 0) {
+        layout.shortStart = lead + 3 * layout.count;
+        layout.shortLength = n - layout.shortStart;
+    } else {
+        layout.shortStart = 0;
+        layout.shortLength = lead;
+    }
+    return layout;
+}
+
+// Residues [from, to) of the frame's whole codons, in reading order.
+void AppendCodons(std::string_view sequence, int frame, const FrameLayout& layout, const CodonTranslator& translator,
+                  std::size_t from, std::size_t to, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + (to - from));
+    char* dst = out.data() + at;
+    char* const begin = dst;
+    const char* base = sequence.data() + layout.first;
+    if (frame > 0) {
+        for (std::size_t i = from; i < to; ++i) {
+            const char letter = translator.Forward(base + 3 * i);
+            *dst = letter;
+            dst += letter != 0;
+        }
+    } else {
+        // Residue i reads whole codon count - 1 - i.
+        for (std::size_t i = from; i < to; ++i) {
+            const char letter = translator.Reverse(base + 3 * (layout.count - 1 - i));
+            *dst = letter;
+            dst += letter != 0;
+        }
+    }
+    out.resize(at + static_cast<std::size_t>(dst - begin));
+}
+
+void AppendShort(std::string_view sequence, int frame, const FrameLayout& layout, const CodonTranslator& translator,
+                 std::string& out) {
+    if (layout.shortLength == 0) return;
+    const std::string_view bases = sequence.substr(layout.shortStart, layout.shortLength);
+    const auto letter = frame > 0 ? translator.Codon(bases) : translator.ReverseCodon(bases);
+    if (letter) out += *letter;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseFrameChoice(std::string_view choice) {
+    if (choice == "all") return std::vector<int>{1, 2, 3};
+    if (choice == "six") return std::vector<int>{1, 2, 3, -1, -2, -3};
+    for (const int frame : {1, 2, 3, -1, -2, -3})
+        if (choice == std::to_string(frame)) return std::vector<int>{frame};
+    return std::nullopt;
+}
+
+std::int64_t FrameResidues(std::int64_t length, int frame) {
+    if (!IsFrame(frame) || length <= 0) return 0;
+    const FrameLayout layout = Layout(static_cast<std::size_t>(length), frame);
+    return static_cast<std::int64_t>(layout.count + (layout.shortLength > 0 ? 1 : 0));
+}
+
+std::string TranslateFrame(std::string_view sequence, int frame, const CodonTranslator& translator) {
+    std::string out;
+    AppendFrameTranslation(sequence, frame, translator, out);
+    return out;
+}
+
+void AppendFrameTranslation(std::string_view sequence, int frame, const CodonTranslator& translator,
+                            std::string& out) {
+    if (!IsFrame(frame)) return;
+    const FrameLayout layout = Layout(sequence.size(), frame);
+    out.reserve(out.size() + layout.count + 1);
+    AppendCodons(sequence, frame, layout, translator, 0, layout.count, out);
+    AppendShort(sequence, frame, layout, translator, out);
+}
+
+void VisitFrameTranslation(std::string_view sequence, int frame, const CodonTranslator& translator, int threads,
+                           const std::function<void(std::string_view)>& visit) {
+    if (!IsFrame(frame)) return;
+    const FrameLayout layout = Layout(sequence.size(), frame);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::size_t pieces = (layout.count + kPiece - 1) / kPiece;
+    const auto workers = static_cast<std::size_t>(std::max(threads, 1));
+    // Pieces are translated a batch at a time, each batch's pieces side by
+    // side, and handed on in order; memory stays a few pieces whatever the
+    // text's length.
+    std::vector<std::string> batch(workers);
+    for (std::size_t first = 0; first < pieces; first += workers) {
+        const std::size_t count = std::min(workers, pieces - first);
+        const auto work = [&](std::size_t j) {
+            const std::size_t from = (first + j) * kPiece;
+            batch[j].clear();
+            AppendCodons(sequence, frame, layout, translator, from, std::min(layout.count, from + kPiece), batch[j]);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t j = 1; j < count; ++j) helpers.emplace_back(work, j);
+            work(0);
+        }
+        for (std::size_t j = 0; j < count; ++j)
+            if (!batch[j].empty()) visit(batch[j]);
+    }
+    std::string last;
+    AppendShort(sequence, frame, layout, translator, last);
+    if (!last.empty()) visit(last);
+}
+
+std::string TranslateCds(std::string_view cds, const GeneticCode& code, int codonStart, char stop) {
+    const CodonTranslator translator(code, TranslateOptions{'*', Ambiguity::Resolve});
+    const std::size_t offset = codonStart == 2 || codonStart == 3 ? static_cast<std::size_t>(codonStart - 1) : 0;
+    if (cds.size() <= offset) return {};
+    const std::string_view body = cds.substr(offset);
+    std::string protein;
+    protein.reserve(body.size() / 3 + 1);
+    const std::size_t whole = body.size() / 3;
+    for (std::size_t i = 0; i < whole; ++i) protein += translator.Forward(body.data() + 3 * i);
+    if (offset == 0 && whole > 0 && translator.IsStart(body.data())) protein[0] = 'M';
+    if (const std::size_t rest = body.size() % 3; rest > 0) {
+        const auto letter = translator.Codon(body.substr(3 * whole));
+        if (letter && *letter != 'X') protein += *letter;
+    } else if (!protein.empty() && protein.back() == '*') {
+        protein.pop_back();
+    }
+    std::replace(protein.begin(), protein.end(), '*', stop);
+    return protein;
+}
+
+}  // namespace basepad
