@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "pcr/Pairing.h"
+#include "pcr/PrimerDesign.h"
 #include "pcr/PrimerListModel.h"
 #include "pcr/PrimerScan.h"
 #include "platform/ReportPrinter.h"
 
-class PrimerDesign;
 class QAction;
 class QMenu;
 class QMenuBar;
