@@ -27,11 +27,14 @@ while read -r kind name rest; do
 done <"$layers"
 
 # A header without its own line goes with its .cpp.
+# A source built in several targets lends its header to each of them.
+declare -A listed
+for file in "${!owners[@]}"; do listed[$file]=1; done
 for pair in "${pairs[@]}"; do
     file=${pair#* }
     header=${file%.cpp}.h
-    if [ "$header" != "$file" ] && [ -f "$header" ] && [ -z "${owners[$header]:-}" ]; then
-        owners[$header]=" ${pair%% *}"
+    if [ "$header" != "$file" ] && [ -f "$header" ] && [ -z "${listed[$header]:-}" ]; then
+        owners[$header]+=" ${pair%% *}"
         pairs+=("${pair%% *} $header")
     fi
 done
