@@ -160,7 +160,8 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     record.locus.unit = kind == SequenceKind::Protein ? "aa" : "bp";
     record.locus.molecule = kind == SequenceKind::Protein ? "" : "DNA";
     record.locus.topology = "linear";
-    if (!d.empty()) record.header = "DEFINITION  " + d + "\n";
+    const std::size_t rest = end == std::string::npos ? std::string::npos : d.find_first_not_of(" \t", end);
+    if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
     return FormatGenBankRecord(record, r.sequence);
 }
 

@@ -13,8 +13,12 @@
 #include "maps/MapPainter.h"
 
 int main(int argc, char** argv) {
-    // No display is needed, or looked for.
+    // No display is needed, or looked for; Qt's notes about the session
+    // (no runtime folder, no fonts database cache) are not the user's concern.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     const std::vector<std::string> words(argv + 1, argv + argc);
     const auto request = basepad::cli::ParseRenderWords(words);
     if (!request) {
