@@ -1,6 +1,12 @@
 // features, extract, convert and translate --feature: a GenBank file's
 // annotation, read from the file's text in one pass (no copy of the record's
 // description as the sequence reader makes it).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -165,15 +171,108 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     return FormatGenBankRecord(record, r.sequence);
 }
 
+
+// A regular file mapped read-only; usable when the text-mode rules would not
+// change it (no CR, no 0x1A), so that the mapped bytes are the text.
+class MappedText {
+public:
+    explicit MappedText(const std::string& path) {
+        if (path == "-") return;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            size_ = static_cast<std::size_t>(st.st_size);
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+        }
+        ::close(fd);
+        usable_ = data_ && !std::memchr(data_, '\r', size_) && !std::memchr(data_, 0x1A, size_);
+    }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    [[nodiscard]] bool Usable() const { return usable_; }
+    [[nodiscard]] std::string_view Text() const { return usable_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool usable_ = false;
+};
+
+// Record n (from 1) of a GenBank text, split as ParseGenBankFile splits it:
+// the text up to its ORIGIN line, and the sequence lines to its "//". When
+// there are fewer records, `count` tells how many.
+struct RecordText {
+    std::string_view head, body;
+};
+// The first line at or after `from` that starts with `word`, by its offset.
+std::size_t LineStarting(std::string_view text, std::size_t from, std::string_view word) {
+    while (from < text.size()) {
+        const void* hit = ::memmem(text.data() + from, text.size() - from, word.data(), word.size());
+        if (!hit) return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (at == 0 || text[at - 1] == '\n') return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::size_t& count) {
+    constexpr auto npos = std::string_view::npos;
+    std::size_t at = 0;
+    count = 0;
+    while (at < text.size()) {
+        const std::size_t terminator = LineStarting(text, at, "//");
+        const std::size_t recordEnd = terminator == npos ? text.size() : terminator;
+        std::size_t origin = LineStarting(text, at, "ORIGIN");
+        if (origin >= recordEnd) origin = npos;
+        const std::size_t originEnd = origin == npos ? npos : std::min(text.find('\n', origin), text.size());
+        if (terminator == npos && origin == npos && text.substr(at).find("LOCUS") == npos &&
+            text.substr(at).find("FEATURES") == npos)
+            break;
+        ++count;
+        if (count == n) {
+            const std::size_t headEnd = originEnd == npos ? recordEnd : originEnd;
+            const std::string_view body = originEnd == npos ? std::string_view() : text.substr(originEnd, recordEnd - originEnd);
+            return RecordText{text.substr(at, headEnd - at), body};
+        }
+        if (terminator == npos) break;
+        const std::size_t nl = text.find('\n', terminator);
+        at = nl == npos ? text.size() : nl + 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
-    const std::string text = ReadWholeText(args, in);
+    // A genome's file is mapped, not copied, and only the chosen record's
+    // table is parsed: its sequence is only counted.
+    const MappedText mapped(args.operands.back());
+    std::string copy;
+    std::string_view text = mapped.Text();
+    if (!mapped.Usable()) {
+        copy = ReadWholeText(args, in);
+        text = copy;
+    }
     if (!IsGenBankText(text)) return 0;  // no GenBank record: no features
-    const GenBankFile file = ParseGenBankFile(text);
-    const GenBankEntry& entry = ChosenEntry(file, args);
-    const FeatureTable& features = entry.record.features;
-    const auto length = static_cast<std::int64_t>(entry.sequence.size());
+    const auto record = args.Value("record");
+    const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 1;
+    std::size_t count = 0;
+    const auto found = NthRecord(text, n, count);
+    if (!found) {
+        if (count == 0) throw InputError("no GenBank record in " + args.operands.back());
+        throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
+                         " records)");
+    }
+    const GenBankRecord parsed = ParseGenBankRecord(found->head);
+    const FeatureTable& features = parsed.features;
+    std::int64_t length = 0;
+    for (const char c : found->body) length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
     OutputBuffer buffer(out);
     std::string line;
     for (std::size_t i = 0; i < features.size(); ++i) {
