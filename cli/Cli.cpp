@@ -283,7 +283,8 @@ std::string ToolUsage() {
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
         "file), --help.\n"
-        "--circular / --linear (sites, map, digest): the topology; a GenBank file's LOCUS line is the default.\n"
+        "--circular / --linear (sites, map, digest, render): the topology; a GenBank file's LOCUS line is the "
+        "default.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -686,7 +687,8 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     } else if (name == "revcomp") {
         out << ReverseComplement(sequence) << '\n';
     } else if (name == "translate") {
-        if (cli::UsesGeneticCode(args)) return cli::RunCodeTranslation(args, Region(args, sequence), ToolThreads(), out);
+        if (cli::UsesGeneticCode(args))
+            return cli::RunCodeTranslation(args, Region(args, sequence), ToolThreads(), out);
         const std::string frameText = args.Value("frame").value_or("1");
         const bool all = frameText == "all";
         const std::int32_t frame = all ? 1 : Integer(frameText);

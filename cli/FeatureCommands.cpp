@@ -44,8 +44,8 @@ bool IsGenBankText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return false;
     return text.compare(first, 5, "LOCUS") == 0 ||
-           (text[first] != '>' && (text.find("\nORIGIN") != std::string_view::npos ||
-                                   text.find("\nFEATURES") != std::string_view::npos));
+           (text[first] != '>' &&
+            (text.find("\nORIGIN") != std::string_view::npos || text.find("\nFEATURES") != std::string_view::npos));
 }
 
 namespace {
@@ -75,8 +75,7 @@ bool HasText(const Feature& f, std::string_view qualifier, const std::string& na
 
 // A feature by the name features lists, or by its /gene, /label or /locus_tag.
 bool Named(const Feature& f, const std::string& name) {
-    return f.Name() == name || HasText(f, "gene", name) || HasText(f, "label", name) ||
-           HasText(f, "locus_tag", name);
+    return f.Name() == name || HasText(f, "gene", name) || HasText(f, "label", name) || HasText(f, "locus_tag", name);
 }
 
 // The feature --feature or --index names; with `preferCds`, the first CDS of
@@ -154,7 +153,9 @@ std::string NativeBytes(SequenceKind kind, std::string_view sequence) {
     return NativeFileBytes(kind, stamp, std::to_string(sequence.size()), sequence);
 }
 
-void Write(std::ostream& out, const std::string& text) { out.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void Write(std::ostream& out, const std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
 // A record read by the sequence reader, as a GenBank record without features.
 std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
@@ -170,7 +171,6 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
     return FormatGenBankRecord(record, r.sequence);
 }
-
 
 // A regular file mapped read-only; usable when the text-mode rules would not
 // change it (no CR, no 0x1A), so that the mapped bytes are the text.
@@ -195,7 +195,9 @@ public:
         if (data_) ::munmap(const_cast<char*>(data_), size_);
     }
     [[nodiscard]] bool Usable() const { return usable_; }
-    [[nodiscard]] std::string_view Text() const { return usable_ ? std::string_view(data_, size_) : std::string_view(); }
+    [[nodiscard]] std::string_view Text() const {
+        return usable_ ? std::string_view(data_, size_) : std::string_view();
+    }
 
 private:
     const char* data_ = nullptr;
@@ -237,7 +239,8 @@ std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::s
         ++count;
         if (count == n) {
             const std::size_t headEnd = originEnd == npos ? recordEnd : originEnd;
-            const std::string_view body = originEnd == npos ? std::string_view() : text.substr(originEnd, recordEnd - originEnd);
+            const std::string_view body =
+                originEnd == npos ? std::string_view() : text.substr(originEnd, recordEnd - originEnd);
             return RecordText{text.substr(at, headEnd - at), body};
         }
         if (terminator == npos) break;
@@ -328,7 +331,8 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
         } else if (to == "genbank") {
             Write(out, FormatGenBankFile(file));
         } else {
-            for (const GenBankEntry& entry : file.entries) Write(out, FormatFasta(FastaTitle(entry.record), entry.sequence));
+            for (const GenBankEntry& entry : file.entries)
+                Write(out, FormatFasta(FastaTitle(entry.record), entry.sequence));
         }
         return 0;
     }

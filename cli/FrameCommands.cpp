@@ -81,7 +81,7 @@ int RunOrfSearch(const Arguments& args, std::string_view sequence, int threads, 
     OrfOptions options;
     if (const auto min = args.Value("min")) options.minLength = OrfLength(*min);
     const std::string strand = args.Value("strand").value_or("both");
-    options.strands = strand == "forward" ? OrfStrands::Forward
+    options.strands = strand == "forward"   ? OrfStrands::Forward
                       : strand == "reverse" ? OrfStrands::Reverse
                                             : OrfStrands::Both;
     const std::string starts = args.Value("starts").value_or("atg");

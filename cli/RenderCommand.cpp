@@ -158,10 +158,14 @@ std::optional<RenderRequest> ParseRenderWords(const std::vector<std::string>& wo
             if (i + 1 >= words.size()) return std::nullopt;
             value = words[++i];
         }
-        if (name == "circular" || name == "linear") r.circular = name == "circular";
-        else if (name == "out") r.out = value;
-        else if (name == "width") r.width = ParseInteger(value).value_or(800);
-        else if (name == "record") r.record = ParseInteger(value).value_or(1);
+        if (name == "circular" || name == "linear")
+            r.circular = name == "circular";
+        else if (name == "out")
+            r.out = value;
+        else if (name == "width")
+            r.width = ParseInteger(value).value_or(800);
+        else if (name == "record")
+            r.record = ParseInteger(value).value_or(1);
         else if (name == "enzymes") {
             for (const std::string& n : SplitNames(value))
                 if (n != "single") r.enzymes.push_back(n);
@@ -190,11 +194,12 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
         sequence = entry.sequence;
         input.name = entry.record.locus.name;
         circular = entry.record.locus.topology == "circular";
-        source->features = std::make_unique<TableFeatures>(entry.record.features,
-                                                           static_cast<std::int64_t>(sequence.size()));
+        source->features =
+            std::make_unique<TableFeatures>(entry.record.features, static_cast<std::int64_t>(sequence.size()));
         input.features = source->features.get();
     } else {
-        std::vector<SequenceRecord> records = ParseWantedRecords(std::move(text), SequenceKind::DNA, RecordsWanted::All);
+        std::vector<SequenceRecord> records =
+            ParseWantedRecords(std::move(text), SequenceKind::DNA, RecordsWanted::All);
         if (static_cast<std::size_t>(request.record) > records.size())
             throw InputError("no record " + std::to_string(request.record) + " in " + request.file);
         SequenceRecord& record = records[static_cast<std::size_t>(request.record) - 1];
@@ -235,8 +240,9 @@ void RenderOutValue(const std::string& value) {
     if (!EndsWith(value, ".png") && !EndsWith(value, ".pdf"))
         throw UsageError("--out takes a file name ending in .svg, .png or .pdf");
 #ifndef BASEPAD_RENDER_PROGRAM
-    throw UsageError("PNG and PDF are written by basepad-render, which this build does not have (it comes with "
-                     "the Qt program, BASEPAD_GUI=ON); write .svg instead");
+    throw UsageError(
+        "PNG and PDF are written by basepad-render, which this build does not have (it comes with "
+        "the Qt program, BASEPAD_GUI=ON); write .svg instead");
 #endif
 }
 

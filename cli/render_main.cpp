@@ -3,7 +3,6 @@
 // checked there); it is not meant to be run by hand, though it can be.
 #include <QGuiApplication>
 #include <QString>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -22,8 +21,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     const auto request = basepad::cli::ParseRenderWords(words);
     if (!request) {
-        std::fprintf(stderr, "usage: basepad-render [--circular|--linear] [--enzymes single|NAME,...] [--width PX] "
-                             "[--record N] --out FILE.png|.pdf FILE\n");
+        std::fprintf(stderr,
+                     "usage: basepad-render [--circular|--linear] [--enzymes single|NAME,...] [--width PX] "
+                     "[--record N] --out FILE.png|.pdf FILE\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -2,8 +2,8 @@
 // run in-process on the fixture files (the picture formats that need the Qt
 // painter through the real program).
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -81,8 +80,10 @@ void Check(const Case& c) {
     std::string command;
     for (const std::string& a : c.args) command += a + " ";
     EXPECT_EQ(r.status, c.status) << command << r.err;
-    if (c.status == 0) EXPECT_EQ(r.out, c.expected) << command;
-    else EXPECT_NE(r.err.find(c.expected), std::string::npos) << command << ": " << r.err;
+    if (c.status == 0)
+        EXPECT_EQ(r.out, c.expected) << command;
+    else
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << command << ": " << r.err;
 }
 
 TEST(AnnotationCommands, FeaturesAndExtract) {
@@ -94,8 +95,7 @@ TEST(AnnotationCommands, FeaturesAndExtract) {
     EXPECT_EQ(Lines(features.out)[0], "source\t1\t4361\t+\t\t1..4361");
 
     const Case cases[] = {
-        {{"extract", "--index", "1", Fixture("origin_line.gb")}, 0,
-         RunTool({"seq", Fixture("origin_line.gb")}).out},
+        {{"extract", "--index", "1", Fixture("origin_line.gb")}, 0, RunTool({"seq", Fixture("origin_line.gb")}).out},
         {{"features", "-"}, 0, "", ">a\nACGT\n"},
         {{"features", "--record", "2", pBR322}, 1, "no record 2"},
         {{"extract", "--index", "0", pBR322}, 2, "--index counts features from 1"},
@@ -148,8 +148,7 @@ TEST(AnnotationCommands, FeaturesAndExtractAgreeWithBiopython) {
             << line;
         // The sequences of the small files only: the rest restate the same reader.
         if (f[0] != "NC_001416_lambda.gbk" && f[0] != "NC_000932.gb" && f[0] != "ls_orchid.gbk") {
-            EXPECT_EQ(fnv1a(RunTool({"extract", "--record", f[1], "--index", f[2], Fixture(f[0])}).out), f[8])
-                << line;
+            EXPECT_EQ(fnv1a(RunTool({"extract", "--record", f[1], "--index", f[2], Fixture(f[0])}).out), f[8]) << line;
         }
         ++compared;
     }
@@ -302,7 +301,7 @@ TEST(AnnotationCommands, OrfsWithOptions) {
         const auto f = Fields(row);
         const long from = std::stol(f[0]), to = std::stol(f[1]), frame = std::stol(f[2]);
         EXPECT_GE(std::labs(to - from) + 1, 903) << row;
-        EXPECT_EQ(frame < 0, from > to) << row;
+        EXPECT_EQ(frame<0, from> to) << row;
     }
 }
 
@@ -316,7 +315,8 @@ TEST(AnnotationCommands, EnzymeSetsSitesAndDigests) {
         {{"sites", "--set", names, pBR322}, 0, "EcoRI\tGAATTC\t1\t4360,\nBsaI\tGGTCTC\t1\t3428,\n"},
         {{"sites", "--set", names, "--linear", pBR322}, 0, "EcoRI\tGAATTC\t0\t\nBsaI\tGGTCTC\t1\t3428,\n"},
         {{"sites", "--set", names, "--region", "3400-3500", pBR322}, 0, "EcoRI\tGAATTC\t0\t\nBsaI\tGGTCTC\t1\t29,\n"},
-        {{"digest", "--enzyme", "BsaI", "--enzyme", "EcoRI", pBR322}, 0,
+        {{"digest", "--enzyme", "BsaI", "--enzyme", "EcoRI", pBR322},
+         0,
          "3428\t4359\t932\tBsaI\tEcoR I\n4360\t3427\t3429\tEcoR I\tBsaI\n"},
         {{"digest", "--linear", "--enzyme", "BsaI", pBR322}, 0, "1\t3427\t3427\t-\tBsaI\n3428\t4361\t934\tBsaI\t-\n"},
         {{"sites", "--set", unknown, pBR322}, 1, "line 2: unknown enzyme 'FooI'"},
@@ -360,8 +360,8 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     for (const char* text : {">bla<", ">tet<", ">EcoR I (4359)<", ">BamH I (375)<", ">4,361 bp<"})
         EXPECT_NE(circular.find(text), std::string::npos) << text;
 
-    ASSERT_EQ(RunTool({"render", "--linear", "--width", "1200", "--enzymes", "BsaI,Pst I", "--out", svg, pBR322}).status,
-              0);
+    ASSERT_EQ(
+        RunTool({"render", "--linear", "--width", "1200", "--enzymes", "BsaI,Pst I", "--out", svg, pBR322}).status, 0);
     const std::string linear = FileText(svg);
     EXPECT_NE(linear.find("width=\"1200\""), std::string::npos);
     EXPECT_NE(linear.find(">BsaI"), std::string::npos);
@@ -406,9 +406,9 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
 
 TEST(AnnotationCommands, HelpListsEveryCommand) {
     const std::string help = RunTool({"--help"}).out;
-    for (const char* command : {"features FILE", "extract --feature", "convert --to", "translate --feature",
-                                "--frame 1|2|3|-1|-2|-3|all|six", "orfs [--min N]", "--set classic", "enzymes",
-                                "digest", "render"})
+    for (const char* command :
+         {"features FILE", "extract --feature", "convert --to", "translate --feature", "--frame 1|2|3|-1|-2|-3|all|six",
+          "orfs [--min N]", "--set classic", "enzymes", "digest", "render"})
         EXPECT_NE(help.find(command), std::string::npos) << command;
 }
 
