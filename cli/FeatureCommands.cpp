@@ -172,8 +172,7 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     return FormatGenBankRecord(record, r.sequence);
 }
 
-// A regular file mapped read-only; usable when the text-mode rules would not
-// change it (no CR, no 0x1A), so that the mapped bytes are the text.
+// A regular file mapped read-only.
 class MappedText {
 public:
     explicit MappedText(const std::string& path) {
@@ -187,7 +186,7 @@ public:
             if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
         }
         ::close(fd);
-        usable_ = data_ && !std::memchr(data_, '\r', size_) && !std::memchr(data_, 0x1A, size_);
+        usable_ = data_ != nullptr;
     }
     MappedText(const MappedText&) = delete;
     MappedText& operator=(const MappedText&) = delete;
@@ -256,17 +255,30 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     // A genome's file is mapped, not copied, and only the chosen record's
     // table is parsed: its sequence is only counted.
     const MappedText mapped(args.operands.back());
-    std::string copy;
-    std::string_view text = mapped.Text();
-    if (!mapped.Usable()) {
-        copy = ReadWholeText(args, in);
-        text = copy;
-    }
-    if (!IsGenBankText(text)) return 0;  // no GenBank record: no features
     const auto record = args.Value("record");
     const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 1;
     std::size_t count = 0;
-    const auto found = NthRecord(text, n, count);
+    std::optional<RecordText> found;
+    std::string copy;
+    std::string_view text = mapped.Text();
+    bool asMapped = mapped.Usable() && IsGenBankText(text);
+    if (asMapped) {
+        found = NthRecord(text, n, count);
+        // The mapped bytes are the text when the text-mode rules change
+        // nothing up to the record's end (no CR, no 0x1A).
+        const std::size_t end =
+            found
+                ? static_cast<std::size_t>(found->body.empty() ? found->head.data() + found->head.size() - text.data()
+                                                               : found->body.data() + found->body.size() - text.data())
+                : text.size();
+        asMapped = !std::memchr(text.data(), '\r', end) && !std::memchr(text.data(), 0x1A, end);
+    }
+    if (!asMapped) {
+        copy = ReadWholeText(args, in);
+        text = copy;
+        if (!IsGenBankText(text)) return 0;  // no GenBank record: no features
+        found = NthRecord(text, n, count);
+    }
     if (!found) {
         if (count == 0) throw InputError("no GenBank record in " + args.operands.back());
         throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
@@ -274,8 +286,14 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     }
     const GenBankRecord parsed = ParseGenBankRecord(found->head);
     const FeatureTable& features = parsed.features;
+    // The sequence's length matters only to parts across the origin.
+    bool wraps = false;
+    for (std::size_t i = 0; i < features.size() && !wraps; ++i)
+        for (const LocationPart& part : features.At(i).location.parts) wraps = wraps || part.Wraps();
     std::int64_t length = 0;
-    for (const char c : found->body) length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
+    if (wraps)
+        for (const char c : found->body)
+            length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
     OutputBuffer buffer(out);
     std::string line;
     for (std::size_t i = 0; i < features.size(); ++i) {
