@@ -73,16 +73,13 @@ row "translation, three frames" "$cli translate --frame all $ecoli >/dev/null" \
   "transeq" "transeq -sequence $ecoli -frame F -outseq /dev/null -auto"
 row "ORFs, start to stop" "$cli orfs $ecoli >/dev/null" "getorf" \
   "getorf -sequence $ecoli -find 3 -minsize 6 -outseq /dev/null -auto"
-# Six frames and ORFs with a genetic code, through the frames driver until the
-# tool carries them (same functions, same reader); both write every line.
-frames="$build/bench/basepad_frames_tool"
-if [ -x "$frames" ]; then
-  row "six frames, table 11" "$frames frames 11 six $ecoli >/dev/null" \
-    "transeq" "transeq -sequence $ecoli -frame 6 -table 11 -outseq /dev/null -auto"
-  row "ORFs both strands, table 11, 300" "$frames orfs 11 300 alternative both unterminated $ecoli >/dev/null" \
-    "getorf" "getorf -sequence $ecoli -find 1 -table 11 -minsize 300 -outseq /dev/null -auto"
-  row "ORFs both strands, table 11, 30" "$frames orfs 11 30 alternative both unterminated $ecoli >/dev/null" \
-    "getorf" "getorf -sequence $ecoli -find 1 -table 11 -minsize 30 -outseq /dev/null -auto"
-fi
+# Six frames and ORFs with a genetic code; both write every line. getorf also
+# lists the few ORFs that run off a linear end without a stop; we do not.
+row "six frames, table 11" "$cli translate --frame six --table 11 $ecoli >/dev/null" \
+  "transeq" "transeq -sequence $ecoli -frame 6 -table 11 -outseq /dev/null -auto"
+row "ORFs both strands, table 11, 300" "$cli orfs --min 300 --table 11 --starts alternative $ecoli >/dev/null" \
+  "getorf" "getorf -sequence $ecoli -find 1 -table 11 -minsize 300 -outseq /dev/null -auto"
+row "ORFs both strands, table 11, 30" "$cli orfs --min 30 --table 11 --starts alternative $ecoli >/dev/null" \
+  "getorf" "getorf -sequence $ecoli -find 1 -table 11 -minsize 30 -outseq /dev/null -auto"
 row "primer candidates (48.5 kb lambda)" "$cli primers $lambda >/dev/null" "primer3_core" \
   "primer3_core $work/lambda.p3 >/dev/null"

@@ -1,7 +1,7 @@
-// Stand-alone driver over the genetic-code, frame and ORF functions, for the
-// peer comparisons and timings in bench/ (until the command-line tool carries
-// these commands):
-//   basepad_frames_tool frames TABLE CHOICE FILE     six-frame text, '*' for stops, one line per frame
+// Driver over the ORF finder's options the command-line tool does not offer
+// (nested starts, ORFs running off a linear end and whether they stopped) and
+// over TranslateCds in bulk, for scripts/peer_frames.py and bench/scale.sh
+// (six frames and the usual ORFs go through basepad-cli translate and orfs):
 //   basepad_frames_tool orfs TABLE MIN STARTS STRANDS FLAGS FILE
 //       STARTS atg|alternative|any, STRANDS forward|reverse|both,
 //       FLAGS a comma list of circular, nested, unterminated (or "-");
@@ -57,22 +57,6 @@ struct Out {
     }
     ~Out() { Flush(); }
 };
-
-int Frames(int argc, char** argv) {
-    if (argc != 5) return 2;
-    const auto* code = Code(argv[2]);
-    const auto frames = basepad::ParseFrameChoice(argv[3]);
-    if (!code || !frames) return 2;
-    const std::string sequence = Sequence(argv[4]);
-    const basepad::CodonTranslator translator(*code, basepad::kPeerTranslation);
-    Out out;
-    for (const int frame : *frames) {
-        basepad::VisitFrameTranslation(sequence, frame, translator, Threads(),
-                                       [&out](std::string_view piece) { out.Add(piece); });
-        out.Add("\n");
-    }
-    return 0;
-}
 
 int Orfs(int argc, char** argv) {
     if (argc != 8) return 2;
@@ -130,8 +114,7 @@ int Cds() {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     int status = 2;
-    if (command == "frames") status = Frames(argc, argv);
-    else if (command == "orfs") status = Orfs(argc, argv);
+    if (command == "orfs") status = Orfs(argc, argv);
     else if (command == "cds") status = Cds();
     if (status == 2) std::fprintf(stderr, "usage: see the head of bench/frames_tool.cpp\n");
     return status;

@@ -18,30 +18,27 @@ for args in "seq" "sites" "map --view all" "orfs" "primers" "translate --frame a
     "$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) * 1048576 / int(sys.argv[2])))" "$peak" "$bases")"
 done
 
-# Six frames and both-strand ORFs through the frames driver (bench/frames_tool.cpp).
+# Six frames and both-strand ORFs; every ORF with nested starts through the
+# frames driver (bench/frames_tool.cpp), the tool having no --nested.
+for args in "translate --frame six --table 11" "orfs --min 300 --table 11 --starts alternative"; do
+  read -r wall cpu peak < <("$here/alternate.py" "${RUNS:-3}" "$cli $args $big >/dev/null")
+  printf '%-24s %8s %8s %9s %10s\n' "${args:0:24}" "$wall" "$cpu" "$peak" \
+    "$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) * 1048576 / int(sys.argv[2])))" "$peak" "$bases")"
+done
 frames="$build/bench/basepad_frames_tool"
 if [ -x "$frames" ]; then
-  for args in "frames 11 six" "orfs 11 300 alternative both unterminated" "orfs 1 0 atg both nested"; do
-    read -r wall cpu peak < <("$here/alternate.py" "${RUNS:-3}" "$frames $args $big >/dev/null")
-    printf '%-24s %8s %8s %9s %10s\n' "${args:0:24}" "$wall" "$cpu" "$peak" \
-      "$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) * 1048576 / int(sys.argv[2])))" "$peak" "$bases")"
-  done
+  args="orfs 1 0 atg both nested"
+  read -r wall cpu peak < <("$here/alternate.py" "${RUNS:-3}" "$frames $args $big >/dev/null")
+  printf '%-24s %8s %8s %9s %10s\n' "${args:0:24}" "$wall" "$cpu" "$peak" \
+    "$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) * 1048576 / int(sys.argv[2])))" "$peak" "$bases")"
 fi
 
 echo "== both cores against one, byte for byte"
-for args in "sites" "map --view all" "orfs" "primers" "translate --frame all"; do
+for args in "sites" "map --view all" "orfs" "primers" "translate --frame all" "translate --frame six --table 11" \
+  "orfs --min 300 --table 11 --starts alternative" "sites --set commercial"; do
   # shellcheck disable=SC2086
   one=$(BASEPAD_THREADS=1 "$cli" $args "$big" | md5sum)
   # shellcheck disable=SC2086
   two=$("$cli" $args "$big" | md5sum)
   [ "$one" = "$two" ] && echo "same    $args" || { echo "DIFFERENT $args"; exit 1; }
 done
-if [ -x "$frames" ]; then
-  for args in "frames 11 six" "orfs 11 300 alternative both unterminated"; do
-    # shellcheck disable=SC2086
-    one=$(BASEPAD_THREADS=1 "$frames" $args "$big" | md5sum)
-    # shellcheck disable=SC2086
-    two=$("$frames" $args "$big" | md5sum)
-    [ "$one" = "$two" ] && echo "same    $args" || { echo "DIFFERENT $args"; exit 1; }
-  done
-fi

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "cli/Commands.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -36,14 +38,10 @@
 namespace basepad {
 namespace {
 
-// A bad command line: message, then the usage, exit 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// Input that cannot be used: message only, exit 1.
-struct InputError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using cli::Arguments;
+using cli::InputError;
+using cli::OutputBuffer;
+using cli::UsageError;
 
 struct Range {
     std::int64_t from = 0;
@@ -100,12 +98,6 @@ void RecordNumber(const std::string& value) {
     if (Integer(value) < 1) throw UsageError("--record takes a record number from 1");
 }
 
-void FrameValue(const std::string& value) {
-    if (value == "all") return;
-    const std::int32_t f = Integer(value);
-    if (f < 1 || f > 3) throw UsageError("--frame takes 1, 2, 3 or all");
-}
-
 void RangeValue(const std::string& value) { (void)ParseRange(value); }
 
 void SortValue(const std::string& value) {
@@ -126,11 +118,6 @@ void TableEnzymeName(const std::string& name) {
     static const std::vector<EnzymeRow> table = EnzymeTableRows();
     if (std::none_of(table.begin(), table.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
         throw UsageError("unknown enzyme '" + name + "'");
-}
-
-// A name with blanks and case ignored.
-void EnzymeName(const std::string& name) {
-    if (!FindEnzyme(name)) throw UsageError("unknown enzyme '" + name + "'");
 }
 
 void PresetValue(const std::string& value) {
@@ -189,24 +176,61 @@ const std::vector<Exclusion> kTopologyExclusions = {
     {"circular", "region", "--circular takes the whole sequence, not a --region"},
 };
 
+const std::vector<Exclusion> kFeatureExclusions = {
+    {"feature", "index", "--feature and --index exclude each other"},
+};
+const std::vector<Exclusion> kFeatureTranslateExclusions = {
+    {"feature", "index", "--feature and --index exclude each other"},
+    {"feature", "frame", "--feature translates the feature, not a --frame"},
+    {"index", "frame", "--index translates the feature, not a --frame"},
+    {"feature", "region", "--feature translates the feature, not a --region"},
+    {"index", "region", "--index translates the feature, not a --region"},
+    {"feature", "table", "--feature reads the feature's own /transl_table"},
+    {"index", "table", "--index reads the feature's own /transl_table"},
+};
+const std::vector<Exclusion> kSetSitesExclusions = {
+    {"circular", "linear", "--circular and --linear exclude each other"},
+    {"circular", "region", "--circular takes the whole sequence, not a --region"},
+    {"set", "sort", "--set lists the set in its own order, not a --sort"},
+    {"cuts", "sort", "--cuts lists the set in its own order, not a --sort"},
+};
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"seq", "seq FILE", "the sequence", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"desc", "desc FILE", "the description, as the reader gives it", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"reverse", "reverse FILE", "the sequence read backwards", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"revcomp", "revcomp FILE", "the reverse complement", {kRecord}, kReaderFlags, {"FILE"}, {}},
-        {"translate", "translate [--frame 1|2|3|all] [--region FROM-TO] FILE",
-         "the protein text of one reading frame (all: frames 1, 2 and 3, a line each)",
-         {kRecord, {"frame", FrameValue}, kRegion}, kReaderFlags, {"FILE"}, {}},
+        {"translate",
+         "translate [--frame 1|2|3|-1|-2|-3|all|six] [--table N] [--region FROM-TO] FILE\n"
+         "  translate --feature NAME|--index N FILE",
+         "the protein text of one reading frame (all: frames 1, 2 and 3, six: 1, 2, 3, -1, -2, -3, a line each); "
+         "with --table or a reverse frame, * marks a stop and IUPAC codes are resolved. --feature/--index: a "
+         "GenBank feature's protein with its /transl_table and /codon_start (NAME: the first CDS of that name, "
+         "else the first feature; N counts features from 1 as features lists them)",
+         {kRecord, {"frame", cli::FrameChoiceValue}, kRegion, {"table", cli::GeneticCodeValue}, {"feature"},
+          {"index", cli::FeatureIndexValue}},
+         kReaderFlags, {"FILE"}, kFeatureTranslateExclusions},
         {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", {kRecord},
          kReaderFlags, {"MOTIF", "FILE"}, {}},
-        {"orfs", "orfs FILE", "every ORF as FROM<TAB>TO<TAB>FRAME, frame 1 first", {kRecord}, kReaderFlags,
-         {"FILE"}, {}},
+        {"orfs",
+         "orfs [--min N] [--strand both|forward|reverse] [--starts atg|alternative|any] [--table N] [--circular] "
+         "FILE",
+         "every ORF as FROM<TAB>TO<TAB>FRAME, frame 1 first; with any option, the ORFs of a genetic code "
+         "(default table 1, ATG starts, both strands, at least 300 bases before the stop) by position, frames "
+         "-1..-3 on the reverse strand with FROM > TO",
+         {kRecord, {"min", cli::OrfLengthValue}, {"strand", cli::OrfStrandValue}, {"starts", cli::OrfStartsValue},
+          {"table", cli::GeneticCodeValue}},
+         {"protein", "circular"}, {"FILE"}, {}},
         {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
          {kRecord, {"left"}, {"right"}}, kReaderFlags, {"FILE"}, {}},
-        {"sites", "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] FILE",
-         "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions", {kRecord, kRegion, kSort}, kTopologyFlags,
-         {"FILE"}, kTopologyExclusions},
+        {"sites",
+         "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] [--set classic|commercial|all|FILE] "
+         "[--cuts] FILE",
+         "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions; with --set or --cuts, the set's rows (classic by "
+         "default) with every cut as the position of the first base after the top-strand cut",
+         {kRecord, kRegion, kSort, {"set"}}, {"protein", "circular", "linear", "cuts"}, {"FILE"},
+         kSetSitesExclusions},
         {"map",
          "map [--circular|--linear] [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] "
          "[--translate FROM-TO]... [--region FROM-TO] FILE",
@@ -214,10 +238,13 @@ const std::vector<Command>& Commands() {
          {kRecord, kRegion, {"translate", RangeValue, true}, kSort, {"view", ViewValue},
           {"enzyme", TableEnzymeName, true, false, "view=selected"}},
          kTopologyFlags, {"FILE"}, kTopologyExclusions},
-        {"digest", "digest [--circular|--linear] --enzyme NAME... FILE",
+        {"digest", "digest [--circular|--linear] --enzyme NAME... FILE (any enzyme of enzymes --set all)",
          "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
          "sequence end)",
-         {kRecord, {"enzyme", EnzymeName, true, true}}, kTopologyFlags, {"FILE"}, kTopologyExclusions},
+         {kRecord, {"enzyme", cli::AnyEnzymeName, true, true}}, kTopologyFlags, {"FILE"}, kTopologyExclusions},
+        {"enzymes", "enzymes [--set classic|commercial|all|FILE]",
+         "the enzymes of a set as Name<TAB>Site<TAB>Cuts<TAB>Suppliers (all: every enzyme of the data)",
+         {{"set"}}, {}, {}, {}},
         {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
          {kRecord, kRegion, kPreset, kSet}, kReaderFlags, {"FILE"}, {}},
@@ -228,6 +255,23 @@ const std::vector<Command>& Commands() {
         {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {"PRIMER"}, {}},
         {"print-lines", "print-lines FILE", "the lines of the printed sequence report", {kRecord}, kReaderFlags,
          {"FILE"}, {}},
+        {"features", "features FILE",
+         "a GenBank file's features as KEY<TAB>START<TAB>END<TAB>STRAND<TAB>NAME<TAB>LOCATION (1-based, inclusive)",
+         {kRecord}, {}, {"FILE"}, {}},
+        {"extract", "extract --feature NAME|--index N FILE",
+         "a GenBank feature's sequence, its parts joined and the minus strand reverse complemented (NAME: the "
+         "first feature of that name; N counts features from 1 as features lists them)",
+         {kRecord, {"feature"}, {"index", cli::FeatureIndexValue}}, {}, {"FILE"}, kFeatureExclusions},
+        {"convert", "convert --to genbank|fasta|native FILE",
+         "the file written in another format (native: the sequence alone)",
+         {kRecord, {"to", cli::ConvertTargetValue, false, true}}, kReaderFlags, {"FILE"}, {}},
+        {"render",
+         "render [--circular|--linear] [--enzymes single|NAME...] [--width PX] --out FILE.svg|.png|.pdf FILE",
+         "the graphic map of a sequence with its GenBank features and restriction sites (default: the enzymes "
+         "of the table that cut once); --enzymes takes names separated by commas or repeated",
+         {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
+          {"out", cli::RenderOutValue, false, true}},
+         {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}},
     };
     return commands;
 }
@@ -239,7 +283,8 @@ std::string ToolUsage() {
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
         "file), --help.\n"
-        "--circular / --linear (sites, map, digest): the topology; a GenBank file's LOCUS line is the default.\n"
+        "--circular / --linear (sites, map, digest, render): the topology; a GenBank file's LOCUS line is the "
+        "default.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -254,24 +299,6 @@ std::string CommandUsage(const Command& c) {
             "HairpinLimit GCContent HighEndStability(0|1) EndUniqueness\n";
     return text;
 }
-
-struct Arguments {
-    std::map<std::string, std::vector<std::string>> options;
-    std::set<std::string> flags;
-    std::vector<std::string> operands;
-    bool help = false;
-
-    [[nodiscard]] bool Has(const std::string& name) const { return flags.count(name) || options.count(name); }
-    [[nodiscard]] std::optional<std::string> Value(const std::string& name) const {
-        const auto it = options.find(name);
-        if (it == options.end()) return std::nullopt;
-        return it->second.back();
-    }
-    [[nodiscard]] std::vector<std::string> Values(const std::string& name) const {
-        const auto it = options.find(name);
-        return it == options.end() ? std::vector<std::string>{} : it->second;
-    }
-};
 
 // Reads a command line by the command's table entry and checks it whole:
 // what the command takes and how often, its operands, every value's rule and
@@ -374,42 +401,6 @@ SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDesc
                          " records)");
     return std::move((*records)[n - 1]);
 }
-
-// Genome-sized outputs have millions of lines: they are gathered into large
-// pieces and written with one call each.
-class OutputBuffer {
-public:
-    explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(kSize + 4096); }
-    OutputBuffer(const OutputBuffer&) = delete;
-    OutputBuffer& operator=(const OutputBuffer&) = delete;
-    ~OutputBuffer() { Flush(); }
-
-    OutputBuffer& operator<<(std::string_view text) {
-        text_.append(text);
-        if (text_.size() >= kSize) Flush();
-        return *this;
-    }
-    OutputBuffer& operator<<(char c) {
-        text_ += c;
-        if (text_.size() >= kSize) Flush();
-        return *this;
-    }
-    OutputBuffer& operator<<(std::int64_t value) {
-        char digits[24];
-        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        if (text_.size() >= kSize) Flush();
-        return *this;
-    }
-    void Flush() {
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
-    }
-
-private:
-    static constexpr std::size_t kSize = std::size_t{1} << 16;
-    std::ostream& out_;
-    std::string text_;
-};
 
 // The tool uses the machine's cores where the output stays the same;
 // BASEPAD_THREADS=1 runs it on one (the benchmarks compare the two).
@@ -673,6 +664,13 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
                std::ostream& err) {
     const std::string& name = command.name;
     if (name == "evaluate") return RunEvaluate(args, out, err);
+    if (name == "features") return cli::RunFeatures(args, in, out);
+    if (name == "extract") return cli::RunExtract(args, in, out);
+    if (name == "convert") return cli::RunConvert(args, in, out);
+    if (name == "render") return cli::RunRender(args, in, out, err);
+    if (name == "enzymes") return cli::RunEnzymes(args, out);
+    if (name == "translate" && (args.Has("feature") || args.Has("index")))
+        return cli::RunFeatureTranslation(args, in, out);
 
     // These print the sequence alone: the description (megabytes of feature
     // table in a GenBank genome) is not built. Every other command may read it
@@ -689,6 +687,8 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     } else if (name == "revcomp") {
         out << ReverseComplement(sequence) << '\n';
     } else if (name == "translate") {
+        if (cli::UsesGeneticCode(args))
+            return cli::RunCodeTranslation(args, Region(args, sequence), ToolThreads(), out);
         const std::string frameText = args.Value("frame").value_or("1");
         const bool all = frameText == "all";
         const std::int32_t frame = all ? 1 : Integer(frameText);
@@ -722,6 +722,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
             next = true;
         }
     } else if (name == "orfs") {
+        if (cli::UsesOrfOptions(args)) return cli::RunOrfSearch(args, sequence, ToolThreads(), out);
         OutputBuffer buffer(out);
         VisitOrfs(sequence, ToolThreads(), [&buffer](const OrfHit& orf) {
             buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
@@ -730,10 +731,14 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
             << '\n';
     } else if (name == "sites") {
+        if (cli::UsesEnzymeSet(args))
+            return cli::RunSetSites(args, Region(args, record.sequence), IsCircular(args, record), ToolThreads(), out);
         return RunSites(args, record, out);
     } else if (name == "map") {
         return RunMap(args, record.sequence, out, IsCircular(args, record));
     } else if (name == "digest") {
+        if (cli::NamesEnzymesOutsideTable(args))
+            return cli::RunSetDigest(args, record.sequence, IsCircular(args, record), out);
         return RunDigest(args, record, out);
     } else if (name == "primers") {
         return RunPrimers(args, sequence, out);

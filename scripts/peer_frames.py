@@ -4,8 +4,10 @@
     /usr/bin/python3 scripts/peer_frames.py fixtures   # writes tests/fixtures/peer_frames.tsv
     /usr/bin/python3 scripts/peer_frames.py slice      # (re)writes the E. coli slice fixture
     /usr/bin/python3 scripts/peer_frames.py genome BUILD_DIR [DATA_DIR]
-        # whole-genome comparisons with build/bench/basepad_frames_tool: transeq and getorf on
-        # lambda and E. coli, and every E. coli CDS translated against its /translation
+        # whole-genome comparisons: transeq against basepad-cli translate --frame six, getorf
+        # against build/bench/basepad_frames_tool (which also lists the ORFs running off a linear
+        # end, as getorf does), on lambda and E. coli, and every E. coli CDS translated against
+        # its /translation
 
 Fixture lines (tab-separated):
     transeq FILE TABLE FRAME PROTEIN          frame 1..3, -1..-3 (transeq's 4, 5, 6)
@@ -129,11 +131,12 @@ def ours_orfs(tool, path, table, minsize, circular):
 
 def genome(build, data):
     tool = os.path.join(build, "bench", "basepad_frames_tool")
+    cli = os.path.join(build, "cli", "basepad-cli")
     for name in ("NC_001416_lambda.fna", "NC_000913_ecoli_K12.fna"):
         path = os.path.join(data, name)
         seq = read_fasta(path)[0][1]
-        ours = subprocess.run([tool, "frames", "11", "six", path], check=True, capture_output=True,
-                              text=True).stdout.split("\n")
+        ours = subprocess.run([cli, "translate", "--frame", "six", "--table", "11", path], check=True,
+                              capture_output=True, text=True).stdout.split("\n")
         peer = transeq(path, 11)
         same = all(ours[i] == peer[f] for i, f in enumerate([1, 2, 3, -1, -2, -3]))
         print("%s: six frames, table 11: %s" % (name, "same as transeq" if same else "DIFFERENT"))

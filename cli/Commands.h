@@ -1,0 +1,128 @@
+// What the commands kept outside Cli.cpp share with it: the checked command
+// line, the two kinds of error and the buffered output. Cli.cpp's command
+// table names the value rules declared here; each Run function takes a command
+// line the table has checked.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/SequenceFormat.h"
+
+namespace basepad::cli {
+
+// A bad command line: message, then the usage, exit 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Input that cannot be used: message only, exit 1.
+struct InputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    std::map<std::string, std::vector<std::string>> options;
+    std::set<std::string> flags;
+    std::vector<std::string> operands;
+    bool help = false;
+
+    [[nodiscard]] bool Has(const std::string& name) const { return flags.count(name) || options.count(name); }
+    [[nodiscard]] std::optional<std::string> Value(const std::string& name) const {
+        const auto it = options.find(name);
+        if (it == options.end()) return std::nullopt;
+        return it->second.back();
+    }
+    [[nodiscard]] std::vector<std::string> Values(const std::string& name) const {
+        const auto it = options.find(name);
+        return it == options.end() ? std::vector<std::string>{} : it->second;
+    }
+};
+
+// Genome-sized outputs have millions of lines: they are gathered into large
+// pieces and written with one call each.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::ostream& out) : out_(out) { text_.reserve(kSize + 4096); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer() { Flush(); }
+
+    OutputBuffer& operator<<(std::string_view text) {
+        text_.append(text);
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    OutputBuffer& operator<<(char c) {
+        text_ += c;
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    OutputBuffer& operator<<(std::int64_t value) {
+        char digits[24];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        if (text_.size() >= kSize) Flush();
+        return *this;
+    }
+    void Flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+    std::ostream& out_;
+    std::string text_;
+};
+
+// Value rules of the new options (each throws a UsageError).
+void FrameChoiceValue(const std::string& value);    // 1 2 3 -1 -2 -3 all six
+void GeneticCodeValue(const std::string& value);    // a table number that exists
+void FeatureIndexValue(const std::string& value);   // 1 and up
+void OrfLengthValue(const std::string& value);      // 0 and up, any size
+void OrfStrandValue(const std::string& value);      // both forward reverse
+void OrfStartsValue(const std::string& value);      // atg alternative any
+void ConvertTargetValue(const std::string& value);  // genbank fasta native
+void AnyEnzymeName(const std::string& value);       // the classic table's names or the data's
+void RenderEnzymesValue(const std::string& value);  // single, or names (commas allowed)
+void RenderOutValue(const std::string& value);      // .svg .png .pdf
+void RenderWidthValue(const std::string& value);    // pixels
+
+// The whole text of FILE (- for standard input), read once; InputError when
+// it cannot be read.
+[[nodiscard]] std::string ReadWholeText(const Arguments& args, std::istream& in);
+// Whether a text is a GenBank file (begins with LOCUS, or holds an ORIGIN or
+// FEATURES line and is not FASTA).
+[[nodiscard]] bool IsGenBankText(std::string_view text);
+
+// The commands that read their file themselves (the whole text, once).
+int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out);
+int RunExtract(const Arguments& args, std::istream& in, std::ostream& out);
+int RunConvert(const Arguments& args, std::istream& in, std::ostream& out);
+int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out);
+int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunEnzymes(const Arguments& args, std::ostream& out);
+
+// The commands over a record Cli.cpp has read.
+// translate with --table, a reverse frame or six (the genetic-code letters).
+[[nodiscard]] bool UsesGeneticCode(const Arguments& args);
+int RunCodeTranslation(const Arguments& args, std::string_view sequence, int threads, std::ostream& out);
+// orfs with any of --min, --strand, --starts, --table, --circular.
+[[nodiscard]] bool UsesOrfOptions(const Arguments& args);
+int RunOrfSearch(const Arguments& args, std::string_view sequence, int threads, std::ostream& out);
+// sites with --set or --cuts: the cut rows of any set.
+[[nodiscard]] bool UsesEnzymeSet(const Arguments& args);
+int RunSetSites(const Arguments& args, std::string_view sequence, bool circular, int threads, std::ostream& out);
+// digest naming an enzyme outside the classic table.
+[[nodiscard]] bool NamesEnzymesOutsideTable(const Arguments& args);
+int RunSetDigest(const Arguments& args, std::string_view sequence, bool circular, std::ostream& out);
+
+}  // namespace basepad::cli

@@ -1,0 +1,373 @@
+// features, extract, convert and translate --feature: a GenBank file's
+// annotation, read from the file's text in one pass (no copy of the record's
+// description as the sequence reader makes it).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "analysis/Frames.h"
+#include "analysis/GeneticCode.h"
+#include "cli/Commands.h"
+#include "common/Convert.h"
+#include "documents/GenBank.h"
+#include "documents/SequenceFile.h"
+
+namespace basepad::cli {
+
+void FeatureIndexValue(const std::string& value) {
+    const auto n = ParseInteger(value);
+    if (!n) throw UsageError(InvalidIntegerMessage(value));
+    if (*n < 1) throw UsageError("--index counts features from 1");
+}
+
+void ConvertTargetValue(const std::string& value) {
+    if (value != "genbank" && value != "fasta" && value != "native")
+        throw UsageError("--to takes genbank, fasta or native");
+}
+
+std::string ReadWholeText(const Arguments& args, std::istream& in) {
+    const std::string& path = args.operands.back();
+    std::optional<std::string> text = path != "-"        ? ReadTextFile(path)
+                                      : &in == &std::cin ? ReadTextDescriptor(0)
+                                                         : ReadTextStream(in);
+    if (!text) throw InputError("Cannot open the file: " + path);
+    return std::move(*text);
+}
+
+bool IsGenBankText(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    return text.compare(first, 5, "LOCUS") == 0 ||
+           (text[first] != '>' &&
+            (text.find("\nORIGIN") != std::string_view::npos || text.find("\nFEATURES") != std::string_view::npos));
+}
+
+namespace {
+
+// The entry --record names (the first by default).
+const GenBankEntry& ChosenEntry(const GenBankFile& file, const Arguments& args) {
+    const std::string& path = args.operands.back();
+    const auto record = args.Value("record");
+    const std::int32_t n = record ? ParseInteger(*record).value_or(1) : 1;
+    if (file.entries.empty()) throw InputError("no GenBank record in " + path);
+    if (static_cast<std::size_t>(n) > file.entries.size())
+        throw InputError("no record " + *record + " in " + path + " (" + std::to_string(file.entries.size()) +
+                         " records)");
+    return file.entries[static_cast<std::size_t>(n) - 1];
+}
+
+GenBankFile ReadGenBank(const Arguments& args, std::istream& in) {
+    const std::string text = ReadWholeText(args, in);
+    if (!IsGenBankText(text)) throw InputError("no GenBank record in " + args.operands.back());
+    return ParseGenBankFile(text);
+}
+
+bool HasText(const Feature& f, std::string_view qualifier, const std::string& name) {
+    const auto text = f.Text(qualifier);
+    return text && *text == name;
+}
+
+// A feature by the name features lists, or by its /gene, /label or /locus_tag.
+bool Named(const Feature& f, const std::string& name) {
+    return f.Name() == name || HasText(f, "gene", name) || HasText(f, "label", name) || HasText(f, "locus_tag", name);
+}
+
+// The feature --feature or --index names; with `preferCds`, the first CDS of
+// that name before any other feature of it.
+const Feature& ChosenFeature(const GenBankEntry& entry, const Arguments& args, bool preferCds) {
+    const FeatureTable& features = entry.record.features;
+    const std::string& path = args.operands.back();
+    if (const auto index = args.Value("index")) {
+        const auto n = static_cast<std::size_t>(*ParseInteger(*index));
+        if (n > features.size())
+            throw InputError("no feature " + *index + " in " + path + " (" + std::to_string(features.size()) +
+                             " features)");
+        return features.At(n - 1);
+    }
+    const std::string name = args.Value("feature").value_or("");
+    const Feature* found = nullptr;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const Feature& f = features.At(i);
+        if (!Named(f, name)) continue;
+        if (!preferCds || f.key == "CDS") return f;
+        if (!found) found = &f;
+    }
+    if (!found) throw InputError("no feature named '" + name + "' in " + path);
+    return *found;
+}
+
+std::string FeatureSequence(const Feature& f, const GenBankEntry& entry) {
+    auto bases = ExtractLocation(f.location, entry.sequence);
+    if (!bases)
+        throw InputError("the location " + MakeFeatureRow(f).location + " of this " + f.key +
+                         " does not lie within the sequence");
+    return std::move(*bases);
+}
+
+void AppendCell(std::string& line, std::string_view text) {
+    for (const char c : text) line += c == '\t' || c == '\n' ? ' ' : c;
+}
+
+// The title of a record's FASTA line: its accession with version (else the
+// LOCUS name), then the DEFINITION without its final full stop.
+std::string FastaTitle(const GenBankRecord& record) {
+    std::string id = record.locus.name, definition;
+    std::string_view header = record.header;
+    bool inDefinition = false;
+    while (!header.empty()) {
+        const std::size_t nl = header.find('\n');
+        const std::string_view line = header.substr(0, nl);
+        header = nl == std::string_view::npos ? std::string_view() : header.substr(nl + 1);
+        const bool continued = line.size() > 12 && line.compare(0, 12, std::string(12, ' ')) == 0;
+        if (line.rfind("DEFINITION", 0) == 0) {
+            definition = line.size() > 12 ? std::string(line.substr(12)) : std::string();
+            inDefinition = true;
+        } else if (inDefinition && continued) {
+            definition += ' ';
+            definition += line.substr(12);
+        } else {
+            inDefinition = false;
+            if (line.rfind("VERSION", 0) == 0 && line.size() > 12) {
+                const std::string_view rest = line.substr(12);
+                id = std::string(rest.substr(0, rest.find(' ')));
+            }
+        }
+    }
+    while (!definition.empty() && (definition.back() == ' ' || definition.back() == '\r')) definition.pop_back();
+    if (!definition.empty() && definition.back() == '.') definition.pop_back();
+    return definition.empty() ? id : id + " " + definition;
+}
+
+std::string NativeBytes(SequenceKind kind, std::string_view sequence) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &local);
+    return NativeFileBytes(kind, stamp, std::to_string(sequence.size()), sequence);
+}
+
+void Write(std::ostream& out, const std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A record read by the sequence reader, as a GenBank record without features.
+std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
+    GenBankRecord record;
+    const std::string& d = r.description;
+    const std::size_t end = d.find_first_of(" \t");
+    record.locus.name = d.substr(0, std::min<std::size_t>(end == std::string::npos ? d.size() : end, 16));
+    if (record.locus.name.empty()) record.locus.name = "unnamed";
+    record.locus.unit = kind == SequenceKind::Protein ? "aa" : "bp";
+    record.locus.molecule = kind == SequenceKind::Protein ? "" : "DNA";
+    record.locus.topology = "linear";
+    const std::size_t rest = end == std::string::npos ? std::string::npos : d.find_first_not_of(" \t", end);
+    if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
+    return FormatGenBankRecord(record, r.sequence);
+}
+
+// A regular file mapped read-only.
+class MappedText {
+public:
+    explicit MappedText(const std::string& path) {
+        if (path == "-") return;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            size_ = static_cast<std::size_t>(st.st_size);
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+        }
+        ::close(fd);
+        usable_ = data_ != nullptr;
+    }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    [[nodiscard]] bool Usable() const { return usable_; }
+    [[nodiscard]] std::string_view Text() const {
+        return usable_ ? std::string_view(data_, size_) : std::string_view();
+    }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool usable_ = false;
+};
+
+// Record n (from 1) of a GenBank text, split as ParseGenBankFile splits it:
+// the text up to its ORIGIN line, and the sequence lines to its "//". When
+// there are fewer records, `count` tells how many.
+struct RecordText {
+    std::string_view head, body;
+};
+// The first line at or after `from` that starts with `word`, by its offset.
+std::size_t LineStarting(std::string_view text, std::size_t from, std::string_view word) {
+    while (from < text.size()) {
+        const void* hit = ::memmem(text.data() + from, text.size() - from, word.data(), word.size());
+        if (!hit) return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (at == 0 || text[at - 1] == '\n') return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::size_t& count) {
+    constexpr auto npos = std::string_view::npos;
+    std::size_t at = 0;
+    count = 0;
+    while (at < text.size()) {
+        const std::size_t terminator = LineStarting(text, at, "//");
+        const std::size_t recordEnd = terminator == npos ? text.size() : terminator;
+        std::size_t origin = LineStarting(text, at, "ORIGIN");
+        if (origin >= recordEnd) origin = npos;
+        const std::size_t originEnd = origin == npos ? npos : std::min(text.find('\n', origin), text.size());
+        if (terminator == npos && origin == npos && text.substr(at).find("LOCUS") == npos &&
+            text.substr(at).find("FEATURES") == npos)
+            break;
+        ++count;
+        if (count == n) {
+            const std::size_t headEnd = originEnd == npos ? recordEnd : originEnd;
+            const std::string_view body =
+                originEnd == npos ? std::string_view() : text.substr(originEnd, recordEnd - originEnd);
+            return RecordText{text.substr(at, headEnd - at), body};
+        }
+        if (terminator == npos) break;
+        const std::size_t nl = text.find('\n', terminator);
+        at = nl == npos ? text.size() : nl + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
+    // A genome's file is mapped, not copied, and only the chosen record's
+    // table is parsed: its sequence is only counted.
+    const MappedText mapped(args.operands.back());
+    const auto record = args.Value("record");
+    const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 1;
+    std::size_t count = 0;
+    std::optional<RecordText> found;
+    std::string copy;
+    std::string_view text = mapped.Text();
+    bool asMapped = mapped.Usable() && IsGenBankText(text);
+    if (asMapped) {
+        found = NthRecord(text, n, count);
+        // The mapped bytes are the text when the text-mode rules change
+        // nothing up to the record's end (no CR, no 0x1A).
+        const std::size_t end =
+            found
+                ? static_cast<std::size_t>(found->body.empty() ? found->head.data() + found->head.size() - text.data()
+                                                               : found->body.data() + found->body.size() - text.data())
+                : text.size();
+        asMapped = !std::memchr(text.data(), '\r', end) && !std::memchr(text.data(), 0x1A, end);
+    }
+    if (!asMapped) {
+        copy = ReadWholeText(args, in);
+        text = copy;
+        if (!IsGenBankText(text)) return 0;  // no GenBank record: no features
+        found = NthRecord(text, n, count);
+    }
+    if (!found) {
+        if (count == 0) throw InputError("no GenBank record in " + args.operands.back());
+        throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
+                         " records)");
+    }
+    const GenBankRecord parsed = ParseGenBankRecord(found->head);
+    const FeatureTable& features = parsed.features;
+    // The sequence's length matters only to parts across the origin.
+    bool wraps = false;
+    for (std::size_t i = 0; i < features.size() && !wraps; ++i)
+        for (const LocationPart& part : features.At(i).location.parts) wraps = wraps || part.Wraps();
+    std::int64_t length = 0;
+    if (wraps)
+        for (const char c : found->body)
+            length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
+    OutputBuffer buffer(out);
+    std::string line;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const FeatureRow row = MakeFeatureRow(features.At(i), length);
+        line.clear();
+        AppendCell(line, row.key);
+        line += '\t';
+        line += std::to_string(row.start);
+        line += '\t';
+        line += std::to_string(row.end);
+        line += '\t';
+        line += row.strand;
+        line += '\t';
+        AppendCell(line, row.name);
+        line += '\t';
+        AppendCell(line, row.location);
+        line += '\n';
+        buffer << line;
+    }
+    return 0;
+}
+
+int RunExtract(const Arguments& args, std::istream& in, std::ostream& out) {
+    if (!args.Has("feature") && !args.Has("index")) throw UsageError("extract needs --feature NAME or --index N");
+    const GenBankFile file = ReadGenBank(args, in);
+    const GenBankEntry& entry = ChosenEntry(file, args);
+    Write(out, FeatureSequence(ChosenFeature(entry, args, false), entry) + "\n");
+    return 0;
+}
+
+int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out) {
+    const GenBankFile file = ReadGenBank(args, in);
+    const GenBankEntry& entry = ChosenEntry(file, args);
+    const Feature& feature = ChosenFeature(entry, args, true);
+    const GeneticCode* code = FindGeneticCode(feature.TranslationTable());
+    Write(out, TranslateCds(FeatureSequence(feature, entry), *code, feature.CodonStart(), '*') + "\n");
+    return 0;
+}
+
+int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
+    const std::string to = *args.Value("to");
+    const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
+    std::string text = ReadWholeText(args, in);
+    if (IsGenBankText(text)) {
+        GenBankFile file = ParseGenBankFile(text);
+        if (file.entries.empty()) throw InputError("no GenBank record in " + args.operands.back());
+        if (to == "native") {
+            Write(out, NativeBytes(kind, ChosenEntry(file, args).sequence));
+        } else if (args.Value("record")) {
+            const GenBankEntry& entry = ChosenEntry(file, args);
+            Write(out, to == "genbank" ? FormatGenBankRecord(entry.record, entry.sequence)
+                                       : FormatFasta(FastaTitle(entry.record), entry.sequence));
+        } else if (to == "genbank") {
+            Write(out, FormatGenBankFile(file));
+        } else {
+            for (const GenBankEntry& entry : file.entries)
+                Write(out, FormatFasta(FastaTitle(entry.record), entry.sequence));
+        }
+        return 0;
+    }
+    const std::vector<SequenceRecord> records = ParseWantedRecords(std::move(text), kind, RecordsWanted::All);
+    const auto record = args.Value("record");
+    const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 0;
+    if (n > records.size())
+        throw InputError("no record " + *record + " in " + args.operands.back() + " (" +
+                         std::to_string(records.size()) + " records)");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (n ? i + 1 != n : to == "native" && i > 0) continue;
+        const SequenceRecord& r = records[i];
+        Write(out, to == "native"    ? NativeBytes(kind, r.sequence)
+                   : to == "genbank" ? PlainToGenBank(r, kind)
+                                     : FormatFasta(r.description, r.sequence));
+    }
+    return 0;
+}
+
+}  // namespace basepad::cli

@@ -1,0 +1,341 @@
+// render: the graphic map written as SVG here, or as PNG or PDF by
+// basepad-render, which links the Qt painter. basepad-cli itself never loads
+// Qt: for those two it runs basepad-render from its own folder (a fixed
+// path, no shell, the arguments passed as they are) and hands on its
+// messages and exit status.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/RenderMap.h"
+#include "common/Convert.h"
+#include "documents/GenBank.h"
+#include "documents/SequenceFile.h"
+#include "restriction/Digest.h"
+#include "restriction/EnzymeData.h"
+#include "restriction/Enzymes.h"
+#include "restriction/SiteScan.h"
+
+extern char** environ;
+
+namespace basepad::cli {
+
+namespace {
+constexpr const char* kRenderProgram = "basepad-render";
+}  // namespace
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::vector<std::string> SplitNames(const std::string& value) {
+    std::vector<std::string> names;
+    std::stringstream in(value);
+    for (std::string name; std::getline(in, name, ',');)
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+// The features of one record as the map reads them: only those with parts
+// on this sequence; names and parts made on demand for one call at a time.
+class TableFeatures final : public maps::FeatureSource {
+public:
+    TableFeatures(const FeatureTable& table, std::int64_t length) : table_(table), length_(length) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const Feature& f = table.At(i);
+            if (f.location.unparsed || !f.location.HasLocalParts() || f.location.End(length) > length) continue;
+            drawn_.push_back(i);
+        }
+    }
+    [[nodiscard]] std::size_t Count() const override { return drawn_.size(); }
+    [[nodiscard]] maps::MapFeature At(std::size_t index) const override {
+        const Feature& f = table_.At(drawn_[index]);
+        segments_.clear();
+        for (const LocationPart& part : f.location.parts) {
+            if (!part.IsLocal()) continue;
+            const std::int64_t end = part.kind == LocationPart::Kind::Between ? part.start + 1 : part.end;
+            segments_.push_back({part.start + 1, end});
+        }
+        name_ = f.Name();
+        maps::MapFeature m;
+        m.from = segments_.front().from;
+        m.to = segments_.back().to;
+        const Strand strand = f.location.GetStrand();
+        m.strand = strand == Strand::Plus ? 1 : strand == Strand::Minus ? -1 : 0;
+        m.name = name_;
+        m.key = f.key;
+        if (segments_.size() > 1) m.segments = segments_;
+        (void)length_;
+        return m;
+    }
+
+private:
+    const FeatureTable& table_;
+    std::int64_t length_;
+    std::vector<std::size_t> drawn_;
+    mutable std::vector<maps::MapSpan> segments_;
+    mutable std::string name_;
+};
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+// Table enzymes mark their sites where the text map marks them; others,
+// their cuts as sites --cuts lists them.
+std::vector<maps::MapSite> Sites(std::string_view sequence, bool circular, const std::vector<std::string>& names) {
+    const std::string upper = UpperCase(sequence);
+    std::vector<EnzymeRow> rows = EnzymeTableRows();
+    SearchAllRows(rows, upper, circular);
+    std::vector<maps::MapSite> sites;
+    const auto addRow = [&sites](const EnzymeRow& row) {
+        std::stringstream in(row.Positions);
+        for (std::string cell; std::getline(in, cell, ',');)
+            if (!cell.empty()) sites.push_back({std::stoll(cell), row.Name});
+    };
+    if (names.empty()) {
+        for (const EnzymeRow& row : rows) addRow(row);
+        return maps::SingleCutters(sites);
+    }
+    std::vector<CutEnzyme> others;
+    for (const std::string& name : names) {
+        if (const Enzyme* e = FindEnzyme(name)) {
+            for (const EnzymeRow& row : rows)
+                if (row.Name == e->name) addRow(row);
+        } else if (const CutEnzyme* c = ResolveEnzyme(name, {})) {
+            others.push_back(*c);
+        }
+    }
+    const auto cuts = FindCuts(upper, others, circular);
+    for (std::size_t i = 0; i < others.size(); ++i)
+        for (const std::int64_t cut : cuts[i]) sites.push_back({cut + 1, others[i].name});
+    return sites;
+}
+
+}  // namespace
+
+class RenderSource {
+public:
+    GenBankFile file;
+    std::string sequence;  // when the file is not GenBank
+    std::unique_ptr<TableFeatures> features;
+    maps::MapInput input;
+};
+
+std::optional<RenderRequest> ParseRenderWords(const std::vector<std::string>& words) {
+    RenderRequest r;
+    bool ended = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word = words[i];
+        if (ended || word == "-" || word.rfind("--", 0) != 0) {
+            r.file = word;
+            continue;
+        }
+        if (word == "--") {
+            ended = true;
+            continue;
+        }
+        std::string name = word.substr(2), value;
+        const auto eq = name.find('=');
+        const bool flag = name == "circular" || name == "linear";
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        } else if (!flag) {
+            if (i + 1 >= words.size()) return std::nullopt;
+            value = words[++i];
+        }
+        if (name == "circular" || name == "linear")
+            r.circular = name == "circular";
+        else if (name == "out")
+            r.out = value;
+        else if (name == "width")
+            r.width = ParseInteger(value).value_or(800);
+        else if (name == "record")
+            r.record = ParseInteger(value).value_or(1);
+        else if (name == "enzymes") {
+            for (const std::string& n : SplitNames(value))
+                if (n != "single") r.enzymes.push_back(n);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (r.file.empty() || r.out.empty()) return std::nullopt;
+    return r;
+}
+
+std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& request, std::istream& in) {
+    Arguments args;
+    args.operands = {request.file};
+    std::string text = ReadWholeText(args, in);
+    auto source = std::make_shared<RenderSource>();
+    maps::MapInput& input = source->input;
+    std::string_view sequence;
+    bool circular = false;
+    if (IsGenBankText(text)) {
+        source->file = ParseGenBankFile(text);
+        const auto& entries = source->file.entries;
+        if (entries.empty() || static_cast<std::size_t>(request.record) > entries.size())
+            throw InputError("no record " + std::to_string(request.record) + " in " + request.file);
+        const GenBankEntry& entry = entries[static_cast<std::size_t>(request.record) - 1];
+        sequence = entry.sequence;
+        input.name = entry.record.locus.name;
+        circular = entry.record.locus.topology == "circular";
+        source->features =
+            std::make_unique<TableFeatures>(entry.record.features, static_cast<std::int64_t>(sequence.size()));
+        input.features = source->features.get();
+    } else {
+        std::vector<SequenceRecord> records =
+            ParseWantedRecords(std::move(text), SequenceKind::DNA, RecordsWanted::All);
+        if (static_cast<std::size_t>(request.record) > records.size())
+            throw InputError("no record " + std::to_string(request.record) + " in " + request.file);
+        SequenceRecord& record = records[static_cast<std::size_t>(request.record) - 1];
+        source->sequence = std::move(record.sequence);
+        sequence = source->sequence;
+        input.name = record.description.substr(0, record.description.find(' '));
+    }
+    if (sequence.empty()) throw InputError("no sequence to draw in " + request.file);
+    input.circular = request.circular.value_or(circular);
+    input.length = static_cast<std::int64_t>(sequence.size());
+    input.sequence = sequence;
+    input.sites = Sites(sequence, input.circular, request.enzymes);
+    return source;
+}
+
+maps::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
+                                const maps::TextMeasure& measure) {
+    const maps::MapModel model(source.input);
+    maps::MapOptions options;
+    options.measure = measure;
+    options.width = request.width;
+    if (source.input.circular) {
+        options.height = request.width;
+        return maps::BuildCircularMap(model, options);
+    }
+    options.height = std::max(240.0, request.width / 2);
+    const maps::LinearView view(source.input.length, options.width);
+    return maps::BuildLinearMap(model, view, options);
+}
+
+void RenderEnzymesValue(const std::string& value) {
+    for (const std::string& name : SplitNames(value))
+        if (name != "single") AnyEnzymeName(name);
+}
+
+void RenderOutValue(const std::string& value) {
+    if (EndsWith(value, ".svg")) return;
+    if (!EndsWith(value, ".png") && !EndsWith(value, ".pdf"))
+        throw UsageError("--out takes a file name ending in .svg, .png or .pdf");
+#ifndef BASEPAD_RENDER_PROGRAM
+    throw UsageError(
+        "PNG and PDF are written by basepad-render, which this build does not have (it comes with "
+        "the Qt program, BASEPAD_GUI=ON); write .svg instead");
+#endif
+}
+
+void RenderWidthValue(const std::string& value) {
+    const auto width = ParseInteger(value);
+    if (!width) throw UsageError(InvalidIntegerMessage(value));
+    if (*width < 100 || *width > 20000) throw UsageError("--width takes 100 to 20000 pixels");
+}
+
+namespace {
+
+// basepad-render beside this program.
+std::string RenderProgram() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string path(self, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + kRenderProgram;
+}
+
+// Runs basepad-render with the command's own words; its messages go to err.
+int RunRenderProgram(const std::vector<std::string>& words, std::ostream& err) {
+    const std::string program = RenderProgram();
+    if (program.empty() || access(program.c_str(), X_OK) != 0)
+        throw InputError("cannot find " + std::string(kRenderProgram) +
+                         " beside this program; PNG and PDF need it (SVG does not)");
+    std::vector<char*> argv;
+    std::string name = kRenderProgram;
+    argv.push_back(name.data());
+    std::vector<std::string> copies = words;
+    for (std::string& w : copies) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw InputError(std::string("cannot start basepad-render: ") + std::strerror(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (started != 0) {
+        close(pipeFds[0]);
+        throw InputError("cannot start " + program + ": " + std::strerror(started));
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        err.write(buffer, got);
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    throw InputError("basepad-render ended without finishing the picture");
+}
+
+}  // namespace
+
+int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    (void)out;
+    RenderRequest request;
+    request.file = args.operands.back();
+    request.out = *args.Value("out");
+    if (const auto record = args.Value("record")) request.record = *ParseInteger(*record);
+    if (args.Has("circular") || args.Has("linear")) request.circular = args.Has("circular");
+    if (const auto width = args.Value("width")) request.width = *ParseInteger(*width);
+    for (const std::string& value : args.Values("enzymes"))
+        for (const std::string& name : SplitNames(value))
+            if (name != "single") request.enzymes.push_back(name);
+    if (!EndsWith(request.out, ".svg")) {
+        if (request.file == "-" && &in != &std::cin)
+            throw InputError("PNG and PDF read a named file or the program's own standard input");
+        std::vector<std::string> words;
+        for (const auto& [name, values] : args.options)
+            for (const std::string& value : values) words.push_back("--" + name + "=" + value);
+        for (const std::string& flag : args.flags) words.push_back("--" + flag);
+        words.push_back("--");
+        words.push_back(request.file);
+        return RunRenderProgram(words, err);
+    }
+    const auto source = LoadRenderSource(request, in);
+    const std::string svg = maps::SceneToSvg(BuildRenderScene(*source, request, maps::FixedWidthMeasure()));
+    std::ofstream file(request.out, std::ios::binary);
+    if (!file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush())
+        throw InputError("Cannot write the file: " + request.out);
+    return 0;
+}
+
+}  // namespace basepad::cli
