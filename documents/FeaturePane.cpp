@@ -166,7 +166,10 @@ void FeatureTableModel::Rebuild() {
 
 // Sorted by a key computed once per row; ties keep file order.
 void FeatureTableModel::SortRows() {
-    if (sortColumn_ < 0) return;
+    if (sortColumn_ < 0) {
+        std::sort(rows_.begin(), rows_.end());  // file order
+        return;
+    }
     const basepad::FeatureTable& table = document_->Features();
     const std::int64_t length = document_->Length();
     std::vector<std::pair<std::string, std::int64_t>> keys(table.size());
