@@ -241,10 +241,10 @@ TFeaturePane::TFeaturePane(std::shared_ptr<basepad::SequenceDocument> document, 
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setColumnWidth(FeatureTableModel::KeyColumn, 110);
-    Table->setColumnWidth(FeatureTableModel::NameColumn, 150);
-    Table->setColumnWidth(FeatureTableModel::LocationColumn, 220);
-    Table->setColumnWidth(FeatureTableModel::StrandColumn, 55);
+    Table->setColumnWidth(FeatureTableModel::KeyColumn, 95);
+    Table->setColumnWidth(FeatureTableModel::NameColumn, 120);
+    Table->setColumnWidth(FeatureTableModel::LocationColumn, 165);
+    Table->setColumnWidth(FeatureTableModel::StrandColumn, 48);
     Table->setSortingEnabled(true);
     Table->sortByColumn(-1, Qt::AscendingOrder);
     layout->addWidget(Table, 1);
