@@ -6,6 +6,7 @@
 #include "documents/SequenceForm.h"
 
 class PrimerDesign;
+class TFeaturePane;
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     QAction* EvaluateaPrimer1;
     QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
     QAction* Digest1;
+    QMenu* ViewMenu1;
+    QAction* Features1;  // View > Features, checked while the features pane shows
+    TFeaturePane* FeaturePane;
 
     // The primer parameters of this window and what its scans leave; all the
     // primer windows know of this window.
@@ -73,9 +77,12 @@ public slots:
     void RestrictionMap1Click();
 
 private:
+    void BuildFeaturePane();
     void ChangeCase(bool upper);
     // The selected text, or the whole text when nothing is selected.
     [[nodiscard]] std::string_view SelectedOrWhole() const;
     void OpenFindDialog(const QString& text);
     void Translate(bool threeFrames);
+
+    bool featuresShown_ = false;
 };
