@@ -14,6 +14,7 @@
 #include "analysis/Translation.h"
 #include "analysis/VectForm.h"
 #include "analysis/VectorTrim.h"
+#include "maps/GraphicMapForm.h"
 #include "documents/SelForm.h"
 #include "restriction/DigestForm.h"
 #include "platform/FormHost.h"
@@ -94,6 +95,10 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
     Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
 
+    View1 = AddMenu("View1", QStringLiteral("&View"));
+    GraphicMap1 = AddCommand(View1, "GraphicMap1", QStringLiteral("&Graphic Map"),
+                             QStringLiteral("Open a circular or linear picture of the sequence"));
+
     RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                  QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
@@ -125,6 +130,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
     ConnectCommand(Digest1, &QAction::triggered, this, &TDNAForm::Digest1Click);
+    ConnectCommand(GraphicMap1, &QAction::triggered, this, &TDNAForm::GraphicMap1Click);
     connect(Circular1, &QAction::toggled, this, &TSequenceForm::SetCircular);
     connect(this, &TSequenceForm::circularChanged, Circular1, &QAction::setChecked);
     ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &TDNAForm::RemoveVectorSeq1Click);
@@ -183,6 +189,8 @@ void TDNAForm::RestrictionMap1Click() {
     if (text.empty()) text = Memo2->text();
     Host().ShowRestrictionMap(std::move(text), circular);
 }
+
+void TDNAForm::GraphicMap1Click() { Host().AddChildWindow(new TGraphicMapForm(this)); }
 
 void TDNAForm::SelectAll1Click() {
     Memo2->selectAll();

@@ -39,6 +39,8 @@ public:
     QAction* EvaluateaPrimer1;
     QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
     QAction* Digest1;
+    QMenu* View1;
+    QAction* GraphicMap1;
 
     // The primer parameters of this window and what its scans leave; all the
     // primer windows know of this window.
@@ -71,6 +73,8 @@ public slots:
     void LowerStringency1Click();
     void EvaluateaPrimer1Click();
     void RestrictionMap1Click();
+    // Opens a map window that follows this window's document.
+    void GraphicMap1Click();
 
 private:
     void ChangeCase(bool upper);
