@@ -5,15 +5,18 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QMenu>
+#include <QSplitter>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "analysis/FindForm.h"
 #include "analysis/Strand.h"
 #include "analysis/Translation.h"
 #include "analysis/VectForm.h"
 #include "analysis/VectorTrim.h"
+#include "documents/FeaturePane.h"
 #include "maps/GraphicMapForm.h"
 #include "documents/SelForm.h"
 #include "restriction/DigestForm.h"
@@ -33,7 +36,8 @@ SequenceFormTraits DnaTraits() {
             QStringLiteral("DNA Length"),
             QStringLiteral("bp"),
             {QStringLiteral("Basepad|*.dna|All Files|*.*"), QStringLiteral("dna"), false, {}},
-            {QStringLiteral("Basepad Files|*.dna|Text Files|*.TXT|DNAStar|*.seq"), QStringLiteral("dna"), false, {}}};
+            {QStringLiteral("Basepad Files|*.dna|GenBank|*.gb|FASTA|*.fasta|Text Files|*.TXT|DNAStar|*.seq"),
+             QStringLiteral("dna"), false, {}}};
 }
 
 }  // namespace
@@ -88,16 +92,19 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     EditMenu->addAction(Find1);
     FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
 
+    ViewMenu1 = AddMenu("ViewMenu1", QStringLiteral("&View"));
+    Features1 = AddCommand(ViewMenu1, "Features1", QStringLiteral("&Features"),
+                           QStringLiteral("Shows the table of the sequence's features"));
+    Features1->setCheckable(true);
+    GraphicMap1 = AddCommand(ViewMenu1, "GraphicMap1", QStringLiteral("&Graphic Map"),
+                             QStringLiteral("Open a circular or linear picture of the sequence"));
+
     Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
     Reverse1 = AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse"));
     ReverseComplementry1 = AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement"));
     AddSeparator(Convert1, "N8");
     T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
     Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
-
-    View1 = AddMenu("View1", QStringLiteral("&View"));
-    GraphicMap1 = AddCommand(View1, "GraphicMap1", QStringLiteral("&Graphic Map"),
-                             QStringLiteral("Open a circular or linear picture of the sequence"));
 
     RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                  QStringLiteral("Open the restriction map window"));
@@ -149,10 +156,40 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &TDNAForm::EvaluateaPrimer1Click);
     ConnectCommand(RestrictionMap1, &QAction::triggered, this, &TDNAForm::RestrictionMap1Click);
 
+    BuildFeaturePane();
+
     // The editor is the active control; the gutter follows it in tab order.
     setFocusProxy(Memo2);
     setTabOrder(Memo2, Memo1);
     FormCreate();
+}
+
+// Below the editor, hidden until the document has features (or View >
+// Features asks for it), so a window without them keeps its layout.
+void TDNAForm::BuildFeaturePane() {
+    FeaturePane = new TFeaturePane(Document(), EditorSplit);
+    EditorSplit->addWidget(FeaturePane);
+    EditorSplit->setStretchFactor(0, 3);
+    EditorSplit->setStretchFactor(1, 2);
+    FeaturePane->setVisible(false);
+    FeaturePane->SetSelectionSource([this] {
+        return std::pair<std::int64_t, std::int64_t>(Memo2->selectionStart(),
+                                                     Memo2->selectionStart() + Memo2->selectionLength());
+    });
+    connect(Features1, &QAction::toggled, FeaturePane, &QWidget::setVisible);
+    connect(FeaturePane, &TFeaturePane::featureChosen, this, [this](qint64 start, qint64 end) {
+        Memo2->setSelection(start, end);
+        Memo2->ensureCaretVisible();
+        // The start in view too, when the feature is longer than the window.
+        Memo2->setSelection(end, start);
+        Memo2->ensureCaretVisible();
+    });
+    // Shown when features arrive in a window that had none.
+    connect(FeaturePane->Model, &FeatureTableModel::keysChanged, this, [this] {
+        const bool has = !Document()->Features().empty();
+        if (has && !featuresShown_) Features1->setChecked(true);
+        featuresShown_ = has;
+    });
 }
 
 void TDNAForm::CLose1Click() { CloseWindow(); }
@@ -249,7 +286,19 @@ void TDNAForm::ReverseComplementry1Click() {
     basepad::AppendReverseComplement(source, result);
     // The other strand of a whole circle is the same circle.
     const bool circular = Memo2->selectionLength() == 0 && IsCircular();
-    Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"))->SetCircular(circular);
+    // The features go along, flipped: all of them, or those inside the selection.
+    const basepad::FeatureTable& features = Document()->Features();
+    basepad::FeatureTable flipped;
+    if (!features.empty()) {
+        const auto length = static_cast<std::int64_t>(source.size());
+        flipped = Memo2->selectionLength() == 0
+                      ? features.ReverseComplemented(length)
+                      : features.Extract(Memo2->selectionStart(), Memo2->selectionStart() + length)
+                            .ReverseComplemented(length);
+    }
+    TSequenceForm* form = Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Complement Sequence"));
+    form->SetCircular(circular);
+    if (!flipped.empty()) form->Document()->SetFeatures(std::move(flipped));
 }
 
 void TDNAForm::Translate(bool threeFrames) {

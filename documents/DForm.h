@@ -6,6 +6,7 @@
 #include "documents/SequenceForm.h"
 
 class PrimerDesign;
+class TFeaturePane;
 
 class TDNAForm : public TSequenceForm {
     Q_OBJECT
@@ -39,7 +40,9 @@ public:
     QAction* EvaluateaPrimer1;
     QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
     QAction* Digest1;
-    QMenu* View1;
+    QMenu* ViewMenu1;
+    QAction* Features1;  // View > Features, checked while the features pane shows
+    TFeaturePane* FeaturePane;
     QAction* GraphicMap1;
 
     // The primer parameters of this window and what its scans leave; all the
@@ -77,9 +80,12 @@ public slots:
     void GraphicMap1Click();
 
 private:
+    void BuildFeaturePane();
     void ChangeCase(bool upper);
     // The selected text, or the whole text when nothing is selected.
     [[nodiscard]] std::string_view SelectedOrWhole() const;
     void OpenFindDialog(const QString& text);
     void Translate(bool threeFrames);
+
+    bool featuresShown_ = false;
 };

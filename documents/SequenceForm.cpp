@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -181,12 +182,17 @@ void TSequenceForm::BuildControls() {
     Memo1->viewport()->installEventFilter(this);
     Memo1->setAcceptDrops(false);
 
-    auto* rows = new QHBoxLayout;
+    auto* editorRows = new QWidget(this);
+    auto* rows = new QHBoxLayout(editorRows);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addWidget(Memo1);
     rows->addWidget(Memo2, 1);
-    layout->addLayout(rows, 1);
+    EditorSplit = new QSplitter(Qt::Vertical, this);
+    EditorSplit->setObjectName(QStringLiteral("EditorSplit"));
+    EditorSplit->setChildrenCollapsible(false);
+    EditorSplit->addWidget(editorRows);
+    layout->addWidget(EditorSplit, 1);
 
     StatusLine = new QStatusBar(this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTextEdit;
+class QSplitter;
 class QStatusBar;
 class QToolButton;
 class SequenceEditor;
@@ -117,6 +118,9 @@ public:
     QLabel* Label10;
     QTextEdit* Memo1;
     SequenceEditor* Memo2;
+    // The editor's rows above, and whatever a window adds below them (the
+    // DNA window's features).
+    QSplitter* EditorSplit;
     QStatusBar* StatusLine;
 
     QMenu* FileMenu;
@@ -225,5 +229,6 @@ private:
     bool lengthShown_ = false;  // the length label is empty until the text first changes  // the From label's number, which a drag's Length counts from
     bool closeApproved_ = false;
     bool savesInPlace_ = true;
+    bool savesGenBank_ = false;  // File > Save writes GenBank (a file opened or saved as GenBank)
     std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
 };

@@ -4,12 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QStatusBar>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "documents/GenBank.h"
+#include "documents/GenBankSave.h"
 #include "documents/RecordForm.h"
 #include "documents/SequenceDocument.h"
 #include "documents/SequenceForm.h"
@@ -34,6 +40,14 @@ bool IsNativeFile(const QString& path) {
 
 // Up to this many records open a window each; more go through the record list.
 constexpr std::size_t kRecordsWithoutList = 5;
+
+// A GenBank record's description: a LOCUS line at the start of a line.
+bool IsGenBankDescription(std::string_view description) {
+    for (std::size_t at = description.find("LOCUS"); at != std::string_view::npos;
+         at = description.find("LOCUS", at + 1))
+        if (at == 0 || description[at - 1] == '\n') return true;
+    return false;
+}
 
 }  // namespace
 
@@ -67,6 +81,8 @@ QString TSequenceForm::SuggestedSavePath() const {
 
 void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
     SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
+    std::optional<basepad::GenBankRecord> genBank;
+    if (IsGenBankDescription(record.description)) genBank = basepad::ParseGenBankRecord(record.description);
     // Megabytes of feature table go into the document as they are; only
     // their head becomes text for the field.
     editingDescription_ = true;
@@ -74,6 +90,19 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
     editingDescription_ = false;
     ShowDescription();
     Memo2->resetText(std::move(record.sequence));
+    if (genBank) {
+        // Letters the window does not keep would move every later feature:
+        // the features stay, but the user hears that they may be off.
+        if (genBank->locus.length > 0 && genBank->locus.length != document_->Length())
+            StatusLine->showMessage(
+                QStringLiteral("The sequence has %1 letters, its LOCUS line says %2: feature positions may be off")
+                    .arg(document_->Length())
+                    .arg(genBank->locus.length));
+        document_->SetFeatures(std::move(genBank->features));
+        document_->SetGenBankHeader(std::move(genBank));
+    } else {
+        document_->SetGenBankHeader(std::nullopt);
+    }
     UpdateLineNumbers();
     ShowLength();
     Memo2->setFocus();
@@ -115,15 +144,56 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
             target->SetRecordName(path, i + 1, records.size());
         }
         target->ShowRecord(std::move(records[i]));
+        // A GenBank file of one record is written back as GenBank.
+        target->savesGenBank_ = records.size() == 1 && target->document_->GenBankHeader();
+        if (target->savesGenBank_) target->savesInPlace_ = true;
         target = nullptr;
     }
     return true;
 }
 
 bool TSequenceForm::SaveSequenceFile(const QString& path) {
+    const basepad::SequenceDocument& document = *document_;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
+                         suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff") ||
+                         (savesGenBank_ && path == FileName && savesInPlace_);
+    if (genBank) {
+        // Written beside the file, read back and compared, then renamed over it.
+        const std::string bytes = basepad::DocumentGenBankText(
+            document, QFileInfo(path).completeBaseName().toStdString(),
+            QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper().toStdString());
+        const auto failure = basepad::ReplaceFileChecked(
+            QFile::encodeName(path).toStdString(), bytes,
+            [](std::string_view text, const void* doc) {
+                return basepad::GenBankReadsBack(text, *static_cast<const basepad::SequenceDocument*>(doc));
+            },
+            &document);
+        if (failure)
+            AppPrompts().messageBox(this,
+                                    QStringLiteral("Cannot save %1: %2. The file is as it was.")
+                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failure)),
+                                    QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+        return !failure;
+    }
+    if (suffix == QLatin1String("fasta") || suffix == QLatin1String("fa") || suffix == QLatin1String("fna") ||
+        suffix == QLatin1String("faa")) {
+        const std::string& description = document.Description();
+        std::string title = description.substr(0, description.find('\n'));
+        if (title.empty() || document.GenBankHeader()) title = QFileInfo(path).completeBaseName().toStdString();
+        const std::string bytes = basepad::FormatFasta(title, document.Text());
+        QSaveFile file(path);
+        const bool written = file.open(QIODevice::WriteOnly) &&
+                             file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                 static_cast<qint64>(bytes.size()) &&
+                             file.commit();
+        if (!written)
+            AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
+                                    QMessageBox::Ok, QMessageBox::NoIcon);
+        return written;
+    }
     // The header's length is the one the window shows: none before the text
     // has ever changed.
-    const basepad::SequenceDocument& document = *document_;
     const std::string bytes =
         basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
                                  lengthShown_ ? std::to_string(document.Length()) : std::string(),
@@ -163,7 +233,15 @@ bool TSequenceForm::FileSaveAs() {
     SaveDialog.initialPath = SuggestedSavePath();
     const QString path = AppPrompts().getSaveFileName(this, SaveDialog);
     if (path.isEmpty() || !SaveSequenceFile(path)) return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool fasta = suffix == QLatin1String("fasta") || suffix == QLatin1String("fa") ||
+                       suffix == QLatin1String("fna") || suffix == QLatin1String("faa");
+    const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
+                         suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff");
     SetDocumentName(path);
+    savesGenBank_ = genBank;
+    // A FASTA copy loses the features: later saves go through Save As again.
+    if (fasta) savesInPlace_ = false;
     SetModified(false);
     return true;
 }

@@ -26,6 +26,7 @@
 
 #include "analysis/GeneticCode.h"
 #include "analysis/OrfFinder.h"
+#include "documents/Features.h"
 #include "documents/SequenceForm.h"
 #include "maps/MapGeometry.h"
 #include "maps/MapPainter.h"
@@ -49,6 +50,51 @@ std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice) {
     }
     return {};
 }
+
+// The document's features as the map reads them, in place.
+class DocumentFeatures final : public FeatureSource {
+public:
+    DocumentFeatures(const basepad::FeatureTable& table, std::int64_t length, bool circular)
+        : table_(table), length_(length), circular_(circular) {}
+    [[nodiscard]] std::size_t Count() const override { return table_.size(); }
+    [[nodiscard]] MapFeature At(std::size_t index) const override {
+        const basepad::Feature& f = table_.At(index);
+        const basepad::FeatureLocation& location = f.location;
+        MapFeature out;
+        out.key = f.key;
+        segments_.clear();
+        for (const basepad::LocationPart& part : location.parts)
+            if (part.IsLocal()) segments_.push_back({part.start + 1, part.end});
+        if (segments_.empty()) {
+            // Nothing on this sequence to draw: kept out like the record's own source entry.
+            out.key = "source";
+            out.from = out.to = 1;
+            return out;
+        }
+        name_ = f.Name();
+        out.name = name_;
+        out.from = segments_.front().from;
+        out.to = segments_.back().to;
+        if (!circular_ && out.from > out.to) {
+            out.from = location.Start() + 1;
+            out.to = location.End(length_);
+        }
+        switch (location.GetStrand()) {
+            case basepad::Strand::Plus: out.strand = 1; break;
+            case basepad::Strand::Minus: out.strand = -1; break;
+            default: out.strand = 0; break;
+        }
+        if (segments_.size() > 1) out.segments = segments_;
+        return out;
+    }
+
+private:
+    const basepad::FeatureTable& table_;
+    std::int64_t length_;
+    bool circular_;
+    mutable std::string name_;
+    mutable std::vector<MapSpan> segments_;
+};
 
 QString RangeText(std::int64_t from, std::int64_t to) {
     return QStringLiteral("%1..%2").arg(from).arg(to);
@@ -182,7 +228,8 @@ void TGraphicMapForm::Rebuild() {
     input_.length = document_->Length();
     input_.circular = document_->IsCircular();
     input_.sequence = document_->Text();
-    input_.features = nullptr;
+    features_ = std::make_unique<DocumentFeatures>(document_->Features(), input_.length, input_.circular);
+    input_.features = features_.get();
     ReadSites();
     ReadOrfs();
     ReadSelection();
@@ -275,6 +322,7 @@ void TGraphicMapForm::ScheduleRebuild() { redrawTimer_.start(); }
 void TGraphicMapForm::TextEdited(const basepad::EditEvent&) { ScheduleRebuild(); }
 void TGraphicMapForm::TextReset() { ScheduleRebuild(); }
 void TGraphicMapForm::DescriptionChanged() { ScheduleRebuild(); }
+void TGraphicMapForm::FeaturesChanged() { ScheduleRebuild(); }
 
 void TGraphicMapForm::CircularChanged(bool circular) {
     Rebuild();

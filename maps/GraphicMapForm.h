@@ -107,6 +107,7 @@ private:
     void TextReset() override;
     void CircularChanged(bool circular) override;
     void DescriptionChanged() override;
+    void FeaturesChanged() override;
 
     void ScheduleRebuild();
     void FlushPending();
@@ -123,6 +124,7 @@ private:
     QPointer<TSequenceForm> owner_;
     std::shared_ptr<basepad::SequenceDocument> document_;
     basepad::maps::MapInput input_;
+    std::unique_ptr<basepad::maps::FeatureSource> features_;
     std::unique_ptr<basepad::maps::MapModel> model_;
     std::unique_ptr<basepad::maps::LinearView> view_;
     basepad::maps::MapScene scene_;

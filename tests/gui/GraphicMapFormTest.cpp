@@ -55,7 +55,7 @@ private slots:
         StubHost host;
         auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        QVERIFY(form->View1->actions().contains(form->GraphicMap1));
+        QVERIFY(form->ViewMenu1->actions().contains(form->GraphicMap1));
         form->GraphicMap1->trigger();
         QPointer<TGraphicMapForm> map = LastMap(host);
         QVERIFY(map);
@@ -90,6 +90,19 @@ private slots:
             QCOMPARE(QString::fromStdString(form->Memo2->selectedText()).toUpper(), QLatin1String(firstBase));
             QVERIFY(map->ToolTipAt(*at).remove(QLatin1Char(' ')).contains(QLatin1String(enzyme)));
         }
+
+        // The features come from the document; a click on tet's label selects the gene.
+        QVERIFY(map->Input().features && map->Input().features->Count() > 20);
+        std::optional<QPointF> tet;
+        for (const Primitive& p : map->Scene().items)
+            if (p.kind == PrimitiveKind::Text && p.hit == HitKind::Feature &&
+                map->Input().features->At(p.item).name == "tet" && !tet)
+                tet = QPointF(p.rect.x + p.rect.w / 2, p.rect.y + p.rect.h / 2);
+        QVERIFY(tet);
+        QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, tet->toPoint());
+        QCOMPARE(form->Memo2->selectionStart(), 85);
+        QCOMPARE(form->Memo2->selectionLength(), 1276 - 85);
+        QVERIFY(map->ToolTipAt(*tet).startsWith(QLatin1String("tet (")));
 
         // The editor's selection shows on the map.
         form->Memo2->setSelection(99, 250);

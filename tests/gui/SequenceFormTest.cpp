@@ -225,9 +225,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("byClosing");  // Yes to "Save Changes?" instead of File > Save
         QTest::addColumn<QString>("offered");
-        const QByteArray genBank = ReadBytes(Fixture("pBR322.gb"));
-        QTest::newRow("GenBank") << SequenceKind::DNA << "pBR322.gb" << genBank << false << "pBR322.dna";
-        QTest::newRow("GenBank, closing") << SequenceKind::DNA << "pBR322.gb" << genBank << true << "pBR322.dna";
+        // GenBank files are written back as GenBank (FeatureWindowTest).
         QTest::newRow("FASTA") << SequenceKind::DNA << "one.fasta" << QByteArray(">one\nACGT\n") << false
                                << "one.dna";
         QTest::newRow("DNAStar") << SequenceKind::DNA << "x.seq" << QByteArray("header ^^ACGT") << true << "x.dna";

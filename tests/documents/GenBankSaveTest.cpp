@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "documents/GenBankSave.h"
+
+namespace basepad {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The document written as GenBank reads back the same; a check that fails
+// leaves the old file and no temporary one behind.
+TEST(GenBankSave, ReplacesOnlyWhatReadsBack) {
+    SequenceDocument doc;
+    doc.ResetText("ACGTACGTACGTAAAACCCCGGGG");
+    Feature gene;
+    gene.key = "gene";
+    gene.location = FeatureLocation::Parse("complement(3..10)");
+    gene.AddQualifier("gene", "\"abc\"");
+    gene.AddQualifier("note", "\"a long note that the writer will have to wrap at a blank somewhere after the "
+                              "seventy-ninth column of its line\"");
+    doc.SetFeatures(FeatureTable({gene}));
+    doc.SetCircular(true);
+    const std::string text = DocumentGenBankText(doc, "my plasmid name", "01-JAN-2000");
+    EXPECT_TRUE(text.starts_with("LOCUS       myplasmidname")) << text;
+    EXPECT_NE(text.find("circular"), std::string::npos);
+    EXPECT_TRUE(GenBankReadsBack(text, doc));
+    doc.Replace(0, 0, "T");
+    EXPECT_FALSE(GenBankReadsBack(text, doc)) << "the text moved on";
+
+    const auto dir = std::filesystem::temp_directory_path() / "basepad-genbank-save";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "x.gb";
+    std::ofstream(path) << "old";
+    const auto refuse = [](std::string_view, const void*) { return false; };
+    const auto failure = ReplaceFileChecked(path.string(), text, refuse);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("read back"), std::string::npos) << *failure;
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+
+    EXPECT_FALSE(ReplaceFileChecked(path.string(), text));
+    EXPECT_EQ(ReadAll(path), text);
+    EXPECT_TRUE(ReplaceFileChecked((dir / "no-such-folder" / "y.gb").string(), text));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace basepad

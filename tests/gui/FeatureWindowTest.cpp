@@ -1,0 +1,169 @@
+// A GenBank file's features in the DNA window: the pane lists them, edits
+// move them, undo restores them, Save writes GenBank back to the file and
+// results of the window carry them.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "ScriptedPrompts.h"
+#include "StubHost.h"
+#include "documents/DForm.h"
+#include "documents/FeatureDialog.h"
+#include "documents/FeaturePane.h"
+#include "documents/GenBank.h"
+#include "documents/SequenceDocument.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+// The row of the pane showing the feature of that key and name, -1 if none.
+int RowOf(const FeatureTableModel& model, const QString& key, const QString& name) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, FeatureTableModel::KeyColumn).data().toString() == key &&
+            model.index(row, FeatureTableModel::NameColumn).data().toString() == name)
+            return row;
+    return -1;
+}
+
+QString LocationAt(const FeatureTableModel& model, int row) {
+    return model.index(row, FeatureTableModel::LocationColumn).data().toString();
+}
+
+}  // namespace
+
+class FeatureWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+
+    void pBR322FromOpenToSave() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pBR322.gb"));
+        QVERIFY(QFile::copy(Fixture("pBR322.gb"), path));
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(path));
+        QVERIFY(form->SavesInPlace());
+
+        TFeaturePane* pane = form->FeaturePane;
+        QVERIFY(form->Features1->isChecked());
+        QVERIFY(pane->isVisible());
+        FeatureTableModel& model = *pane->Model;
+        QCOMPARE(model.rowCount(), 50);
+        int bla = RowOf(model, "gene", "bla");
+        QVERIFY(bla >= 0);
+        QVERIFY(RowOf(model, "CDS", "tet") >= 0);
+        QCOMPARE(LocationAt(model, bla), QStringLiteral("complement(3293..4153)"));
+        QCOMPARE(model.index(bla, FeatureTableModel::StrandColumn).data().toString(), QStringLiteral("-"));
+        QCOMPARE(model.index(bla, FeatureTableModel::LengthColumn).data().toLongLong(), 861);
+
+        // A click selects the feature's bases.
+        pane->Table->clicked(model.index(bla, 0));
+        QCOMPARE(form->Memo2->selectionStart(), 3292);
+        QCOMPARE(form->Memo2->selectionLength(), 861);
+
+        // Ten bases before bla move it by ten; undo puts it back.
+        form->Memo2->setSelection(100, 100);
+        form->Memo2->replaceSelection("ACGTACGTAC");
+        QCOMPARE(LocationAt(model, bla), QStringLiteral("complement(3303..4163)"));
+        form->Memo2->undo();
+        QCOMPARE(LocationAt(model, bla), QStringLiteral("complement(3293..4153)"));
+        form->Memo2->redo();
+
+        // Filters: by key, then by text.
+        pane->KeyFilter->setCurrentIndex(pane->KeyFilter->findData(QStringLiteral("CDS")));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 0).data().toString(), QStringLiteral("CDS"));
+        pane->TextFilter->setText(QStringLiteral("BLA"));
+        QCOMPARE(model.rowCount(), 1);
+        pane->KeyFilter->setCurrentIndex(0);
+        pane->TextFilter->clear();
+        QCOMPARE(model.rowCount(), 50);
+
+        // Sorted by length, then reversed by a second click.
+        model.sort(FeatureTableModel::LengthColumn, Qt::DescendingOrder);
+        QCOMPARE(model.index(0, FeatureTableModel::LengthColumn).data().toLongLong(), 4371);  // source
+        model.sort(FeatureTableModel::LengthColumn, Qt::AscendingOrder);
+        QVERIFY(model.index(0, FeatureTableModel::LengthColumn).data().toLongLong() <= 2);
+        model.sort(-1, Qt::AscendingOrder);
+        bla = RowOf(model, "gene", "bla");
+
+        // Delete, then undo through the document's history.
+        pane->Table->selectRow(bla);
+        pane->DeleteFeature();
+        QCOMPARE(model.rowCount(), 49);
+        QCOMPARE(RowOf(model, "gene", "bla"), -1);
+        form->Memo2->undo();
+        QCOMPARE(RowOf(model, "gene", "bla"), bla);
+
+        // Edit: a new name through the dialog.
+        prompts.onDialog = [](QDialog* dialog) {
+            static_cast<TFeatureDialog*>(dialog)->Name->setText(QStringLiteral("ampR"));
+            return int(QDialog::Accepted);
+        };
+        pane->Table->selectRow(bla);
+        pane->EditFeature();
+        QCOMPARE(RowOf(model, "gene", "ampR"), bla);
+
+        // Save writes GenBank over the file, with bla moved.
+        form->FileSaveItem->trigger();
+        QVERIFY(prompts.offeredPaths.isEmpty());
+        QVERIFY(prompts.messages.isEmpty());
+        QVERIFY(!form->IsModified());
+        const QByteArray bytes = ReadBytes(path);
+        const basepad::GenBankFile saved = basepad::ParseGenBankFile(bytes.toStdString());
+        QCOMPARE(saved.entries.size(), std::size_t{1});
+        QCOMPARE(saved.entries[0].sequence.size(), std::size_t{4371});
+        QCOMPARE(saved.entries[0].record.features.size(), std::size_t{50});
+        bool found = false;
+        for (const basepad::Feature& f : saved.entries[0].record.features.Features())
+            if (f.key == "gene" && f.Name() == "ampR") {
+                QCOMPARE(f.location.Format(), std::string("complement(3303..4163)"));
+                found = true;
+            }
+        QVERIFY(found);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);  // no temporary left
+
+        // The whole reverse complement carries every feature, flipped.
+        form->Memo2->setSelection(0, 0);
+        form->ReverseComplementry1->trigger();
+        auto* result = qobject_cast<TDNAForm*>(host.windows.last().data());
+        QVERIFY(result && result != form);
+        QCOMPARE(result->FeaturePane->Model->rowCount(), 50);
+        QCOMPARE(LocationAt(*result->FeaturePane->Model, RowOf(*result->FeaturePane->Model, "gene", "ampR")),
+                 QStringLiteral("209..1069"));
+    }
+
+    void aFailedCheckKeepsTheOldFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pBR322.gb"));
+        QVERIFY(QFile::copy(Fixture("pBR322.gb"), path));
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(path));
+        const QByteArray before = ReadBytes(path);
+        // A folder that cannot take the temporary file.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        form->Memo2->setSelection(0, 0);
+        form->Memo2->replaceSelection("A");
+        const bool saved = form->FileSave();
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (::geteuid() == 0) QSKIP("root writes into read-only folders");
+        QVERIFY(!saved);
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages[0].text.contains(path));
+        QVERIFY(form->IsModified());
+    }
+};
+
+QTEST_MAIN(FeatureWindowTest)
+#include "FeatureWindowTest.moc"
