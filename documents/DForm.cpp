@@ -17,6 +17,7 @@
 #include "analysis/VectForm.h"
 #include "analysis/VectorTrim.h"
 #include "documents/FeaturePane.h"
+#include "maps/GraphicMapForm.h"
 #include "documents/SelForm.h"
 #include "restriction/DigestForm.h"
 #include "platform/FormHost.h"
@@ -95,6 +96,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Features1 = AddCommand(ViewMenu1, "Features1", QStringLiteral("&Features"),
                            QStringLiteral("Shows the table of the sequence's features"));
     Features1->setCheckable(true);
+    GraphicMap1 = AddCommand(ViewMenu1, "GraphicMap1", QStringLiteral("&Graphic Map"),
+                             QStringLiteral("Open a circular or linear picture of the sequence"));
 
     Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
     Reverse1 = AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse"));
@@ -134,6 +137,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &TDNAForm::TOUPPERCASE1Click);
     ConnectCommand(tolowercase1, &QAction::triggered, this, &TDNAForm::tolowercase1Click);
     ConnectCommand(Digest1, &QAction::triggered, this, &TDNAForm::Digest1Click);
+    ConnectCommand(GraphicMap1, &QAction::triggered, this, &TDNAForm::GraphicMap1Click);
     connect(Circular1, &QAction::toggled, this, &TSequenceForm::SetCircular);
     connect(this, &TSequenceForm::circularChanged, Circular1, &QAction::setChecked);
     ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &TDNAForm::RemoveVectorSeq1Click);
@@ -222,6 +226,8 @@ void TDNAForm::RestrictionMap1Click() {
     if (text.empty()) text = Memo2->text();
     Host().ShowRestrictionMap(std::move(text), circular);
 }
+
+void TDNAForm::GraphicMap1Click() { Host().AddChildWindow(new TGraphicMapForm(this)); }
 
 void TDNAForm::SelectAll1Click() {
     Memo2->selectAll();

@@ -43,6 +43,7 @@ public:
     QMenu* ViewMenu1;
     QAction* Features1;  // View > Features, checked while the features pane shows
     TFeaturePane* FeaturePane;
+    QAction* GraphicMap1;
 
     // The primer parameters of this window and what its scans leave; all the
     // primer windows know of this window.
@@ -75,6 +76,8 @@ public slots:
     void LowerStringency1Click();
     void EvaluateaPrimer1Click();
     void RestrictionMap1Click();
+    // Opens a map window that follows this window's document.
+    void GraphicMap1Click();
 
 private:
     void BuildFeaturePane();

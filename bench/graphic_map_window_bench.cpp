@@ -1,0 +1,82 @@
+// Cost of the graphic map window over a DNA window: opening it (the index,
+// the sites, the first scene and its painting), a repaint, a repaint after a
+// zoom of the linear map and the redraw after an edit. Files by path:
+// graphic_map_window_bench FILE... (pBR322 and the E. coli genome).
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "documents/DForm.h"
+#include "maps/GraphicMapForm.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void Row(const QString& file, const char* what, int runs, const std::function<void()>& work) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        const auto w0 = std::chrono::steady_clock::now();
+        const double c0 = CpuMs();
+        work();
+        cpu.push_back(CpuMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("| %s | %s | %.2f ms | %.2f ms | %.2f ms |\n", qPrintable(file), what, wall[wall.size() / 2],
+                cpu[cpu.size() / 2], cpu.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf("| file | step | wall median | CPU median | CPU max |\n|---|---|---:|---:|---:|\n");
+    for (int i = 1; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        TDNAForm form;
+        if (!form.LoadSequenceFile(path)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i]);
+            return 1;
+        }
+        const QString name = QFileInfo(path).fileName();
+        QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
+        TGraphicMapForm* map = nullptr;
+        Row(name, "open (default view) and first paint", 5, [&] {
+            delete map;
+            map = new TGraphicMapForm(&form);
+            map->resize(1000, 800);
+            map->Canvas()->resize(1000, 760);
+            map->Canvas()->render(&image);
+        });
+        Row(name, "repaint", 20, [&] { map->Canvas()->render(&image); });
+        map->SetCircularView(false);
+        Row(name, "linear: zoom step and repaint", 40, [&] {
+            map->ZoomAt(500, 1.5);
+            map->Canvas()->render(&image);
+        });
+        Row(name, "redraw after an edit (read the document again)", 5, [&] {
+            form.Memo2->replaceRange(10, 0, "A");
+            map->Rebuild();
+            map->Canvas()->render(&image);
+        });
+        delete map;
+    }
+    return 0;
+}

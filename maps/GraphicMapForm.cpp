@@ -1,0 +1,562 @@
+#include "maps/GraphicMapForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHelpEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/GeneticCode.h"
+#include "analysis/OrfFinder.h"
+#include "documents/Features.h"
+#include "documents/SequenceForm.h"
+#include "maps/MapGeometry.h"
+#include "maps/MapPainter.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/Prompts.h"
+#include "restriction/EnzymeData.h"
+#include "restriction/SiteScan.h"
+#include "widgets/SequenceEditor.h"
+
+using namespace basepad::maps;
+
+namespace {
+
+std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice) {
+    switch (choice) {
+        case MapSiteChoice::CommercialSingle: return basepad::CommercialEnzymes();
+        case MapSiteChoice::ClassicSingle:
+        case MapSiteChoice::ClassicAll: return basepad::ClassicEnzymes();
+        case MapSiteChoice::None: break;
+    }
+    return {};
+}
+
+// The document's features as the map reads them, in place.
+class DocumentFeatures final : public FeatureSource {
+public:
+    DocumentFeatures(const basepad::FeatureTable& table, std::int64_t length, bool circular)
+        : table_(table), length_(length), circular_(circular) {}
+    [[nodiscard]] std::size_t Count() const override { return table_.size(); }
+    [[nodiscard]] MapFeature At(std::size_t index) const override {
+        const basepad::Feature& f = table_.At(index);
+        const basepad::FeatureLocation& location = f.location;
+        MapFeature out;
+        out.key = f.key;
+        segments_.clear();
+        for (const basepad::LocationPart& part : location.parts)
+            if (part.IsLocal()) segments_.push_back({part.start + 1, part.end});
+        if (segments_.empty()) {
+            // Nothing on this sequence to draw: kept out like the record's own source entry.
+            out.key = "source";
+            out.from = out.to = 1;
+            return out;
+        }
+        name_ = f.Name();
+        out.name = name_;
+        out.from = segments_.front().from;
+        out.to = segments_.back().to;
+        if (!circular_ && out.from > out.to) {
+            out.from = location.Start() + 1;
+            out.to = location.End(length_);
+        }
+        switch (location.GetStrand()) {
+            case basepad::Strand::Plus: out.strand = 1; break;
+            case basepad::Strand::Minus: out.strand = -1; break;
+            default: out.strand = 0; break;
+        }
+        if (segments_.size() > 1) out.segments = segments_;
+        return out;
+    }
+
+private:
+    const basepad::FeatureTable& table_;
+    std::int64_t length_;
+    bool circular_;
+    mutable std::string name_;
+    mutable std::vector<MapSpan> segments_;
+};
+
+QString RangeText(std::int64_t from, std::int64_t to) {
+    return QStringLiteral("%1..%2").arg(from).arg(to);
+}
+
+}  // namespace
+
+TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
+    : QWidget(parent), owner_(owner), document_(owner->Memo2->document()) {
+    setObjectName(QStringLiteral("GraphicMapForm"));
+    resize(720, 640);
+
+    MenuBar = new QMenuBar(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    auto command = [this](QMenu* menu, const char* name, const QString& caption) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        menu->addAction(action);
+        return action;
+    };
+
+    MapMenu = MenuBar->addMenu(QStringLiteral("&Map"));
+    MapMenu->setObjectName(QStringLiteral("MapMenu"));
+    ExportSvg1 = command(MapMenu, "ExportSvg1", QStringLiteral("Export &SVG..."));
+    ExportPng1 = command(MapMenu, "ExportPng1", QStringLiteral("Export &PNG..."));
+    ExportPdf1 = command(MapMenu, "ExportPdf1", QStringLiteral("Export P&DF..."));
+    MapMenu->addSeparator();
+    Print1 = command(MapMenu, "Print1", QStringLiteral("&Print"));
+    MapMenu->addSeparator();
+    Close1 = command(MapMenu, "Close1", QStringLiteral("&Close"));
+
+    ViewMenu = MenuBar->addMenu(QStringLiteral("&View"));
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    Circular1 = command(ViewMenu, "Circular1", QStringLiteral("&Circular"));
+    Linear1 = command(ViewMenu, "Linear1", QStringLiteral("&Linear"));
+    auto* shape = new QActionGroup(this);
+    for (QAction* a : {Circular1, Linear1}) {
+        a->setCheckable(true);
+        shape->addAction(a);
+    }
+    ViewMenu->addSeparator();
+    ZoomIn1 = command(ViewMenu, "ZoomIn1", QStringLiteral("Zoom &In"));
+    ZoomOut1 = command(ViewMenu, "ZoomOut1", QStringLiteral("Zoom &Out"));
+    ShowAll1 = command(ViewMenu, "ShowAll1", QStringLiteral("Show &All"));
+    ZoomIn1->setShortcuts(QKeySequence::ZoomIn);
+    ZoomOut1->setShortcuts(QKeySequence::ZoomOut);
+    ViewMenu->addSeparator();
+    SitesMenu = ViewMenu->addMenu(QStringLiteral("&Sites"));
+    SitesMenu->setObjectName(QStringLiteral("SitesMenu"));
+    auto* sites = new QActionGroup(this);
+    const std::pair<const char*, MapSiteChoice> siteChoices[] = {
+        {"Single cutters (Classic set)", MapSiteChoice::ClassicSingle},
+        {"Single cutters (Commercial set)", MapSiteChoice::CommercialSingle},
+        {"All sites (Classic set)", MapSiteChoice::ClassicAll},
+        {"No sites", MapSiteChoice::None}};
+    for (const auto& [caption, choice] : siteChoices) {
+        QAction* a = SitesMenu->addAction(QString::fromLatin1(caption));
+        a->setCheckable(true);
+        a->setChecked(choice == siteChoice_);
+        sites->addAction(a);
+        connect(a, &QAction::triggered, this, [this, choice = choice] { SetSiteChoice(choice); });
+    }
+    Orfs1 = command(ViewMenu, "Orfs1", QStringLiteral("&ORFs"));
+    Orfs1->setCheckable(true);
+    OrfLength1 = command(ViewMenu, "OrfLength1", QStringLiteral("ORF &Minimum Length..."));
+
+    ToolBar->addAction(Circular1);
+    ToolBar->addAction(Linear1);
+    ToolBar->addSeparator();
+    ToolBar->addAction(ZoomIn1);
+    ToolBar->addAction(ZoomOut1);
+    ToolBar->addAction(ShowAll1);
+    ToolBar->addSeparator();
+    ToolBar->addAction(Orfs1);
+    ToolBar->addSeparator();
+    ToolBar->addAction(ExportSvg1);
+    ToolBar->addAction(Print1);
+
+    canvas_ = new TGraphicMapCanvas(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBar);
+    layout->addWidget(ToolBar);
+    layout->addWidget(canvas_, 1);
+
+    connect(ExportSvg1, &QAction::triggered, this, &TGraphicMapForm::ExportSvgClick);
+    connect(ExportPng1, &QAction::triggered, this, &TGraphicMapForm::ExportPngClick);
+    connect(ExportPdf1, &QAction::triggered, this, &TGraphicMapForm::ExportPdfClick);
+    connect(Print1, &QAction::triggered, this, &TGraphicMapForm::PrintClick);
+    connect(Close1, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
+    connect(Circular1, &QAction::triggered, this, [this] { SetCircularView(true); });
+    connect(Linear1, &QAction::triggered, this, [this] { SetCircularView(false); });
+    connect(ZoomIn1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
+    connect(ZoomOut1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 0.5); });
+    connect(ShowAll1, &QAction::triggered, this, &TGraphicMapForm::ShowAll);
+    connect(Orfs1, &QAction::toggled, this, &TGraphicMapForm::SetShowOrfs);
+    connect(OrfLength1, &QAction::triggered, this, &TGraphicMapForm::OrfLengthClick);
+
+    redrawTimer_.setSingleShot(true);
+    redrawTimer_.setInterval(kRedrawPauseMs);
+    connect(&redrawTimer_, &QTimer::timeout, this, &TGraphicMapForm::Rebuild);
+
+    document_->AddListener(this);
+    SequenceEditor* editor = owner->Memo2;
+    connect(editor, &SequenceEditor::selectionChanged, this, [this] {
+        ReadSelection();
+        Invalidate();
+    });
+    // The map is a view of the DNA window: it goes when that window goes.
+    connect(owner, &QObject::destroyed, this, [this] { CloseHostedWindow(this); });
+
+    Rebuild();
+    SetCircularView(document_->IsCircular());
+}
+
+TGraphicMapForm::~TGraphicMapForm() { document_->RemoveListener(this); }
+
+std::string TGraphicMapForm::MapName() const {
+    if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).completeBaseName().toStdString();
+    if (!document_->Description().empty()) return document_->Description().substr(0, 40);
+    return "Untitled";
+}
+
+void TGraphicMapForm::Rebuild() {
+    redrawTimer_.stop();
+    ++rebuilds_;
+    model_.reset();  // it refers to the input about to change
+    input_.name = MapName();
+    input_.length = document_->Length();
+    input_.circular = document_->IsCircular();
+    input_.sequence = document_->Text();
+    features_ = std::make_unique<DocumentFeatures>(document_->Features(), input_.length, input_.circular);
+    input_.features = features_.get();
+    ReadSites();
+    ReadOrfs();
+    ReadSelection();
+    model_ = std::make_unique<MapModel>(input_);
+    const double width = std::max(canvas_->width(), 64);
+    if (!view_ || view_->Length() != std::max<std::int64_t>(input_.length, 1)) {
+        view_ = std::make_unique<LinearView>(std::max<std::int64_t>(input_.length, 1), width);
+    }
+    setWindowTitle(QStringLiteral("Graphic Map - %1").arg(QString::fromStdString(input_.name)));
+    Invalidate();
+}
+
+void TGraphicMapForm::ReadSites() {
+    input_.sites.clear();
+    const std::vector<basepad::CutEnzyme> enzymes = EnzymesOf(siteChoice_);
+    if (enzymes.empty() || input_.length == 0) return;
+    const auto cuts = basepad::FindCuts(input_.sequence, enzymes, input_.circular);
+    const bool singles = siteChoice_ != MapSiteChoice::ClassicAll;
+    for (std::size_t i = 0; i < enzymes.size(); ++i) {
+        if (singles && cuts[i].size() != 1) continue;
+        // A cut after k bases marks the start of base k + 1.
+        for (std::int64_t cut : cuts[i])
+            input_.sites.push_back({std::min(cut + 1, input_.length), enzymes[i].name});
+    }
+}
+
+void TGraphicMapForm::ReadOrfs() {
+    input_.orfs.clear();
+    if (!showOrfs_ || input_.length == 0) return;
+    basepad::OrfOptions options;
+    options.minLength = minOrfLength_;
+    options.circular = input_.circular;
+    const basepad::GeneticCode* code = basepad::FindGeneticCode(1);
+    if (!code) return;
+    basepad::ScanOrfs(input_.sequence, *code, options, 1, [this](const basepad::Orf& orf) {
+        // The map wants the lower end first; a reverse ORF is read from its higher end.
+        if (orf.frame > 0) input_.orfs.push_back({orf.from, orf.to, 1});
+        else input_.orfs.push_back({orf.to, orf.from, -1});
+    });
+}
+
+void TGraphicMapForm::ReadSelection() {
+    input_.selection.reset();
+    if (!owner_) return;
+    const std::int64_t start = owner_->Memo2->selectionStart();
+    const std::int64_t length = owner_->Memo2->selectionLength();
+    if (length > 0 && start + length <= input_.length) input_.selection = MapSpan{start + 1, start + length};
+}
+
+void TGraphicMapForm::Invalidate() {
+    sceneValid_ = false;
+    canvas_->update();
+}
+
+MapOptions TGraphicMapForm::Options(double width, double height) const {
+    MapOptions options;
+    options.width = width;
+    options.height = height;
+    options.measure = QtTextMeasure();
+    options.showOrfs = showOrfs_;
+    options.minOrfLength = minOrfLength_;
+    return options;
+}
+
+void TGraphicMapForm::BuildScene(double width, double height) {
+    if (circularView_) {
+        scene_ = BuildCircularMap(*model_, Options(width, height));
+    } else {
+        view_->SetWidth(width);
+        scene_ = BuildLinearMap(*model_, *view_, Options(width, height));
+    }
+    sceneValid_ = true;
+}
+
+const MapScene& TGraphicMapForm::Scene() {
+    FlushPending();
+    if (!sceneValid_ || scene_.width != canvas_->width() || scene_.height != canvas_->height())
+        BuildScene(std::max(canvas_->width(), 64), std::max(canvas_->height(), 64));
+    return scene_;
+}
+
+// The scene in view was laid out before the edits still waiting for the
+// pause; anything that needs positions reads the document first.
+void TGraphicMapForm::FlushPending() {
+    if (redrawTimer_.isActive()) Rebuild();
+}
+
+void TGraphicMapForm::ScheduleRebuild() { redrawTimer_.start(); }
+
+void TGraphicMapForm::TextEdited(const basepad::EditEvent&) { ScheduleRebuild(); }
+void TGraphicMapForm::TextReset() { ScheduleRebuild(); }
+void TGraphicMapForm::DescriptionChanged() { ScheduleRebuild(); }
+void TGraphicMapForm::FeaturesChanged() { ScheduleRebuild(); }
+
+void TGraphicMapForm::CircularChanged(bool circular) {
+    Rebuild();
+    SetCircularView(circular);
+}
+
+void TGraphicMapForm::SetCircularView(bool circular) {
+    circularView_ = circular;
+    Circular1->setChecked(circular);
+    Linear1->setChecked(!circular);
+    ZoomIn1->setEnabled(!circular);
+    ZoomOut1->setEnabled(!circular);
+    ShowAll1->setEnabled(!circular);
+    Invalidate();
+}
+
+void TGraphicMapForm::SetSiteChoice(MapSiteChoice choice) {
+    siteChoice_ = choice;
+    Rebuild();
+}
+
+void TGraphicMapForm::SetShowOrfs(bool show) {
+    if (show == showOrfs_) return;
+    showOrfs_ = show;
+    Orfs1->setChecked(show);
+    Rebuild();
+}
+
+void TGraphicMapForm::SetMinOrfLength(std::int64_t bases) {
+    minOrfLength_ = std::max<std::int64_t>(bases, 3);
+    if (showOrfs_) Rebuild();
+}
+
+void TGraphicMapForm::OrfLengthClick() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("ORF Minimum Length"));
+    auto* form = new QFormLayout(&dialog);
+    auto* box = new QComboBox(&dialog);
+    box->setEditable(true);
+    for (int bases : {150, 300, 600, 900, 1500}) box->addItem(QString::number(bases));
+    box->setCurrentText(QString::number(minOrfLength_));
+    form->addRow(QStringLiteral("Bases:"), box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    bool ok = false;
+    const qlonglong bases = box->currentText().toLongLong(&ok);
+    if (!ok || bases < 3) return;
+    SetMinOrfLength(bases);
+    SetShowOrfs(true);
+}
+
+void TGraphicMapForm::ZoomAt(double x, double factor) {
+    if (circularView_) return;
+    FlushPending();
+    view_->SetWidth(std::max(canvas_->width(), 64));
+    view_->ZoomAbout(x, factor);
+    Invalidate();
+}
+
+void TGraphicMapForm::PanBy(double dx) {
+    if (circularView_) return;
+    FlushPending();
+    view_->SetWidth(std::max(canvas_->width(), 64));
+    view_->Pan(dx);
+    Invalidate();
+}
+
+void TGraphicMapForm::ShowAll() {
+    view_->ShowAll();
+    Invalidate();
+}
+
+void TGraphicMapForm::SelectInEditor(const MapHit& hit) {
+    if (!owner_ || hit.kind == HitKind::None) return;
+    SequenceEditor* editor = owner_->Memo2;
+    // The editor selects one stretch: a range across the origin selects its part up to the end.
+    const std::int64_t from = hit.range.from;
+    const std::int64_t to = hit.range.from <= hit.range.to ? hit.range.to : input_.length;
+    editor->setSelection(from - 1, to);
+    editor->ensureCaretVisible();
+}
+
+bool TGraphicMapForm::ClickAt(QPointF point) {
+    const MapScene& scene = Scene();
+    const std::optional<MapHit> hit = HitTest(scene, *model_, {point.x(), point.y()});
+    if (!hit) return false;
+    SelectInEditor(*hit);
+    return true;
+}
+
+QString TGraphicMapForm::ToolTipAt(QPointF point) {
+    const MapScene& scene = Scene();
+    const std::optional<MapHit> hit = HitTest(scene, *model_, {point.x(), point.y()});
+    if (!hit) return {};
+    const QString range = RangeText(hit->range.from, hit->range.to);
+    switch (hit->kind) {
+        case HitKind::Feature:
+            if (input_.features && hit->index < input_.features->Count()) {
+                const MapFeature f = input_.features->At(hit->index);
+                return QStringLiteral("%1 (%2) %3%4")
+                    .arg(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())),
+                         QString::fromUtf8(f.key.data(), static_cast<qsizetype>(f.key.size())), range,
+                         f.strand < 0 ? QStringLiteral(" complement") : QString());
+            }
+            return range;
+        case HitKind::Site:
+            return QStringLiteral("%1 cuts at %2")
+                .arg(QString::fromStdString(input_.sites[hit->index].name))
+                .arg(input_.sites[hit->index].position);
+        case HitKind::Orf: {
+            const MapOrf& orf = input_.orfs[hit->index];
+            const std::int64_t bases =
+                orf.from <= orf.to ? orf.to - orf.from + 1 : input_.length - orf.from + 1 + orf.to;
+            return QStringLiteral("ORF %1 %2, %3 bp").arg(range, orf.strand < 0 ? QStringLiteral("(-)") : QStringLiteral("(+)")).arg(bases);
+        }
+        case HitKind::Primer: return QStringLiteral("%1 %2").arg(QString::fromStdString(input_.primers[hit->index].name), range);
+        case HitKind::None: break;
+    }
+    return {};
+}
+
+bool TGraphicMapForm::ExportTo(const QString& path, double scale) {
+    const MapScene& scene = Scene();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return WritePng(scene, path, scale);
+    if (suffix == QLatin1String("pdf")) return WritePdf(scene, path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const std::string svg = SceneToSvg(scene);
+    return file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
+}
+
+QString TGraphicMapForm::SuggestedPath(const QString& extension) const {
+    const QString name = QString::fromStdString(input_.name) + QLatin1Char('.') + extension;
+    if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).absoluteDir().filePath(name);
+    return name;
+}
+
+void TGraphicMapForm::Export(const QString& filterLabel, const QString& extension, double scale) {
+    FileDialogSettings settings(filterLabel + QStringLiteral("|*.") + extension, extension);
+    settings.initialPath = SuggestedPath(extension);
+    const QString path = AppPrompts().getSaveFileName(this, settings);
+    if (path.isEmpty()) return;
+    if (!ExportTo(path, scale))
+        AppPrompts().messageBox(this, QStringLiteral("Cannot write %1").arg(path), QStringLiteral("Export"),
+                                QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void TGraphicMapForm::ExportSvgClick() { Export(QStringLiteral("SVG Picture"), QStringLiteral("svg"), 1); }
+void TGraphicMapForm::ExportPdfClick() { Export(QStringLiteral("PDF Document"), QStringLiteral("pdf"), 1); }
+
+void TGraphicMapForm::ExportPngClick() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("PNG Resolution"));
+    auto* form = new QFormLayout(&dialog);
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("Scale"));
+    const QSize size = canvas_->size();
+    for (int factor : {1, 2, 3, 4})
+        box->addItem(QStringLiteral("%1 x (%2 x %3 pixels)").arg(factor).arg(size.width() * factor).arg(size.height() * factor),
+                     factor);
+    box->setCurrentIndex(1);
+    form->addRow(QStringLiteral("Scale:"), box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    Export(QStringLiteral("PNG Picture"), QStringLiteral("png"), box->currentData().toInt());
+}
+
+void TGraphicMapForm::PrintClick() {
+    if (!PrintScene(Host().Printer(), Scene()))
+        AppPrompts().messageBox(this, QStringLiteral("The map could not be printed."), QStringLiteral("Print"),
+                                QMessageBox::Ok, QMessageBox::Warning);
+}
+
+// --- canvas ----------------------------------------------------------------
+
+TGraphicMapCanvas::TGraphicMapCanvas(TGraphicMapForm* form) : QWidget(form), form_(form) {
+    setObjectName(QStringLiteral("MapCanvas"));
+    setMouseTracking(true);
+    setMinimumSize(200, 160);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TGraphicMapCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The last scene stays up during the pause after an edit.
+    if (!form_->RedrawPending() || !form_->sceneValid_) (void)form_->Scene();
+    PaintScene(painter, form_->scene_);
+}
+
+void TGraphicMapCanvas::resizeEvent(QResizeEvent*) { form_->Invalidate(); }
+
+void TGraphicMapCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressAt_ = event->position();
+    lastDrag_ = event->position();
+    dragged_ = false;
+}
+
+void TGraphicMapCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressAt_ || !(event->buttons() & Qt::LeftButton)) return;
+    if (!dragged_ && (event->position() - *pressAt_).manhattanLength() < 4) return;
+    dragged_ = true;
+    form_->PanBy(event->position().x() - lastDrag_.x());
+    lastDrag_ = event->position();
+}
+
+void TGraphicMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressAt_) return;
+    if (!dragged_) form_->ClickAt(event->position());
+    pressAt_.reset();
+}
+
+void TGraphicMapCanvas::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    form_->ZoomAt(event->position().x(), std::pow(1.25, steps));
+    event->accept();
+}
+
+bool TGraphicMapCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = form_->ToolTipAt(help->pos());
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,219 @@
+// The graphic map window over a DNA window: opened through the menu, following
+// the document's topology, selection and edits, selecting what is clicked,
+// zooming a linear map, and its exports read back.
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "ScriptedPrompts.h"
+#include "StubHost.h"
+#include "documents/DForm.h"
+#include "maps/GraphicMapForm.h"
+#include "widgets/SequenceEditor.h"
+
+using namespace basepad::maps;
+
+namespace {
+
+TGraphicMapForm* LastMap(StubHost& host) {
+    for (auto it = host.windows.rbegin(); it != host.windows.rend(); ++it)
+        if (auto* map = qobject_cast<TGraphicMapForm*>(it->data())) return map;
+    return nullptr;
+}
+
+QString Compact(const std::string& name) { return QString::fromStdString(name).remove(QLatin1Char(' ')); }
+
+// The centre of the first drawn label of a site of the named enzyme.
+std::optional<QPointF> SiteLabel(TGraphicMapForm& map, const QString& enzyme) {
+    for (const Primitive& p : map.Scene().items)
+        if (p.kind == PrimitiveKind::Text && p.hit == HitKind::Site &&
+            Compact(map.Input().sites[p.item].name) == enzyme)
+            return QPointF(p.rect.x + p.rect.w / 2, p.rect.y + p.rect.h / 2);
+    return std::nullopt;
+}
+
+QString PdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(20000)) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+class GraphicMapFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsTheDnaWindow() {
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        QVERIFY(form->ViewMenu1->actions().contains(form->GraphicMap1));
+        form->GraphicMap1->trigger();
+        QPointer<TGraphicMapForm> map = LastMap(host);
+        QVERIFY(map);
+        map->resize(800, 760);
+        QCOMPARE(map->Input().length, 4361);
+        QCOMPARE(map->Input().name, std::string("pBR322"));
+
+        // The file says circular; the map follows the window's topology both ways.
+        QVERIFY(map->IsCircularView());
+        form->Circular1->setChecked(false);
+        QVERIFY(!map->IsCircularView());
+        QVERIFY(!map->Input().circular);
+        form->Circular1->setChecked(true);
+        QVERIFY(map->IsCircularView());
+
+        // Single cutters of the Classic set by default.
+        QStringList names;
+        for (const MapSite& site : map->Input().sites) names << Compact(site.name);
+        for (const char* enzyme : {"EcoRI", "HindIII", "BamHI"})
+            QVERIFY2(names.count(QLatin1String(enzyme)) == 1, enzyme);
+
+        // A click on a site's label selects it in the editor; its position is the base after the cut.
+        // EcoRI cuts G^AATTC at the start of pBR322's numbering, BamHI G^GATCC.
+        for (const auto& [enzyme, firstBase] : {std::pair{"EcoRI", "A"}, std::pair{"BamHI", "G"}}) {
+            const std::optional<QPointF> at = SiteLabel(*map, QLatin1String(enzyme));
+            QVERIFY2(at, enzyme);
+            QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, at->toPoint());
+            const auto it = std::find_if(map->Input().sites.begin(), map->Input().sites.end(),
+                                         [&](const MapSite& s) { return Compact(s.name) == QLatin1String(enzyme); });
+            QCOMPARE(form->Memo2->selectionStart(), it->position - 1);
+            QCOMPARE(form->Memo2->selectionLength(), 1);
+            QCOMPARE(QString::fromStdString(form->Memo2->selectedText()).toUpper(), QLatin1String(firstBase));
+            QVERIFY(map->ToolTipAt(*at).remove(QLatin1Char(' ')).contains(QLatin1String(enzyme)));
+        }
+
+        // The features come from the document; a click on tet's label selects the gene.
+        QVERIFY(map->Input().features && map->Input().features->Count() > 20);
+        std::optional<QPointF> tet;
+        for (const Primitive& p : map->Scene().items)
+            if (p.kind == PrimitiveKind::Text && p.hit == HitKind::Feature &&
+                map->Input().features->At(p.item).name == "tet" && !tet)
+                tet = QPointF(p.rect.x + p.rect.w / 2, p.rect.y + p.rect.h / 2);
+        QVERIFY(tet);
+        QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, tet->toPoint());
+        QCOMPARE(form->Memo2->selectionStart(), 85);
+        QCOMPARE(form->Memo2->selectionLength(), 1276 - 85);
+        QVERIFY(map->ToolTipAt(*tet).startsWith(QLatin1String("tet (")));
+
+        // The editor's selection shows on the map.
+        form->Memo2->setSelection(99, 250);
+        QVERIFY(map->Input().selection);
+        QCOMPARE(map->Input().selection->from, 100);
+        QCOMPARE(map->Input().selection->to, 250);
+
+        // An edit redraws after the pause, once for a run of typing.
+        const int before = map->Rebuilds();
+        for (char c : std::string("GATC")) form->Memo2->replaceRange(10, 0, std::string(1, c));
+        QCOMPARE(map->Rebuilds(), before);
+        QVERIFY(map->RedrawPending());
+        QTRY_COMPARE_WITH_TIMEOUT(map->Rebuilds(), before + 1, 3000);
+        QCOMPARE(map->Input().length, 4365);
+
+        // The map goes with its DNA window.
+        delete form;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!map);
+    }
+
+    void linearZoomAndPan() {
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        TGraphicMapForm* map = LastMap(host);
+        map->resize(900, 500);
+        map->Linear1->trigger();
+        QVERIFY(!map->IsCircularView());
+
+        // The wheel zooms about the pointer down to single bases, with their letters.
+        const QPointF at(300, 200);
+        (void)map->Scene();
+        const double base = map->View().BaseAt(at.x());
+        for (int i = 0; i < 40; ++i) {
+            QWheelEvent wheel(at, map->Canvas()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(map->Canvas(), &wheel);
+        }
+        QVERIFY(map->View().PixelsPerBase() >= 10);
+        QVERIFY(std::abs(map->View().BaseAt(at.x()) - base) < 1);
+        const std::string& text = form->Memo2->text();
+        int letters = 0;
+        for (const Primitive& p : map->Scene().items) {
+            if (p.kind != PrimitiveKind::Text || p.text.size() != 1) continue;
+            const double first = map->View().BaseAt(p.rect.x + p.rect.w / 2);
+            QCOMPARE(p.text[0], text[static_cast<std::size_t>(first)]);
+            ++letters;
+        }
+        QVERIFY(letters > 20);
+
+        // A drag to the right shows earlier bases.
+        const double first = map->View().First();
+        QTest::mousePress(map->Canvas(), Qt::LeftButton, {}, QPoint(400, 300));
+        QMouseEvent move(QEvent::MouseMove, QPointF(500, 300), map->Canvas()->mapToGlobal(QPointF(500, 300)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(map->Canvas(), &move);
+        QTest::mouseRelease(map->Canvas(), Qt::LeftButton, {}, QPoint(500, 300));
+        QVERIFY(std::abs(map->View().First() - (first - 100 / map->View().PixelsPerBase())) < 0.01);
+    }
+
+    void exportsReadBack() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        TGraphicMapForm* map = LastMap(host);
+        map->resize(700, 640);
+        const QSize canvas = map->Canvas()->size();
+
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+        const QString png = dir.filePath(QStringLiteral("map.png"));
+        prompts.paths = {svg, pdf, png};
+        map->ExportSvg1->trigger();
+        map->ExportPdf1->trigger();
+        prompts.onDialog = [](QDialog* dialog) {
+            auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("Scale"));
+            scale->setCurrentIndex(scale->findData(3));
+            return int(QDialog::Accepted);
+        };
+        map->ExportPng1->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        // Each dialog starts in the sequence's folder with the sequence's name.
+        QCOMPARE(prompts.offeredPaths.value(0), Fixture("pBR322.svg"));
+        QCOMPARE(prompts.offeredPaths.value(2), Fixture("pBR322.png"));
+
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svgText = QString::fromUtf8(file.readAll());
+        QVERIFY(svgText.startsWith(QLatin1String("<?xml")) || svgText.startsWith(QLatin1String("<svg")));
+        const QString pdfText = PdfText(pdf);
+        for (const QString& text : {svgText, pdfText}) {
+            QVERIFY(text.contains(QLatin1String("pBR322")));
+            QVERIFY(text.contains(QLatin1String("4,361 bp")));
+            QVERIFY(text.contains(QString::fromStdString(map->Input().sites.front().name)));
+        }
+        const QImage image(png);
+        QCOMPARE(image.size(), canvas * 3);
+
+        // Print goes to the host's printer.
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        host.Printer().setOutputFormat(QPrinter::PdfFormat);
+        host.Printer().setOutputFileName(printed);
+        map->Print1->trigger();
+        QVERIFY(PdfText(printed).contains(QLatin1String("pBR322")));
+    }
+};
+
+QTEST_MAIN(GraphicMapFormTest)
+#include "GraphicMapFormTest.moc"
