@@ -7,6 +7,8 @@
 #   ./dev.sh sanitize  build the core, the tool and their tests with clang's
 #                    AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and run the tests
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
+#   ./dev.sh package build (Release, in the same tree as test) and write the Debian package
+#                    build/basepad_VERSION_amd64.deb
 #   ./dev.sh tsan    build the core tests, the tool with its tests and the primer list's window test
 #                    with ThreadSanitizer (in build-tsan) and run them
 set -euo pipefail
@@ -111,8 +113,13 @@ case "${1:-}" in
     scripts/setup.sh
     tsan_build_and_run
     ;;
+  package)
+    scripts/setup.sh
+    configure_and_build
+    (cd "$build_dir" && cpack -G DEB)
+    ;;
   *)
-    sed -n '2,11p' "$0"
+    sed -n '2,13p' "$0"
     exit 2
     ;;
 esac

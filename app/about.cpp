@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/splach.h"
+#include "common/Version.h"
 
 TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -27,13 +28,15 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("<b>Basepad</b> 0.1<br>"
-                                   "Sequence work for the molecular-biology bench<br>"
+    Label1->setText(QStringLiteral("<b>Basepad</b> %1<br>").arg(QString::fromLatin1(basepad::kVersion)) +
+                    QStringLiteral("Sequence work for the molecular-biology bench<br>"
                                    "DNA and protein windows, searches and translation<br>"
                                    "Restriction maps against 59 enzymes<br>"
                                    "PCR primer design and evaluation<br>"
                                    "Written by the Basepad developers<br>"
-                                   "Free to use in any laboratory"));
+                                   "Free to use in any laboratory<br>"
+                                   "Built with Qt %1, running on Qt %2")
+                        .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion())));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 24, 16);

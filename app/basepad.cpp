@@ -3,14 +3,24 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "app/FrameForm.h"
 #include "app/splach.h"
+#include "common/Version.h"
 #include "platform/Errors.h"
 
 int main(int argc, char* argv[]) {
+    // Answered before any window system is needed, so it works over ssh too.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("basepad %s (Qt %s)\n", basepad::kVersion, qVersion());
+            return 0;
+        }
     Application app(argc, argv);
+    QApplication::setApplicationVersion(QString::fromLatin1(basepad::kVersion));
     try {
         auto* splash = new TForm4;
         splash->show();

@@ -25,6 +25,7 @@
 #include "analysis/Translation.h"
 #include "analysis/VectorTrim.h"
 #include "common/Convert.h"
+#include "common/Version.h"
 #include "documents/SequenceFile.h"
 #include "documents/Topology.h"
 #include "pcr/Evaluation.h"
@@ -283,8 +284,11 @@ std::string ToolUsage() {
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
         "file), --help.\n"
+        "basepad-cli --version prints the version.
+"
         "--circular / --linear (sites, map, digest, render): the topology; a GenBank file's LOCUS line is the "
-        "default.\n"
+        "default.
+"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -759,6 +763,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         out << ToolUsage();
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << "basepad-cli " << kVersion << '\n';
         return 0;
     }
     const Command* command = nullptr;

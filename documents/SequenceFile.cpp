@@ -13,6 +13,8 @@
 #include <new>
 #include <utility>
 
+#include "documents/GzipFile.h"
+
 namespace basepad {
 namespace {
 
@@ -124,6 +126,23 @@ std::size_t SizeHint(const struct stat& st) {
     return size < std::string().max_size() / 2 ? static_cast<std::size_t>(size) : 0;
 }
 
+// Gzip text, recognised by its first bytes whatever the name, is inflated
+// through zlib as it is read. Returns no value for a regular file of plain
+// text, which the callers read their own way; else the text (no value inside
+// when it cannot be read). A stream cannot be looked at twice, so it is read
+// here whole, plain or not.
+std::optional<std::optional<std::string>> ReadGzipOrStream(int fd, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+        PeekedStream stream(fd);
+        const ReadSome read = [&stream](char* buffer, std::size_t n) { return stream.Read(buffer, n); };
+        return stream.Gzipped() ? InflateGzip(read, 0) : ReadAll(read, 0);
+    }
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || !RegularFileIsGzip(fd, at)) return std::nullopt;
+    return InflateGzip([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
+                       at == 0 ? GzipSizeHint(fd, st.st_size) : 0);
+}
+
 }  // namespace
 
 namespace {
@@ -157,12 +176,14 @@ std::optional<std::string> ReadTextFile(const std::string& path, FileSources sou
     struct stat st {};
     const Descriptor file = OpenSource(path, sources, st);
     if (file.fd < 0) return std::nullopt;
+    if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(file.fd, st)) return std::move(*inflated);
     return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(file.fd, buffer, n); }, SizeHint(st));
 }
 
 std::optional<std::string> ReadTextDescriptor(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) return std::move(*inflated);
     // Standard input redirected from a file may already be partly read.
     std::size_t hint = SizeHint(st);
     if (hint > 0) {
@@ -264,6 +285,10 @@ constexpr std::size_t kMapFrom = std::size_t{1} << 18;
 
 std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat& st, SequenceKind kind,
                                                        RecordsWanted wanted) {
+    if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
+        if (!*inflated) return std::nullopt;
+        return ParseWantedRecords(std::move(**inflated), kind, wanted);
+    }
     const off_t at = S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
     if (at == 0 && static_cast<std::uint64_t>(st.st_size) >= kMapFrom) {
         MappedFile mapped(fd, static_cast<std::size_t>(st.st_size));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "common/Version.h"
 
 namespace basepad {
 namespace {
@@ -258,6 +259,9 @@ TEST(Cli, HelpForTheToolAndEachCommand) {
     const Result help = RunTool({"map", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--view bare|all|single|selected"), std::string::npos);
+    const Result version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("basepad-cli ") + basepad::kVersion + "\n");
 }
 
 TEST(Cli, TheProgramItselfRunsAndNeverWritesItsInput) {

@@ -1,5 +1,6 @@
 // The main frame: start-up, opening files into windows, result windows, menu
 // merging, exit, and the default error handler.
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "app/about.h"
 #include "app/splach.h"
+#include "common/Version.h"
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "documents/RecordForm.h"
@@ -110,12 +112,19 @@ private slots:
         QTRY_COMPARE(MenuBar(frame), (QStringList{"&File", "&Windows", "&Help"}));
 
         int aboutShown = 0;
+        QString aboutText;
         program.prompts.onDialog = [&](QDialog* dialog) {
-            aboutShown += qobject_cast<TForm1*>(dialog) != nullptr;
+            if (auto* about = qobject_cast<TForm1*>(dialog)) {
+                ++aboutShown;
+                aboutText = about->Label1->text();
+            }
             return int(QDialog::Rejected);
         };
         frame.About1->trigger();
         QCOMPARE(aboutShown, 1);
+        // The version and the Qt it runs on, for a bug report.
+        QVERIFY(aboutText.contains(QString::fromLatin1(basepad::kVersion)));
+        QVERIFY(aboutText.contains(QString::fromLatin1(qVersion())));
     }
 
     void openDNAFileFillsTheNewestEmptyWindowElseANewOne() {
