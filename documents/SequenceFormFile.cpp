@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStatusBar>
 
 #include <string>
 #include <utility>
@@ -76,6 +77,9 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
     Memo2->resetText(std::move(record.sequence));
     UpdateLineNumbers();
     ShowLength();
+    // Left-out characters shift every later coordinate: say so.
+    if (record.dropped > 0)
+        StatusLine->showMessage(QString::fromStdString(basepad::DroppedLettersMessage(record.dropped)));
     Memo2->setFocus();
     SetModified(false);
 }
@@ -170,7 +174,7 @@ bool TSequenceForm::FileSaveAs() {
 
 bool TSequenceForm::ConfirmSave() {
     if (!IsModified()) return true;
-    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confimation"),
+    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confirmation"),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                     QMessageBox::Question)) {
     case QMessageBox::Yes:

@@ -24,12 +24,12 @@ char* toString(const std::string& text) {
 
 namespace {
 
-bool DnaTyped(char c) { return std::string_view("ACGTacgt").find(c) != std::string_view::npos; }
+bool DnaTyped(char c) { return std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(c) != std::string_view::npos; }
 
 std::string DnaKept(std::string_view text) {
     std::string out;
     for (const char c : text)
-        if (std::string_view("ACGNTacgnt").find(c) != std::string_view::npos) out += c;
+        if (std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(c) != std::string_view::npos) out += c;
     return out;
 }
 
