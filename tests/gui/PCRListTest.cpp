@@ -121,7 +121,7 @@ private slots:
         QVERIFY(first);
         const QStringList cells = pairs.front().split('\t');
         QCOMPARE(QString::number(first->tmDifference), cells[2]);
-        QCOMPARE(QString::number(first->reverseFrom - first->forwardFrom), cells[3]);
+        QCOMPARE(QString::number(first->reverseFrom - first->forwardFrom + 1), cells[3]);
     }
 
     void numbersContinueUntilAListCloses() {
