@@ -50,7 +50,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(FileMenu, "N11");
     QMenu* Import1 = FileMenu->addMenu(QStringLiteral("&Import"));
     Import1->setObjectName(QStringLiteral("Import1"));
-    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("Genebank Report"));
+    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("GenBank Report"));
     FastaFormat1 = AddCommand(Import1, "FastaFormat1", QStringLiteral("Fasta Format"));
     DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
     AddSeparator(FileMenu, "N1");
@@ -259,7 +259,9 @@ void TDNAForm::Translate(bool threeFrames) {
         // the room its editor wants: it is the only new text.
         std::string protein;
         protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>((length + 2) / 3)));
-        basepad::AppendTranslation(Memo2->text(), start, length, offset, protein);
+        // A selection gives the codons inside it, never bases after it.
+        const std::int64_t read = selection ? basepad::WholeCodonLength(length, offset) : length;
+        basepad::AppendTranslation(Memo2->text(), start, read, offset, protein);
         Host().ShowProteinResult(std::move(protein), QString::fromStdString(description));
     }
 }
