@@ -395,7 +395,7 @@ private slots:
         close->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text, QStringLiteral("Save Changes?"));
-        QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confimation"));
+        QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confirmation"));
         QCOMPARE(program.frame.MdiArea->subWindowList().contains(window), !closes);
         QCOMPARE(ReadBytes(path).endsWith("ACT"), written);
         if (closes)
