@@ -12,7 +12,7 @@ TEST(Strand, ReverseAndReverseComplementCases) {
     struct Case { const char* in; const char* reverse; const char* complement; };
     const Case cases[] = {
         {"ACGTN", "NTGCA", "NACGT"},
-        {"ACGTNNNNRYKMacgtn", "ntgcaMKYRNNNNTGCA", "nacgtKRMYNNNNACGT"},
+        {"ACGTNNNNRYKMacgtn", "ntgcaMKYRNNNNTGCA", "nacgtKMRYNNNNACGT"},
         {"AcgTn", "nTgcA", "nAcgT"},  // case kept position by position
         {"GAATTC", "CTTAAG", "GAATTC"},
         {"g", "g", "c"},

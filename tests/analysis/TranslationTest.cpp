@@ -46,7 +46,7 @@ TEST(TranslateCodon, NGivesXShortOrForeignCodonsGiveNothing) {
         {"N", "X"}, {"n", "X"}, {"GN", "X"}, {"NNN", "X"}, {"ANn", "X"}, {"N-?", "X"},
         // An ambiguity code gives the residue all its readings share.
         {"ACN", "T"}, {"gcn", "A"}, {"TAR", "Z"}, {"MGR", "R"}, {"YTR", "L"}, {"ATH", "I"},
-        {"RAY", "X"}, {"ATN", "X"}, {"TRA", "X"}, {"RT", "X"}, {"y", "X"},
+        {"RAY", "X"}, {"ATN", "X"}, {"TRG", "X"}, {"RT", "X"}, {"y", "X"},
         {"", ""}, {"A", ""}, {"GC", ""}, {"AUG", ""}, {"AT ", ""}, {"ATGA", ""}, {"ACGN", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Letter(c.codon), c.letter) << c.codon;
