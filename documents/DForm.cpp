@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <string>
@@ -297,6 +298,14 @@ void TDNAForm::RemoveVectorSeq1Click() {
     }
     Memo2->ensureCaretVisible();
     UpdateSelectionInfo();
+    // A site that is not there trims nothing: say so rather than stay silent.
+    QStringList missing;
+    if (!host.LeftVectorSeq.empty() && cuts.leftLength == 0)
+        missing << QStringLiteral("left site %1").arg(QString::fromStdString(host.LeftVectorSeq));
+    if (!host.RightVectorSeq.empty() && !cuts.rightFound)
+        missing << QStringLiteral("right site %1").arg(QString::fromStdString(host.RightVectorSeq));
+    if (!missing.isEmpty())
+        StatusLine->showMessage(QStringLiteral("Not found, nothing trimmed there: ") + missing.join(QStringLiteral(", ")));
 }
 
 void TDNAForm::OpenFindDialog(const QString& text) {
