@@ -88,9 +88,9 @@ private slots:
         QSignalSpy changes(ed.get(), &SequenceEditor::textChanged);
         QTest::keyClicks(ed.get(), "AcGnN T1x\t");
         QTest::keyClick(ed.get(), Qt::Key_Return);
-        QCOMPARE(ed->text(), std::string("AcGT"));
-        QCOMPARE(ed->caretPosition(), 4);
-        QCOMPARE(changes.count(), 4);
+        QCOMPARE(ed->text(), std::string("AcGnNT"));  // ambiguity codes are typed too
+        QCOMPARE(ed->caretPosition(), 6);
+        QCOMPARE(changes.count(), 6);
         // Every typed character, Tab and Enter included, went to the filter.
         QCOMPARE(seen, std::string("AcGnN T1x\t\n"));
 
