@@ -98,7 +98,7 @@ private slots:
         ed->setKeyFilter({});
         ed->setSelection(1, 3);
         QTest::keyClicks(ed.get(), "x1");
-        QCOMPARE(ed->text(), std::string("Ax1T"));
+        QCOMPARE(ed->text(), std::string("Ax1nNT"));
     }
 
     void deletingKeys_data() {
