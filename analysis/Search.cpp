@@ -79,6 +79,22 @@ std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_v
     }
 }
 
+std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif, std::int64_t from,
+                                        bool circular) {
+    const auto hit = SearchMotif(sequence, motif, from);
+    const std::size_t n = sequence.size(), m = motif.size();
+    if (hit || !circular || m < 2 || m > n) return hit;
+    // Only the starts whose piece runs past the end: the tail joined to the
+    // head bases it needs.
+    const std::int64_t firstWrap = std::max<std::int64_t>(from, static_cast<std::int64_t>(n - m + 2));
+    if (firstWrap > static_cast<std::int64_t>(n)) return std::nullopt;
+    std::string joined(sequence.substr(static_cast<std::size_t>(firstWrap - 1)));
+    joined += sequence.substr(0, m - 1);
+    const auto wrapped = SearchMotif(joined, motif, 1);
+    if (!wrapped) return std::nullopt;
+    return firstWrap + *wrapped - 1;
+}
+
 std::optional<OrfHit> SearchORF(std::string_view sequence, int frame, std::int64_t from) {
     const std::size_t n = sequence.size();
     for (int k = std::max(frame, 1); k <= 3; ++k) {
@@ -95,8 +111,8 @@ std::optional<OrfHit> SearchORF(std::string_view sequence, int frame, std::int64
 }
 
 std::optional<std::int64_t> FindMotif(FindState& state, std::string_view sequence, std::string_view motif,
-                                      bool next) {
-    const auto hit = SearchMotif(sequence, motif, next ? state.NextMotifStart : 1);
+                                      bool next, bool circular) {
+    const auto hit = SearchMotif(sequence, motif, next ? state.NextMotifStart : 1, circular);
     if (hit) state.NextMotifStart = *hit + 1;
     return hit;
 }

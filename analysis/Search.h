@@ -15,6 +15,12 @@ namespace basepad {
 // below 1 counts as 1.
 [[nodiscard]] std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif,
                                                       std::int64_t from);
+// The same on a circular text: a hit may also run across the origin, from a
+// start in the last motif-length - 1 bases on through position 1. Those
+// starts come last, as their positions say. A motif longer than the text
+// never wraps.
+[[nodiscard]] std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif,
+                                                      std::int64_t from, bool circular);
 
 struct OrfHit {
     std::int64_t start = 0;   // first base of the start codon
@@ -37,7 +43,7 @@ struct FindState {
 // Find (restart) and Find Next (resume) as the dialog runs them; a hit moves
 // the state on, a miss leaves it as it was.
 [[nodiscard]] std::optional<std::int64_t> FindMotif(FindState& state, std::string_view sequence,
-                                                    std::string_view motif, bool next);
+                                                    std::string_view motif, bool next, bool circular = false);
 [[nodiscard]] std::optional<OrfHit> FindOrf(FindState& state, std::string_view sequence, bool next);
 
 // Every ORF in the order Find then repeated Find Next gives them (frame 1 by

@@ -6,8 +6,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "documents/SequenceForm.h"
@@ -103,24 +105,28 @@ void TSearchDialog::Search(bool next) {
             return;
         }
         AppPrompts().messageBox(this, next ? QStringLiteral("No more ORF found!") : QStringLiteral("No ORF found!"),
-                                next ? QStringLiteral("Serach results...") : QStringLiteral("Search results..."),
+                                QStringLiteral("Search results..."),
                                 QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     const QByteArray motif = typed.toLatin1();
     const std::string_view motifView(motif.constData(), static_cast<std::size_t>(motif.size()));
-    if (const auto at = basepad::FindMotif(State, sequence, motifView, next)) {
+    if (const auto at = basepad::FindMotif(State, sequence, motifView, next, target_->IsCircular())) {
         ShowHit(*at - 1, motif.size());
         return;
     }
     AppPrompts().messageBox(this, next ? QStringLiteral("No more match found!") : QStringLiteral("No match found!"),
-                            next ? QStringLiteral("Serach results...") : QStringLiteral("Search results..."),
+                            QStringLiteral("Search results..."),
                             QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length) {
     TSequenceForm* form = target_;
-    form->Memo2->setSelection(start, start + length);
+    // A hit across the origin of a circle: its bases up to the end are
+    // selected, and the status line says where it goes on.
+    const auto size = static_cast<std::int64_t>(form->Memo2->text().size());
+    const std::int64_t beyond = start + length - size;
+    form->Memo2->setSelection(start, std::min(start + length, size));
     // The focus goes to the frame and on to this dialog's own window, which
     // need not be the active one.
     if (auto* window = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
@@ -129,4 +135,8 @@ void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length) {
     form->Memo2->setFocus();
     form->UpdateSelectionInfo();
     form->Memo2->ensureCaretVisible();
+    if (beyond > 0)
+        form->StatusLine->showMessage(QStringLiteral("The match at %1 runs across the origin to %2").arg(start + 1).arg(beyond));
+    else
+        form->StatusLine->clearMessage();
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr std::array<char, 256> kComplement = [] {
     std::array<char, 256> table{};
     for (int b = 0; b < 256; ++b) table[b] = static_cast<char>(b);
-    const char pairs[][2] = {{'A', 'T'}, {'C', 'G'}, {'N', 'N'}, {'a', 't'}, {'c', 'g'}, {'n', 'n'}};
+    const char pairs[][2] = {{'A', 'T'}, {'C', 'G'}, {'N', 'N'}, {'a', 't'}, {'c', 'g'}, {'n', 'n'},
+                             {'R', 'Y'}, {'K', 'M'}, {'B', 'V'}, {'D', 'H'}, {'S', 'S'}, {'W', 'W'},
+                             {'r', 'y'}, {'k', 'm'}, {'b', 'v'}, {'d', 'h'}, {'s', 's'}, {'w', 'w'}};
     for (const auto& p : pairs) {
         table[static_cast<unsigned char>(p[0])] = p[1];
         table[static_cast<unsigned char>(p[1])] = p[0];

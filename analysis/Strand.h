@@ -9,7 +9,9 @@ namespace basepad {
 // The text read backwards, every character unchanged.
 [[nodiscard]] std::string Reverse(std::string_view text);
 
-// Complement of one base, case kept: A<->T, C<->G, N<->N (and lower case).
+// Complement of one base, case kept: A<->T, C<->G and the IUPAC codes by
+// their partners R<->Y, K<->M, B<->V, D<->H, with S, W and N their own (and
+// lower case).
 // Any other character is returned unchanged.
 [[nodiscard]] char ComplementBase(char c);
 

@@ -3,21 +3,34 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/GeneticCode.h"
+
 namespace basepad {
 
 namespace {
 
-// Letter classes: A C G T (either case) 0..3, N/n 4, anything else 5.
+// Letter classes: A C G T (either case) 0..3, the IUPAC ambiguity codes
+// (N among them) 4, anything else 5.
 constexpr std::array<std::uint8_t, 256> kClass = [] {
     std::array<std::uint8_t, 256> table{};
     table.fill(5);
-    const char* bases = "ACGTN";
-    for (int i = 0; i < 5; ++i) {
-        table[static_cast<unsigned char>(bases[i])] = static_cast<std::uint8_t>(i);
-        table[static_cast<unsigned char>(bases[i] - 'A' + 'a')] = static_cast<std::uint8_t>(i);
+    const char* bases = "ACGTNRYKMSWBDHV";
+    for (int i = 0; i < 15; ++i) {
+        const auto c = static_cast<std::uint8_t>(i < 4 ? i : 4);
+        table[static_cast<unsigned char>(bases[i])] = c;
+        table[static_cast<unsigned char>(bases[i] - 'A' + 'a')] = c;
     }
     return table;
 }();
+
+// Table entry of a codon holding an ambiguity code: the residue its readings
+// share, X when they differ, is worked out by the translator.
+constexpr char kResolve = 1;
+
+const CodonTranslator& Resolver() {
+    static const CodonTranslator translator(*FindGeneticCode(1), TranslateOptions{'Z', Ambiguity::Resolve});
+    return translator;
+}
 
 // The standard code, codons indexed 16 * first + 4 * second + third (ACGT order).
 constexpr std::string_view kCode = "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVVZYZYSSSSZCWCLFLF";
@@ -30,7 +43,7 @@ constexpr std::array<char, 216> kCodonTable = [] {
             for (int c = 0; c < 6; ++c) {
                 char letter = 0;
                 if (a == 4 || b == 4 || c == 4)
-                    letter = 'X';
+                    letter = kResolve;
                 else if (a < 4 && b < 4 && c < 4)
                     letter = kCode[16 * a + 4 * b + c];
                 table[36 * a + 6 * b + c] = letter;
@@ -43,11 +56,14 @@ std::uint8_t ClassOf(char c) { return kClass[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 std::optional<char> TranslateCodon(std::string_view codon) {
-    const std::size_t n = std::min<std::size_t>(codon.size(), 3);
-    for (std::size_t i = 0; i < n; ++i)
-        if (ClassOf(codon[i]) == 4) return 'X';
-    if (codon.size() != 3) return std::nullopt;
-    const char letter = kCodonTable[36 * ClassOf(codon[0]) + 6 * ClassOf(codon[1]) + ClassOf(codon[2])];
+    if (codon.size() != 3) {
+        const std::size_t n = std::min<std::size_t>(codon.size(), 3);
+        for (std::size_t i = 0; i < n; ++i)
+            if (ClassOf(codon[i]) == 4) return 'X';
+        return std::nullopt;
+    }
+    char letter = kCodonTable[36 * ClassOf(codon[0]) + 6 * ClassOf(codon[1]) + ClassOf(codon[2])];
+    if (letter == kResolve) letter = Resolver().Forward(codon.data());
     if (letter == 0) return std::nullopt;
     return letter;
 }
@@ -84,13 +100,19 @@ void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64
     for (auto k = static_cast<std::int64_t>(leading); k < count; ++k, from += 3) {
         const char* p = sequence.data() + from;
         if (from + 3 <= size) {
-            const char letter = kCodonTable[36 * ClassOf(p[0]) + 6 * ClassOf(p[1]) + ClassOf(p[2])];
+            char letter = kCodonTable[36 * ClassOf(p[0]) + 6 * ClassOf(p[1]) + ClassOf(p[2])];
+            if (letter == kResolve) letter = Resolver().Forward(p);
             if (letter != 0) *dst++ = letter;
         } else if (const auto letter = TranslateCodon(sequence.substr(static_cast<std::size_t>(from)))) {
             *dst++ = *letter;
         }
     }
     out.resize(at + static_cast<std::size_t>(dst - first));
+}
+
+std::int64_t WholeCodonLength(std::int64_t length, int frameOffset) {
+    if (length <= frameOffset) return 0;
+    return (length - frameOffset) / 3 * 3;
 }
 
 namespace {

@@ -9,9 +9,10 @@
 namespace basepad {
 
 // The residue letter of a codon of 0 to 3 characters, compared in upper case:
-// X when any of its three characters is N, the letter of the standard code
-// (stop codons Z) for a full codon, and nothing otherwise (short codons, other
-// characters).
+// the letter of the standard code (stop codons Z) for a full codon; for a
+// codon holding an IUPAC ambiguity code (N among them) the residue every
+// reading gives, X when they differ; a short codon gives X when it holds an
+// ambiguity code, and nothing otherwise (as do other characters).
 [[nodiscard]] std::optional<char> TranslateCodon(std::string_view codon);
 
 // Translates ceil(length / 3) codons starting at 1-based position
@@ -24,6 +25,11 @@ namespace basepad {
 // The same, appended to `out` (which the caller may have given room).
 void AppendTranslation(std::string_view sequence, std::int64_t start, std::int64_t length, int frameOffset,
                        std::string& out);
+
+// The length to hand TranslateRegion so that a selection of `length` bases
+// read in frame `frameOffset` gives only the codons wholly inside it: the
+// whole codons after the offset, 0 when there are none.
+[[nodiscard]] std::int64_t WholeCodonLength(std::int64_t length, int frameOffset);
 
 // Description lines of the translation result windows. `name` is the
 // file-name part of the window's document name; from/to are the selection

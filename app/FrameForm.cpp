@@ -50,7 +50,9 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
-    OpenDialog1 = {QStringLiteral("Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"),
+    // Every format we read under the first filter.
+    OpenDialog1 = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT|"
+                                  "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"),
                    QStringLiteral("dna"), true, {}};
 
     const auto command = [this](QMenu* menu, const char* name, const QString& caption) {

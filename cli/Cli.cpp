@@ -649,7 +649,7 @@ int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out
                          const PrimerCandidate& b = reverse[pair.ReverseIndex];
                          // Pairs always have a Tm on both sides.
                          out << a.number << '\t' << b.number << '\t' << std::llabs(std::int64_t{*a.tm} - *b.tm)
-                             << '\t' << b.from - a.from << '\n';
+                             << '\t' << b.from - a.from + 1 << '\n';
                      });
     return 0;
 }
@@ -681,6 +681,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     // (the LOCUS line gives the topology).
     static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines"};
     SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
+    if (record.dropped > 0) err << DroppedLettersMessage(record.dropped) << '\n';
     const std::string& sequence = record.sequence;
     if (name == "seq") {
         out << sequence << '\n';
@@ -697,19 +698,22 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
         const bool all = frameText == "all";
         const std::int32_t frame = all ? 1 : Integer(frameText);
         std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
-        if (const auto region = args.Value("region")) {
+        const auto region = args.Value("region");
+        if (region) {
             const Range r = RegionWithin(*region, length);
             start = r.from;
             length = r.to - r.from + 1;
         }
+        // A region gives the codons inside it, never bases after it.
+        const auto read = [&region, length](int offset) { return region ? WholeCodonLength(length, offset) : length; };
         if (!all) {
-            out << TranslateRegion(sequence, start, length, frame - 1) << '\n';
+            out << TranslateRegion(sequence, start, read(frame - 1), frame - 1) << '\n';
             return 0;
         }
         // The three frames of one reading, frames 2 and 3 made on other
         // threads while frame 1 is written.
-        const auto translate = [&sequence, start, length](int offset) {
-            return TranslateRegion(sequence, start, length, offset);
+        const auto translate = [&sequence, start, read](int offset) {
+            return TranslateRegion(sequence, start, read(offset), offset);
         };
         const auto policy = ToolThreads() > 1 ? std::launch::async : std::launch::deferred;
         auto second = std::async(policy, translate, 1);

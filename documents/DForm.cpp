@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <string>
@@ -55,7 +56,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(FileMenu, "N11");
     QMenu* Import1 = FileMenu->addMenu(QStringLiteral("&Import"));
     Import1->setObjectName(QStringLiteral("Import1"));
-    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("Genebank Report"));
+    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("GenBank Report"));
     FastaFormat1 = AddCommand(Import1, "FastaFormat1", QStringLiteral("Fasta Format"));
     DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
     AddSeparator(FileMenu, "N1");
@@ -316,7 +317,9 @@ void TDNAForm::Translate(bool threeFrames) {
         // the room its editor wants: it is the only new text.
         std::string protein;
         protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>((length + 2) / 3)));
-        basepad::AppendTranslation(Memo2->text(), start, length, offset, protein);
+        // A selection gives the codons inside it, never bases after it.
+        const std::int64_t read = selection ? basepad::WholeCodonLength(length, offset) : length;
+        basepad::AppendTranslation(Memo2->text(), start, read, offset, protein);
         Host().ShowProteinResult(std::move(protein), QString::fromStdString(description));
     }
 }
@@ -352,6 +355,14 @@ void TDNAForm::RemoveVectorSeq1Click() {
     }
     Memo2->ensureCaretVisible();
     UpdateSelectionInfo();
+    // A site that is not there trims nothing: say so rather than stay silent.
+    QStringList missing;
+    if (!host.LeftVectorSeq.empty() && cuts.leftLength == 0)
+        missing << QStringLiteral("left site %1").arg(QString::fromStdString(host.LeftVectorSeq));
+    if (!host.RightVectorSeq.empty() && !cuts.rightFound)
+        missing << QStringLiteral("right site %1").arg(QString::fromStdString(host.RightVectorSeq));
+    if (!missing.isEmpty())
+        StatusLine->showMessage(QStringLiteral("Not found, nothing trimmed there: ") + missing.join(QStringLiteral(", ")));
 }
 
 void TDNAForm::OpenFindDialog(const QString& text) {

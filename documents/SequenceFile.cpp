@@ -272,6 +272,8 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
         PreferLargePages(record.sequence);
         for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
             const std::size_t n = std::min(sizeof piece, split.body.size() - at);
+            const std::size_t skip = at == 0 ? MarkerOverlap(split) : 0;
+            record.dropped += CountDroppedLetters(split.body.substr(at + std::min(skip, n), n - std::min(skip, n)), kind);
             const char* end = FilterKeptBytes(split.body.data() + at, n, kind, piece);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
             mapped.Consumed(split.body.data() + at + n);

@@ -105,6 +105,9 @@ void TSequenceForm::ShowRecord(basepad::SequenceRecord&& record) {
     }
     UpdateLineNumbers();
     ShowLength();
+    // Left-out characters shift every later coordinate: say so.
+    if (record.dropped > 0)
+        StatusLine->showMessage(QString::fromStdString(basepad::DroppedLettersMessage(record.dropped)));
     Memo2->setFocus();
     SetModified(false);
 }
@@ -248,7 +251,7 @@ bool TSequenceForm::FileSaveAs() {
 
 bool TSequenceForm::ConfirmSave() {
     if (!IsModified()) return true;
-    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confimation"),
+    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confirmation"),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                     QMessageBox::Question)) {
     case QMessageBox::Yes:

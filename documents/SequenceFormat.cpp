@@ -158,6 +158,16 @@ void ApplyTextModeRead(std::string& bytes) {
     NormaliseLineEnds(bytes);
 }
 
+std::size_t MarkerOverlap(const SplitText& split) {
+    const char* descriptionEnd = split.description.data() + split.description.size();
+    if (split.description.empty() || split.body.empty() || split.body.data() >= descriptionEnd) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(descriptionEnd - split.body.data()), split.body.size());
+}
+
+std::size_t CountDroppedLetters(const SplitText& split, SequenceKind kind) {
+    return CountDroppedLetters(split.body.substr(MarkerOverlap(split)), kind);
+}
+
 namespace {
 
 using KeptTable = std::array<std::uint8_t, 256>;
@@ -192,6 +202,7 @@ SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescr
     SequenceRecord record;
     if (withDescription) record.description = std::string(split.description);
     const std::size_t bodyStart = split.body.data() - text.data();
+    record.dropped = CountDroppedLetters(split, kind);
     char* const end = FilterKeptBytes(text.data() + bodyStart, split.body.size(), kind, text.data());
     text.resize(end - text.data());
     // Give back the room of a long header (a GenBank feature table), but do
@@ -216,7 +227,8 @@ std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKin
     }
     records.reserve(splits.size());
     for (const SplitText& split : splits)
-        records.push_back({std::string(split.description), FilterSequence(split.body, kind)});
+        records.push_back({std::string(split.description), FilterSequence(split.body, kind),
+                           CountDroppedLetters(split, kind)});
     return records;
 }
 

@@ -32,6 +32,12 @@ struct SplitText {
 //  - no marker at all: empty description, the whole text is the body.
 [[nodiscard]] SplitText SplitSequenceFile(std::string_view text);
 
+// CountDroppedLetters of a split's body without the marker character it
+// shares with the description.
+[[nodiscard]] std::size_t CountDroppedLetters(const SplitText& split, SequenceKind kind);
+// How many leading bytes of the body are that shared marker (0 or 1).
+[[nodiscard]] std::size_t MarkerOverlap(const SplitText& split);
+
 // Every record of a file: one per FASTA entry, one per GenBank record
 // (ORIGIN..//); any other text gives the single record of SplitSequenceFile.
 [[nodiscard]] std::vector<SplitText> SplitSequenceRecords(std::string_view text);
@@ -58,6 +64,7 @@ void NormaliseLineEnds(std::string& text);
 struct SequenceRecord {
     std::string description;
     std::string sequence;  // filtered to the kind's kept alphabet
+    std::size_t dropped = 0;  // CountDroppedLetters of the unfiltered body
 };
 
 // Splits a text into records and filters each body to the kind. A text that

@@ -13,8 +13,8 @@ constexpr Table MakeTable(std::string_view letters) {
     return table;
 }
 
-constexpr Table kDnaKept = MakeTable("ACGNTacgnt");
-constexpr Table kDnaTyped = MakeTable("ACGTacgt");
+constexpr Table kDnaKept = MakeTable("ACGTRYKMSWBDHVNacgtrykmswbdhvn");
+constexpr Table kDnaTyped = kDnaKept;
 constexpr Table kProteinKept = MakeTable("ACDEFGHIKLMNPQRSTVWXYZ");
 constexpr Table kProteinTyped = MakeTable("ACDEFGHIKLMNPQRSTVWYZ");
 
@@ -46,6 +46,24 @@ void FilterSequenceInPlace(std::string& text, std::size_t from, SequenceKind kin
         if (kept[static_cast<unsigned char>(c)]) text[out++] = c;
     }
     text.resize(out);
+}
+
+std::size_t CountDroppedLetters(std::string_view text, SequenceKind kind) {
+    const Table& kept = Kept(kind);
+    std::size_t count = 0;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool layout = c == ' ' || (c >= '\t' && c <= '\r') || (c >= '0' && c <= '9');
+        count += !kept[b] && !layout;
+    }
+    return count;
+}
+
+std::string DroppedLettersMessage(std::size_t count) {
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " character that is not a sequence letter was"
+                                               : " characters that are not sequence letters were") +
+           " left out";
 }
 
 }  // namespace basepad

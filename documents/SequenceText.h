@@ -9,12 +9,12 @@ namespace basepad {
 enum class SequenceKind { DNA, Protein };
 
 // Kept alphabet: what survives loading and pasting.
-//   DNA      A C G N T a c g n t
+//   DNA      A C G T and the IUPAC codes R Y K M S W B D H V N, either case
 //   protein  A C D E F G H I K L M N P Q R S T V W X Y Z
 [[nodiscard]] bool InKeptAlphabet(char c, SequenceKind kind);
 
-// Typed alphabet: what the keyboard may enter (kept alphabet without N/n for
-// DNA and without X for protein).
+// Typed alphabet: what the keyboard may enter (the kept alphabet for DNA, so
+// that a typed ambiguity code is not lost; without X for protein).
 [[nodiscard]] bool InTypedAlphabet(char c, SequenceKind kind);
 
 // The characters of text that belong to the kind's kept alphabet, in order.
@@ -24,5 +24,13 @@ enum class SequenceKind { DNA, Protein };
 // shrinking the string: the reader uses it so that a genome-sized file never
 // needs a second buffer.
 void FilterSequenceInPlace(std::string& text, std::size_t from, SequenceKind kind);
+
+// Characters of text a filter drops that are worth telling about: anything
+// outside the kept alphabet but blanks, line ends and digits (the layout of
+// the files we read).
+[[nodiscard]] std::size_t CountDroppedLetters(std::string_view text, SequenceKind kind);
+
+// "3 characters that are not sequence letters were left out", or "" for none.
+[[nodiscard]] std::string DroppedLettersMessage(std::size_t count);
 
 }  // namespace basepad

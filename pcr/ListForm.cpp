@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QTableView>
@@ -140,9 +141,22 @@ TPCRList::TPCRList(PrimerDesign* design, QWidget* parent)
     Button3 = new QPushButton(QStringLiteral("Choose best pairs"), Panel1);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setDefault(true);
+    // A plain window has no default button of its own: Enter presses it here.
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(key, this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (Button3->isEnabled()) Button3->animateClick();
+        });
+    }
+    PartialNote = new QLabel(QStringLiteral("Scan stopped: the lists are partial"), Panel1);
+    PartialNote->setObjectName(QStringLiteral("PartialNote"));
+    PartialNote->hide();
     auto* buttons = new QHBoxLayout(Panel1);
     buttons->setContentsMargins(8, 4, 8, 4);
     buttons->addWidget(Button1);
+    buttons->addStretch();
+    buttons->addWidget(PartialNote);
     buttons->addStretch();
     buttons->addWidget(Button2);
     buttons->addWidget(Button3);
@@ -242,6 +256,8 @@ void TPCRList::StartScan(std::string_view text, basepad::ScanRegion region,
     }
     job_ = job;
     region_ = region;
+    partial_ = false;
+    PartialNote->hide();
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Examineallpossiblepairs1->setEnabled(false);
@@ -311,6 +327,9 @@ void TPCRList::FinishScan() {
     Button3->setEnabled(true);
     Examineallpossiblepairs1->setEnabled(true);
     Choosebestpairs1->setEnabled(true);
+    // Stopped before the last window: say the rows are not all there are.
+    partial_ = job->stop && job->done < job->total;
+    PartialNote->setVisible(partial_);
     emit ScanFinished();
     if (job->error) ReportScanFailure(job->error);
 }
@@ -367,7 +386,19 @@ void TPCRList::Pair(basepad::PairRule rule) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PairTable table = MakePairTable(ForwardRows->PairingRows(), ReverseRows->PairingRows(), rule, product);
     QApplication::restoreOverrideCursor();
+    const bool none = table.size() == 0;
     auto* pairs = new TPairList({ForwardRows, ReverseRows, region_}, std::move(table));
+    if (none) {
+        QString why = rule == basepad::PairRule::Best
+                          ? QStringLiteral("No pair meets the best-pair rules: a product of %1 bp give or take "
+                                           "10%, Tm within 4 and lengths within 2 bases.")
+                                .arg(product)
+                          : QStringLiteral("No pair has a product over 100 bp with Tm within 8.");
+        if (ForwardRows->rowCount() == 0 || ReverseRows->rowCount() == 0)
+            why = QStringLiteral("No pair: one of the primer lists is empty.");
+        if (partial_) why += QStringLiteral(" The scan was stopped, so the lists are partial.");
+        pairs->ExplainEmpty(why);
+    }
     pairs->resize(802, 391);
     Host().AddChildWindow(pairs);
 }
@@ -389,7 +420,7 @@ void ScanPrimers(PrimerDesign& design, TPCRList& list) {
         design.PrimerParameters, static_cast<std::int64_t>(sequence.text.size()), sequence.selectionStart,
         sequence.selectionLength, [&list] {
             return AppPrompts().messageBox(&list, QStringLiteral("Search entire sequence instead?"),
-                                           QStringLiteral("Confimation"), QMessageBox::Yes | QMessageBox::No,
+                                           QStringLiteral("Confirmation"), QMessageBox::Yes | QMessageBox::No,
                                            QMessageBox::Question) == QMessageBox::Yes;
         });
     // The question runs an event loop, in which either window may have gone.

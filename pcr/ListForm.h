@@ -19,6 +19,8 @@
 #include "pcr/PrimerScan.h"
 #include "platform/ReportPrinter.h"
 
+class QLabel;
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -83,6 +85,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
+    QLabel* PartialNote;  // shown while the lists hold a stopped scan's rows
 
 signals:
     void ScanFinished();
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<ScanJob> job_;
     CandidateFinder finder_;
     QTimer* rowTimer_;
+    bool partial_ = false;
     basepad::PrimerScanState orphanNumbers_;  // once the DNA window has gone
     static inline std::atomic<int> runningScans_{0};
 };

@@ -70,7 +70,7 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
     bufferGrid->addLayout(row2, 1, 0);
     layout->addWidget(buffer);
 
-    QGroupBox* preference = Group(this, QStringLiteral("Primer Perference"), Qt::darkGreen);
+    QGroupBox* preference = Group(this, QStringLiteral("Primer Preference"), Qt::darkGreen);
     auto* grid = new QGridLayout(preference);
     RadioButton1 = new QRadioButton(QStringLiteral("Within selected region"), preference);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -102,7 +102,7 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
     grid->addWidget(Caption(preference, QStringLiteral("<sup>o</sup>C")), row, 4);
     ++row;
     line(QStringLiteral("Dimer duplexing         less than"), Edit5, QStringLiteral("bp"));
-    line(QStringLiteral("Hairpin dupllexing      less than"), Edit7, QStringLiteral("bp"));
+    line(QStringLiteral("Hairpin duplexing       less than"), Edit7, QStringLiteral("bp"));
     grid->addWidget(Caption(preference, QStringLiteral("in Seq")), row, 4, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
     layout->addWidget(preference);

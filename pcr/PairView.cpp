@@ -1,5 +1,6 @@
 #include "pcr/PairView.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -61,13 +62,29 @@ void DrawPair(QPainter& painter, const QRect& item, const DrawnPair& pair, const
 
     painter.setPen(selected ? palette.color(QPalette::HighlightedText) : QColor(Qt::blue));
     DrawText(painter, x0 + 15, y0 + 2, QString::number(s));
-    DrawText(painter, x0 + 415, y0 + 2, QString::number(s + n));
-    DrawText(painter, xf, y0 + 34, QString::number(pair.forwardFrom));
-    DrawText(painter, xr, y0 + 34, QString::number(pair.reverseFrom));
+    // The labels stay left of the sequence column and clear of each other:
+    // the end label and the forward label end at their marks, the reverse
+    // label starts at its mark, pushed right (and the forward one left) when
+    // a close pair would make them touch.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int columnLeft = x0 + 446;
+    const QString endText = QString::number(s + n - 1);
+    DrawText(painter, std::min(x0 + 415, columnLeft - metrics.horizontalAdvance(endText)), y0 + 2, endText);
+    const QString forwardText = QString::number(pair.forwardFrom), reverseText = QString::number(pair.reverseFrom);
+    const int forwardWidth = metrics.horizontalAdvance(forwardText), reverseWidth = metrics.horizontalAdvance(reverseText);
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    int reverseLeft = std::min(xr, columnLeft - reverseWidth);
+    int forwardLeft = std::min(xf, reverseLeft - gap - forwardWidth);
+    if (forwardLeft < x0 + 2) {
+        forwardLeft = x0 + 2;
+        reverseLeft = std::max(reverseLeft, forwardLeft + forwardWidth + gap);
+    }
+    DrawText(painter, forwardLeft, y0 + 34, forwardText);
+    DrawText(painter, reverseLeft, y0 + 34, reverseText);
     DrawText(painter, x0 + 450, y0 + 10, QStringLiteral("F: ") + QString::fromStdString(pair.forwardSequence));
     DrawText(painter, x0 + 450, y0 + 27, QStringLiteral("R: ") + QString::fromStdString(pair.reverseSequence));
     DrawText(painter, x0 + 700, y0 + 18, QString::number(pair.tmDifference));
-    DrawText(painter, x0 + 725, y0 + 18, QString::number(pair.reverseFrom - pair.forwardFrom));
+    DrawText(painter, x0 + 725, y0 + 18, QString::number(ProductLength(pair)));
     painter.restore();
 }
 

@@ -21,6 +21,10 @@ struct DrawnPair {
     std::int64_t regionStart = 1, regionLength = 0;  // s and n of the scale
 };
 
+// Bases from the forward primer's first base to the reverse primer's, both
+// included.
+inline std::int64_t ProductLength(const DrawnPair& pair) { return pair.reverseFrom - pair.forwardFrom + 1; }
+
 // Draws one item into `item` (50 pixels high) with the scale bar, the red
 // forward and blue reverse arrowheads, the positions, both sequences, the Tm
 // difference and the product size.

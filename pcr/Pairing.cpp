@@ -41,7 +41,8 @@ void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<
     for (std::size_t f = 0; f < forward.size(); ++f) {
         const PairingRow& fw = forward[f];
         if (!fw.tm || high - low < 2) continue;
-        const Wide lowFrom = Wide{fw.from} + low, highFrom = Wide{fw.from} + high;
+        // The product runs from fw.from to the reverse From, both included.
+        const Wide lowFrom = Wide{fw.from} + low - 1, highFrom = Wide{fw.from} + high - 1;
         auto first = std::upper_bound(byFrom.begin(), byFrom.end(), lowFrom,
                                       [&](Wide v, std::int32_t r) { return v < reverse[r].from; });
         partners.clear();

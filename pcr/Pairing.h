@@ -27,7 +27,8 @@ enum class PairRule { Best, All };
 
 // Every qualifying pair, forward row by forward row, then reverse row by row;
 // no cap. Best: P - P/10 < d < P + P/10, |dTm| < 4, |dLength| <= 2.
-// All: d > 100, |dTm| < 8. d = reverse From - forward From.
+// All: d > 100, |dTm| < 8. d = reverse From - forward From + 1, the length of
+// the product from the forward primer's first base to the reverse primer's.
 // The same pairs handed one at a time, for callers that stream them: the
 // all-pairs rule on a genome gives tens of millions.
 void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<PairingRow>& reverse, PairRule rule,

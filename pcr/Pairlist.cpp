@@ -1,6 +1,7 @@
 #include "pcr/Pairlist.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -112,3 +113,16 @@ TPairList::TPairList(const PairRows& rows, PairTable table, QWidget* parent) : Q
 }
 
 void TPairList::Button2Click() { CloseHostedWindow(this); }
+
+void TPairList::ExplainEmpty(const QString& why) {
+    if (!EmptyNote) {
+        EmptyNote = new QLabel(ListBox1->viewport());
+        EmptyNote->setObjectName(QStringLiteral("EmptyNote"));
+        EmptyNote->setWordWrap(true);
+        EmptyNote->setMargin(12);
+        EmptyNote->setFixedWidth(700);
+    }
+    EmptyNote->setText(why);
+    EmptyNote->adjustSize();
+    EmptyNote->show();
+}

@@ -43,6 +43,8 @@ private:
     PairTable table_;
 };
 
+class QLabel;
+
 class TPairList : public QWidget {
     Q_OBJECT
 
@@ -51,6 +53,9 @@ public:
     TPairList(const PairRows& rows, PairTable table, QWidget* parent = nullptr);
 
     [[nodiscard]] PairListModel* Model() const { return model_; }
+    // Says in the window why it lists no pair.
+    void ExplainEmpty(const QString& why);
+    QLabel* EmptyNote = nullptr;
 
     QHeaderView* HeaderControl1;
     PairView* ListBox1;

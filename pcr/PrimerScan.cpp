@@ -62,6 +62,21 @@ bool EndRepeats(std::string_view text, std::int32_t endUniqueness) {
     return false;
 }
 
+// A letter other than A C G T: an ambiguity code stands for no one base, so a
+// primer holding one is not a primer that can be ordered.
+constexpr std::array<bool, 256> kVague = [] {
+    std::array<bool, 256> vague{};
+    vague.fill(true);
+    for (const char c : std::string_view("ACGTacgt")) vague[static_cast<unsigned char>(c)] = false;
+    return vague;
+}();
+
+bool HoldsVague(std::string_view text) {
+    bool any = false;
+    for (const char c : text) any |= kVague[static_cast<unsigned char>(c)];
+    return any;
+}
+
 // GCPercent(text) >= limit.
 bool TooRichInGC(std::string_view text, std::int64_t limit) {
     if (text.empty()) return 0 >= limit;
@@ -112,6 +127,7 @@ public:
             }
         }
         const std::string_view candidate = Piece(strand_, p, q);
+        if (HoldsVague(Piece(strand_, p, std::max(q, length_)))) return kRejected;
         if (EndRepeats(candidate, endUniqueness_)) return kRejected;
         if (highEnd_ && !IsHighEndStability(end)) return kRejected;
         if (TooRichInGC(candidate, gcLimit_)) return kRejected;
@@ -146,6 +162,7 @@ public:
             repeats |= text[k - 1] == text[k];
         if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
         const std::string_view candidate(text, static_cast<std::size_t>(q));
+        if (HoldsVague(std::string_view(text, static_cast<std::size_t>(std::max(q, length_))))) return kRejected;
         if (TooRichInGC(candidate, gcLimit_)) return kRejected;
         const std::string_view window(text, static_cast<std::size_t>(length_));
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
@@ -207,7 +224,8 @@ std::vector<std::string> CandidateCells(const PrimerCandidate& candidate) {
             candidate.sequence,
             std::to_string(candidate.length),
             std::to_string(candidate.from),
-            "->  " + std::to_string(candidate.to),
+            // The primer's last base, not the one past it.
+            "->  " + std::to_string(candidate.reverse ? candidate.to + 1 : candidate.to - 1),
             FormatTm(candidate.tm),
             FormatDouble(candidate.deltaG)};
 }

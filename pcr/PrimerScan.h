@@ -43,7 +43,8 @@ struct PrimerScanState {
 };
 
 // The row's seven cells as the list shows them: No., sequence, Length, From,
-// To ("->  " + number), Tm (or "n/a"), Delta G.
+// To ("->  " + the primer's last base: to - 1, or to + 1 on a reverse row),
+// Tm (or "n/a"), Delta G.
 [[nodiscard]] std::vector<std::string> CandidateCells(const PrimerCandidate& candidate);
 
 // Region choice. `ask` answers "Search entire sequence instead?" (true = Yes);

@@ -50,7 +50,8 @@ TEST(TranslateFrame, OldConventionForwardFramesAreTheOldTranslation) {
     std::mt19937 rng(5);
     const CodonTranslator translator(Code(1));
     for (int round = 0; round < 300; ++round) {
-        const std::string dna = Random(rng, rng() % 40, "ACGTacgtNn-x");
+        // Without ambiguity codes: the window's translation now resolves them.
+        const std::string dna = Random(rng, rng() % 40, "ACGTacgt-x");
         for (int frame = 1; frame <= 3; ++frame)
             ASSERT_EQ(TranslateFrame(dna, frame, translator),
                       TranslateRegion(dna, 1, static_cast<std::int64_t>(dna.size()), frame - 1))

@@ -40,13 +40,19 @@ TEST(GeneticCodes, EveryTableAsThePeersHaveIt) {
 }
 
 // The old convention with the standard code is the old codon function, on
-// every codon of up to three characters over letters that matter to it.
+// every codon of up to three characters over letters that matter to it; a
+// codon holding an ambiguity code is resolved (X when short).
 TEST(CodonTranslator, OldConventionIsTheStandardCodonFunction) {
     const CodonTranslator translator(*FindGeneticCode(1));
+    const CodonTranslator resolver(*FindGeneticCode(1), TranslateOptions{'Z', Ambiguity::Resolve});
     const std::string letters = "ACGTNacgtnUR-x";
     std::string codon;
     const auto check = [&] {
-        EXPECT_EQ(translator.Codon(codon), TranslateCodon(codon)) << codon;
+        if (codon.find_first_of("NnR") == std::string::npos)
+            EXPECT_EQ(translator.Codon(codon), TranslateCodon(codon)) << codon;
+        else
+            EXPECT_EQ(codon.size() == 3 ? resolver.Codon(codon) : std::optional<char>('X'), TranslateCodon(codon))
+                << codon;
     };
     for (const char a : letters) {
         codon = std::string(1, a);

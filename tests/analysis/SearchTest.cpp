@@ -51,6 +51,28 @@ TEST(FindMotif, FindNextResumesAfterEachHitAndAMissChangesNothing) {
     EXPECT_EQ(FindMotif(fresh, "AAAA", "AA", true), 1);  // Find Next on a fresh dialog searches like Find
 }
 
+// On a circle a site across the origin is found after every other one.
+TEST(FindMotif, ACircleIsSearchedAcrossTheOrigin) {
+    struct Case { const char* sequence; const char* motif; std::vector<std::int64_t> linear, circular; };
+    const Case cases[] = {
+        {"ttcGGGGgaa", "gaattc", {}, {8}},
+        {"TTCgaattcGAA", "GAATTC", {4}, {4, 10}},
+        {"cAAAAg", "GC", {}, {6}},
+        {"ACGT", "TACG", {}, {4}},
+        {"ACGT", "GTACGT", {}, {}},   // longer than the circle
+        {"AAAA", "AA", {1, 2, 3}, {1, 2, 3, 4}},
+        {"ACGT", "A", {1}, {1}},
+    };
+    for (const Case& c : cases)
+        for (const bool circular : {false, true}) {
+            FindState state;
+            std::vector<std::int64_t> hits;
+            for (bool next = false; auto hit = FindMotif(state, c.sequence, c.motif, next, circular); next = true)
+                hits.push_back(*hit);
+            EXPECT_EQ(hits, circular ? c.circular : c.linear) << c.sequence << " / " << c.motif << " " << circular;
+        }
+}
+
 using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 Spans FindAll(std::string_view sequence) {
@@ -84,6 +106,9 @@ TEST(FindOrf, FramesInOrderEachByPosition) {
         {"ATGTaA", {}},
         {"ATGTA", {}},
         {"", {}},
+        // Ambiguity codes are neither a start nor a stop.
+        {"ATRTAAATGTAR", {}},
+        {"ATGNNNTRAAAATAA", {{1, 15}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindAll(c.sequence), c.orfs) << c.sequence;

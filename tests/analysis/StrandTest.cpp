@@ -12,6 +12,7 @@ TEST(Strand, ReverseAndReverseComplementCases) {
     struct Case { const char* in; const char* reverse; const char* complement; };
     const Case cases[] = {
         {"ACGTN", "NTGCA", "NACGT"},
+        {"ACGTNNNNRYKMacgtn", "ntgcaMKYRNNNNTGCA", "nacgtKMRYNNNNACGT"},
         {"AcgTn", "nTgcA", "nAcgT"},  // case kept position by position
         {"GAATTC", "CTTAAG", "GAATTC"},
         {"g", "g", "c"},
@@ -29,8 +30,8 @@ TEST(Strand, ReverseAndReverseComplementCases) {
     }
 }
 
-TEST(Strand, EveryByteComplementsByTheTenEntryMapOrStaysPut) {
-    const std::string from = "ACGTNacgtn", to = "TGCANtgcan";
+TEST(Strand, EveryByteComplementsByItsIupacPartnerOrStaysPut) {
+    const std::string from = "ACGTNRYKMSWBDHVacgtnrykmswbdhv", to = "TGCANYRMKSWVHDBtgcanyrmkswvhdb";
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         const auto at = from.find(c);

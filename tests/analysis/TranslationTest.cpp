@@ -43,7 +43,10 @@ TEST(TranslateCodon, StandardCodeWithStopsAsZInAnyCase) {
 TEST(TranslateCodon, NGivesXShortOrForeignCodonsGiveNothing) {
     struct Case { const char* codon; const char* letter; };
     const Case cases[] = {
-        {"N", "X"}, {"n", "X"}, {"GN", "X"}, {"NNN", "X"}, {"ANn", "X"}, {"ACN", "X"}, {"N-?", "X"},
+        {"N", "X"}, {"n", "X"}, {"GN", "X"}, {"NNN", "X"}, {"ANn", "X"}, {"N-?", "X"},
+        // An ambiguity code gives the residue all its readings share.
+        {"ACN", "T"}, {"gcn", "A"}, {"TAR", "Z"}, {"MGR", "R"}, {"YTR", "L"}, {"ATH", "I"},
+        {"RAY", "X"}, {"ATN", "X"}, {"TRG", "X"}, {"RT", "X"}, {"y", "X"},
         {"", ""}, {"A", ""}, {"GC", ""}, {"AUG", ""}, {"AT ", ""}, {"ATGA", ""}, {"ACGN", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Letter(c.codon), c.letter) << c.codon;

@@ -56,10 +56,18 @@ TEST(Cli, OneTextCommandsReadStandardInput) {
         {{"translate", "-"}, "ATGGCCTAA", "MAZ\n"},
         {{"translate", "--frame", "2", "-"}, "ATGGCCTAA", "WP\n"},
         {{"translate", "--frame=3", "-"}, "ATGGCCTAA", "GL\n"},
-        {{"translate", "--region", "4-6", "--frame", "3", "-"}, "ATGGCCTAA", "L\n"},
-        {{"translate", "--region", "1-4", "-"}, "ATGGCCTAA", "MA\n"},
+        // A region gives only the codons wholly inside it.
+        {{"translate", "--region", "4-6", "--frame", "3", "-"}, "ATGGCCTAA", "\n"},
+        {{"translate", "--region", "1-4", "-"}, "ATGGCCTAA", "M\n"},
+        {{"translate", "--region", "2-9", "--frame", "2", "-"}, "ATGGCCTAA", "GL\n"},
+        {{"translate", "--region", "1-8", "--frame", "all", "-"}, "ATGGCCTAA", "MA\nWP\nGL\n"},
         {{"translate", "--frame", "all", "-"}, "ATGGCCTAA", "MAZ\nWP\nGL\n"},
-        {{"translate", "--region", "4-6", "--frame=all", "-"}, "ATGGCCTAA", "A\nP\nL\n"},
+        {{"translate", "--region", "4-6", "--frame=all", "-"}, "ATGGCCTAA", "A\n\n\n"},
+        // Ambiguity codes stay, complement by their partners and translate
+        // to the residue every reading shares.
+        {{"seq", "-"}, ">t\nACGTNNNNRYKMacgtn\n", "ACGTNNNNRYKMacgtn\n"},
+        {{"revcomp", "-"}, "ACGTRYKMSWBDHVN", "NBDHVWSKMRYACGT\n"},
+        {{"translate", "-"}, "ATGRAYTARGCN", "MXZA\n"},
         {{"trim", "--left", "GGATCC", "--right", "AAGCTT", "-"}, "ttGGATCCaaacccgggAAGCTTtt", "aaacccggg\n"},
         {{"trim", "-"}, "ACGT", "ACGT\n"},
         {{"seq", "--record", "2", "-"}, ">a\nAC\n>b\nGG\n", "GG\n"},
@@ -72,6 +80,11 @@ TEST(Cli, OneTextCommandsReadStandardInput) {
 }
 
 TEST(Cli, ListCommandsPrintOneRecordPerLine) {
+    // What loading leaves out is counted on stderr; the output stays clean.
+    const Result dropped = RunTool({"seq", "-"}, ">t\nAC-GT*\n");
+    EXPECT_EQ(dropped.out, "ACGT\n");
+    EXPECT_EQ(dropped.err, "2 characters that are not sequence letters were left out\n");
+    EXPECT_EQ(RunTool({"seq", "-"}, ">t\nACRYN\n").err, "");
     EXPECT_EQ(RunTool({"find", "AA", "-"}, "AAAA").out, "1\t2\n2\t3\n3\t4\n");
     EXPECT_EQ(RunTool({"find", "gaattc", "-"}, "ccGAAttc").out, "");
     EXPECT_EQ(RunTool({"find", "--protein", "kqr", "-"}, "MKTAYIAKQR").out, "8\t10\n");

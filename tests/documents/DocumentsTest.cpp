@@ -28,7 +28,7 @@ std::string ReadRaw(const std::string& name) {
 }
 
 TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
-    const std::string dnaKept = "ACGNTacgnt", dnaTyped = "ACGTacgt";
+    const std::string dnaKept = "ACGTRYKMSWBDHVNacgtrykmswbdhvn", dnaTyped = dnaKept;
     const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZ", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
@@ -55,6 +55,26 @@ TEST(FilterSequence, KeepsOnlyTheKindsLettersInOrder) {
         FilterSequenceInPlace(inPlace, 6, c.kind);
         EXPECT_EQ(inPlace, c.out) << c.in;
     }
+}
+
+TEST(FilterSequence, AmbiguityCodesStayAndOtherLettersAreCounted) {
+    struct Case { const char* text; const char* sequence; std::size_t dropped; };
+    const Case cases[] = {
+        {">t\nACGTNNNNRYKMacgtn\n", "ACGTNNNNRYKMacgtn", 0},
+        {">t\nswbdhv SWBDHV\n", "swbdhvSWBDHV", 0},
+        {">t\nAC-GT*XU\r\n12 EF\n", "ACGT", 6},
+        {"ORIGIN\n        1 acgtr yk\n//\n", "acgtryk", 0},
+        {"Created by x..\r\nACGTR", "ACGTR", 0},  // the marker's dot is not a dropped letter
+        {"^^ACGT?", "ACGT", 1},
+    };
+    for (const Case& c : cases) {
+        const SequenceRecord record = ParseFirstSequenceRecord(std::string(c.text), SequenceKind::DNA);
+        EXPECT_EQ(record.sequence, c.sequence) << c.text;
+        EXPECT_EQ(record.dropped, c.dropped) << c.text;
+    }
+    EXPECT_EQ(DroppedLettersMessage(0), "");
+    EXPECT_EQ(DroppedLettersMessage(1), "1 character that is not a sequence letter was left out");
+    EXPECT_EQ(DroppedLettersMessage(4), "4 characters that are not sequence letters were left out");
 }
 
 TEST(SplitSequenceFile, MarkersDecideWhereTheSequenceStarts) {

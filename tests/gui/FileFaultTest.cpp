@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(program.prompts.messages.size(), c.opens ? 0 : 1);
             if (!c.opens) QCOMPARE(program.prompts.messages[0].text, QStringLiteral("Cannot open the file"));
             for (char base : form->Memo2->text())
-                QVERIFY(std::string_view("ACGNTacgnt").find(base) != std::string_view::npos);
+                QVERIFY(std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(base) != std::string_view::npos);
             if (c.path == zeros) QVERIFY(form->Memo2->text().empty());
         }
     }

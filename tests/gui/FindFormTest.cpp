@@ -29,9 +29,9 @@ QString Outcome(const TSequenceForm* form, const ScriptedPrompts& prompts, qsize
 }
 
 const QString kNoMatch = QStringLiteral("No match found!|Search results...");
-const QString kNoMoreMatch = QStringLiteral("No more match found!|Serach results...");
+const QString kNoMoreMatch = QStringLiteral("No more match found!|Search results...");
 const QString kNoOrf = QStringLiteral("No ORF found!|Search results...");
-const QString kNoMoreOrf = QStringLiteral("No more ORF found!|Serach results...");
+const QString kNoMoreOrf = QStringLiteral("No more ORF found!|Search results...");
 
 }  // namespace
 

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(prompts.messages.size(), answer ? 1 : 0);
         if (answer) {
             QCOMPARE(prompts.messages[0].text, QStringLiteral("Search entire sequence instead?"));
-            QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confimation"));
+            QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confirmation"));
         }
         QCOMPARE(Lists(host).size(), 1);
         TPCRList* list = Lists(host).front();

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(first);
         const QStringList cells = pairs.front().split('\t');
         QCOMPARE(QString::number(first->tmDifference), cells[2]);
-        QCOMPARE(QString::number(first->reverseFrom - first->forwardFrom), cells[3]);
+        QCOMPARE(QString::number(first->reverseFrom - first->forwardFrom + 1), cells[3]);
     }
 
     void numbersContinueUntilAListCloses() {
@@ -156,19 +156,20 @@ private slots:
         QTest::addColumn<int>("reverseTm");
         QTest::addColumn<bool>("best");
         QTest::addColumn<bool>("all");
-        // Forward row: From 100, length 20, Tm 55; ProductLength 500.
-        QTest::newRow("d 451") << 551 << 20 << 55 << true << true;
-        QTest::newRow("d 450") << 550 << 20 << 55 << false << true;
-        QTest::newRow("d 549") << 649 << 20 << 55 << true << true;
-        QTest::newRow("d 550") << 650 << 20 << 55 << false << true;
+        // Forward row: From 100, length 20, Tm 55; ProductLength 500. The
+        // product (d) counts both primers' first bases.
+        QTest::newRow("d 451") << 550 << 20 << 55 << true << true;
+        QTest::newRow("d 450") << 549 << 20 << 55 << false << true;
+        QTest::newRow("d 549") << 648 << 20 << 55 << true << true;
+        QTest::newRow("d 550") << 649 << 20 << 55 << false << true;
         QTest::newRow("Tm 3 apart") << 600 << 20 << 58 << true << true;
         QTest::newRow("Tm 4 apart") << 600 << 20 << 59 << false << true;
         QTest::newRow("Tm 7 apart") << 600 << 20 << 48 << false << true;
         QTest::newRow("Tm 8 apart") << 600 << 20 << 63 << false << false;
         QTest::newRow("lengths 2 apart") << 600 << 22 << 55 << true << true;
         QTest::newRow("lengths 3 apart") << 600 << 17 << 55 << false << true;
-        QTest::newRow("d 101") << 201 << 20 << 55 << false << true;
-        QTest::newRow("d 100") << 200 << 20 << 55 << false << false;
+        QTest::newRow("d 101") << 200 << 20 << 55 << false << true;
+        QTest::newRow("d 100") << 199 << 20 << 55 << false << false;
         QTest::newRow("reverse before forward") << 50 << 20 << 55 << false << false;
     }
     void pairingRulesAtTheirBounds() {

@@ -24,12 +24,12 @@ char* toString(const std::string& text) {
 
 namespace {
 
-bool DnaTyped(char c) { return std::string_view("ACGTacgt").find(c) != std::string_view::npos; }
+bool DnaTyped(char c) { return std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(c) != std::string_view::npos; }
 
 std::string DnaKept(std::string_view text) {
     std::string out;
     for (const char c : text)
-        if (std::string_view("ACGNTacgnt").find(c) != std::string_view::npos) out += c;
+        if (std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(c) != std::string_view::npos) out += c;
     return out;
 }
 
@@ -88,9 +88,9 @@ private slots:
         QSignalSpy changes(ed.get(), &SequenceEditor::textChanged);
         QTest::keyClicks(ed.get(), "AcGnN T1x\t");
         QTest::keyClick(ed.get(), Qt::Key_Return);
-        QCOMPARE(ed->text(), std::string("AcGT"));
-        QCOMPARE(ed->caretPosition(), 4);
-        QCOMPARE(changes.count(), 4);
+        QCOMPARE(ed->text(), std::string("AcGnNT"));  // ambiguity codes are typed too
+        QCOMPARE(ed->caretPosition(), 6);
+        QCOMPARE(changes.count(), 6);
         // Every typed character, Tab and Enter included, went to the filter.
         QCOMPARE(seen, std::string("AcGnN T1x\t\n"));
 
@@ -98,7 +98,7 @@ private slots:
         ed->setKeyFilter({});
         ed->setSelection(1, 3);
         QTest::keyClicks(ed.get(), "x1");
-        QCOMPARE(ed->text(), std::string("Ax1T"));
+        QCOMPARE(ed->text(), std::string("Ax1nNT"));
     }
 
     void deletingKeys_data() {

@@ -57,7 +57,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::newRow("DNA letters") << SequenceKind::DNA << "AcGt" << "AcGt";
-        QTest::newRow("DNA refused") << SequenceKind::DNA << "NnUx 7\r" << "";
+        QTest::newRow("DNA refused") << SequenceKind::DNA << "NnUx 7\r" << "Nn";  // ambiguity codes are kept
         QTest::newRow("protein letters") << SequenceKind::Protein << "MZWA" << "MZWA";
         QTest::newRow("protein refused") << SequenceKind::Protein << "mxXBJOU3 \r" << "";
     }
@@ -131,7 +131,7 @@ private slots:
                                     << QByteArray("Created by Basepad, Date: 1/2/03, 5bp DNA Sequence..\r\nACGTN")
                                     << "Created by Basepad, Date: 1/2/03, 5bp DNA Sequence.." << QByteArray("ACGTN");
         QTest::newRow("text ending at 0x1A") << SequenceKind::DNA << QByteArray("hello\nAC GT 12\x1a""ACGT") << ""
-                                             << QByteArray("ACGT");
+                                             << QByteArray("hACGT");  // h: the IUPAC code H
         QTest::newRow("native protein")
             << SequenceKind::Protein << QByteArray("Created by Basepad, Date: 1/2/03, 5AA Protein Sequence..\r\nMKXZW")
             << "Created by Basepad, Date: 1/2/03, 5AA Protein Sequence.." << QByteArray("MKXZW");
@@ -393,7 +393,7 @@ private slots:
         close->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text, QStringLiteral("Save Changes?"));
-        QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confimation"));
+        QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confirmation"));
         QCOMPARE(program.frame.MdiArea->subWindowList().contains(window), !closes);
         QCOMPARE(ReadBytes(path).endsWith("ACT"), written);
         if (closes)

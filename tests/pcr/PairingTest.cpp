@@ -17,15 +17,16 @@ PairingRow Row(std::int64_t from, std::int64_t length = 20, std::optional<std::i
 TEST(Pairing, BestPairsByProductTmAndLength) {
     struct Case { PairingRow forward, reverse; std::int32_t product; bool pairs; };
     const Case cases[] = {
-        {Row(100), Row(551), 500, true},  {Row(100), Row(649), 500, true},
-        {Row(100), Row(550), 500, false}, {Row(100), Row(650), 500, false},
+        // The product runs from the forward From to the reverse From, both included.
+        {Row(100), Row(550), 500, true},  {Row(100), Row(648), 500, true},
+        {Row(100), Row(549), 500, false}, {Row(100), Row(649), 500, false},
         {Row(100), Row(555, 20, 58), 500, true},   {Row(100), Row(555, 20, 59), 500, false},
         {Row(100), Row(555, 20, 51), 500, false},  {Row(100, 20), Row(555, 22), 500, true},
         {Row(100, 19), Row(555, 22), 500, false},  {Row(100, 22), Row(555, 20), 500, true},
         {Row(100), Row(555, 20, std::nullopt), 500, false},
-        {Row(100), Row(556), 505, true},  {Row(100), Row(654), 505, true},  // 505 div 10 = 50
-        {Row(100), Row(555), 505, false},
-        {Row(100), Row(655), 505, false}, {Row(100), Row(-400), -500, false},
+        {Row(100), Row(555), 505, true},  {Row(100), Row(653), 505, true},  // 505 div 10 = 50
+        {Row(100), Row(554), 505, false},
+        {Row(100), Row(654), 505, false}, {Row(100), Row(-400), -500, false},
     };
     for (const Case& c : cases) {
         const auto pairs = PairPrimers({c.forward}, {c.reverse}, PairRule::Best, c.product);
@@ -36,7 +37,7 @@ TEST(Pairing, BestPairsByProductTmAndLength) {
 TEST(Pairing, AllPairsByDistanceAndTm) {
     struct Case { PairingRow forward, reverse; bool pairs; };
     const Case cases[] = {
-        {Row(100), Row(201), true},          {Row(100), Row(200), false},
+        {Row(100), Row(200), true},          {Row(100), Row(199), false},
         {Row(100), Row(50), false},          {Row(100), Row(100000, 30), true},
         {Row(100), Row(300, 20, 59), true},  {Row(100), Row(300, 20, 62), true},
         {Row(100), Row(300, 20, 63), false}, {Row(100, 20, std::nullopt), Row(300), false},
@@ -71,7 +72,7 @@ std::vector<PrimerPair> PlainPairs(const std::vector<PairingRow>& forward, const
         for (std::size_t r = 0; r < reverse.size(); ++r) {
             const PairingRow &a = forward[f], &b = reverse[r];
             if (!a.tm || !b.tm) continue;
-            const Wide d = Wide{b.from} - a.from, dTm = abs(Wide{*a.tm} - *b.tm);
+            const Wide d = Wide{b.from} - a.from + 1, dTm = abs(Wide{*a.tm} - *b.tm);
             const std::int64_t slack = product / 10;
             const bool ok = rule == PairRule::All
                                 ? d > 100 && dTm < 8

@@ -152,6 +152,8 @@ std::vector<PrimerCandidate> ScanPrimers(const std::string& text, std::int64_t s
             if (p + q + k - 1 <= size && EndStability(Sub(strand, p, q)) < EndStability(Sub(strand, p, q + k)))
                 q += k;
         const std::string x = Sub(strand, p, q);
+        // Only primers of concrete bases, over the window and the candidate.
+        if (Sub(strand, p, std::max(q, L)).find_first_not_of("ACGTacgt") != std::string::npos) return std::nullopt;
         if (EndRepeatCount(x, params.EndUniqueness) >= 2) return std::nullopt;
         if (GCPercent(x) >= std::int64_t{params.GCContent} + 15) return std::nullopt;
         if (params.HighEndStability && EndStability(x) >= -3.3) return std::nullopt;

@@ -256,13 +256,13 @@ TEST(PrimerScan, CandidateCellsAsListed) {
     c.tm = 51;
     c.deltaG = OligoThermodynamics(c.sequence).dG;
     EXPECT_EQ(CandidateCells(c),
-              (std::vector<std::string>{"3", "GATCCGTACGGTCAAGCTTG", "20", "100", "->  120", "51", "-24.9"}));
+              (std::vector<std::string>{"3", "GATCCGTACGGTCAAGCTTG", "20", "100", "->  119", "51", "-24.9"}));
     c.reverse = true;
     c.to = 80;
     c.tm.reset();
     c.deltaG = -150.20000000000002;
     EXPECT_EQ(CandidateCells(c),
-              (std::vector<std::string>{"3", "GATCCGTACGGTCAAGCTTG", "20", "100", "->  80", "n/a", "-150.2"}));
+              (std::vector<std::string>{"3", "GATCCGTACGGTCAAGCTTG", "20", "100", "->  81", "n/a", "-150.2"}));
 }
 
 TEST(PrimerPresets, OverwriteOnlyTheirFields) {
@@ -317,6 +317,28 @@ TEST(PrimerScan, CandidatesAtTheEndOfTheTextHoldTheirLength) {
             EXPECT_EQ(static_cast<std::int64_t>(row.sequence.size()), row.length) << text << " at " << row.from;
             EXPECT_LE(row.to, size + 1) << text << " at " << row.from;
         }
+    }
+}
+
+// An ambiguity code (N among them) stands for no one base: no candidate
+// holds one, while the concrete stretches around it still give rows.
+TEST(PrimerScan, CandidatesHoldingAmbiguityCodesAreRejected) {
+    std::mt19937 random(3);
+    std::string concrete(200, 'A');
+    for (char& c : concrete) c = "ACGT"[random() % 4];
+    PrimerParameters params = Loose();
+    params.PrimerLength = 12;
+    const auto size = static_cast<std::int64_t>(concrete.size());
+    const std::size_t plain = ScanRows(concrete, {1, size}, params).size();
+    for (const char code : std::string("NRYKMSWBDHVnrykmswbdhv")) {
+        std::string text = concrete;
+        text[60] = code;
+        text[140] = code;
+        const auto rows = ScanRows(text, {1, size}, params);
+        EXPECT_GT(rows.size(), 0u) << code;
+        EXPECT_LT(rows.size(), plain) << code;
+        for (const auto& row : rows)
+            EXPECT_EQ(row.sequence.find_first_not_of("ACGTacgt"), std::string::npos) << code << " " << row.sequence;
     }
 }
 

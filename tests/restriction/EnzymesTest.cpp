@@ -70,6 +70,9 @@ TEST(SearchAllRows, CountsAndPositionsOfTheExactSites) {
         {"GCATCC", "Alw I", "0", ""},      // only the written strand is searched
         {"GCGGCCGC", "Not I", "1", "1,"},  {"AGCTAAAGCTTTAGCT", "Alu I", "3", "1,7,13,"},
         {selection, "EcoR I", "1", "50,"},
+        // Ambiguity codes match nothing concrete.
+        {"GAATTCGRATTC", "EcoR I", "1", "1,"}, {"GCGCSC", "Hha I", "1", "1,"},
+        {"GGATCY", "BamH I", "0", ""},
     };
     for (const Case& c : cases) {
         auto rows = EnzymeTableRows();
