@@ -4,8 +4,9 @@
 #   ./dev.sh test    install what is missing, build and run every test
 #   ./dev.sh build   build only
 #   ./dev.sh bench   build and run the benchmarks (needs the large data files)
-#   ./dev.sh sanitize  build the core, the tool and their tests with clang's
-#                    AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and run the tests
+#   ./dev.sh sanitize  build the core, the tool, the windows and their tests with clang's
+#                    AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan) and run the
+#                    tests, the Qt tests offscreen
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
 #   ./dev.sh package build (Release, in the same tree as test) and write the Debian package
 #                    build/basepad_VERSION_amd64.deb
@@ -22,17 +23,22 @@ configure_and_build() {
 }
 
 # One clang tree for the sanitizer tests and the fuzz targets: the core is
-# built once with coverage for the fuzzer, which the tests do not mind.
+# built once with coverage for the fuzzer, which the tests do not mind. The
+# windows are built too (BASEPAD_SANITIZER_GUI=OFF leaves them out), so that
+# the Qt tests run instrumented; Qt itself is not.
 sanitizer_dir=${BASEPAD_SANITIZER_BUILD_DIR:-build-asan}
 sanitizer_build() {
   cmake -S . -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DBASEPAD_GUI=OFF -DBASEPAD_TESTS=ON -DBASEPAD_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ "-DBASEPAD_GUI=${BASEPAD_SANITIZER_GUI:-ON}" -DBASEPAD_TESTS=ON -DBASEPAD_FUZZ=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
   cmake --build "$sanitizer_dir" -j2
 }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Memory that Qt's uninstrumented libraries and fontconfig keep for the
+# process's life is not ours to report.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 
 # ThreadSanitizer over the code that runs threads: the site search, map,
 # primer scan and translation of the tool (its tests run the instrumented
@@ -102,7 +108,9 @@ case "${1:-}" in
   sanitize)
     scripts/setup.sh
     sanitizer_build
-    ctest --test-dir "$sanitizer_dir" --output-on-failure -j2
+    # FileFaultTest preloads a library that fakes a full disk, which the
+    # sanitizer's runtime must precede: it runs in the normal build only.
+    ctest --test-dir "$sanitizer_dir" --output-on-failure -j2 -E '^FileFaultTest$'
     ;;
   fuzz)
     scripts/setup.sh

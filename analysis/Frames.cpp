@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "common/Blocks.h"
+
 namespace basepad {
 
 namespace {
@@ -115,11 +117,7 @@ void VisitFrameTranslation(std::string_view sequence, int frame, const CodonTran
             batch[j].clear();
             AppendCodons(sequence, frame, layout, translator, from, std::min(layout.count, from + kPiece), batch[j]);
         };
-        {
-            std::vector<std::jthread> helpers;
-            for (std::size_t j = 1; j < count; ++j) helpers.emplace_back(work, j);
-            work(0);
-        }
+        RunBlocks(count, work);
         for (std::size_t j = 0; j < count; ++j)
             if (!batch[j].empty()) visit(batch[j]);
     }

@@ -7,6 +7,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "common/Blocks.h"
 #endif
 
 namespace basepad {
@@ -121,11 +123,7 @@ public:
         for (Pos first = 0; first < blocks; first += workers) {
             const Pos count = std::min(workers, blocks - first);
             const auto work = [&](Pos j) { batch[static_cast<std::size_t>(j)] = Scan((first + j) * kBlock, std::min(codons, (first + j + 1) * kBlock)); };
-            {
-                std::vector<std::jthread> helpers;
-                for (Pos j = 1; j < count; ++j) helpers.emplace_back(work, j);
-                work(0);
-            }
+            RunBlocks(count, work);
             for (Pos j = 0; j < count; ++j) {
                 Block& block = batch[static_cast<std::size_t>(j)];
                 Merge(block, 0, true, machines, visit);

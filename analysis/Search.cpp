@@ -8,6 +8,8 @@
 #include <thread>
 #include <string>
 
+#include "common/Blocks.h"
+
 namespace basepad {
 
 namespace {
@@ -231,12 +233,7 @@ void VisitOrfs(std::string_view sequence, int threads, const std::function<void(
     constexpr std::size_t kMinBlock = std::size_t{1} << 18;
     const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
     std::vector<std::array<FrameScan, 3>> scans(blocks);
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t b = 1; b < blocks; ++b)
-            workers.emplace_back([&, b] { scans[b] = ScanCodons(sequence, n * b / blocks, n * (b + 1) / blocks); });
-        scans[0] = ScanCodons(sequence, 0, n / blocks);
-    }
+    RunBlocks(blocks, [&](std::size_t b) { scans[b] = ScanCodons(sequence, n * b / blocks, n * (b + 1) / blocks); });
     // Frame after frame, block after block: starts still open at the end of
     // a block end at the first stop of their frame in a later block.
     for (std::size_t f = 0; f < 3; ++f) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -110,6 +111,9 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
 TMForm::~TMForm() {
     // The windows go first, while the frame is whole and still the host.
     disconnect(MdiArea, nullptr, this, nullptr);
+    // The area's viewport sends events while the area is torn down: the
+    // filter must not ask the half-destroyed area for its viewport then.
+    MdiArea->viewport()->removeEventFilter(this);
     delete MdiArea;
     RemoveHost(this);
 }
@@ -142,6 +146,7 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     QMdiSubWindow* window = MdiArea->addSubWindow(form);
     // The window goes with its frame; the frame is what closes.
     window->setAttribute(Qt::WA_DeleteOnClose);
+    ReleaseOwnedShortcuts(window, form);
     // The menus of a closed window vanish with it; the next one's come in.
     connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
     // The frame around the client area is known once the window has been
@@ -156,6 +161,22 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     if (QWidget* proxy = form->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
     MergeMenus();
     return window;
+}
+
+// The sub-window's own menu binds the keys of Close and the like too; where
+// the window's menus have an action for such a key, two owners make it
+// ambiguous and it does nothing: the window's action keeps it.
+void TMForm::ReleaseOwnedShortcuts(QMdiSubWindow* window, QWidget* form) {
+    QMenu* systemMenu = window->systemMenu();
+    if (!systemMenu) return;
+    QSet<QKeySequence> owned;
+    for (const QAction* action : form->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) owned.insert(key);
+    for (QAction* action : systemMenu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeIf([&owned](const QKeySequence& key) { return owned.contains(key); }) > 0)
+            action->setShortcuts(keys);
+    }
 }
 
 bool TMForm::eventFilter(QObject* watched, QEvent* event) {

@@ -100,6 +100,7 @@ private:
     // back to the top left when the next step would leave the area, and
     // smaller than designed when the area is smaller than the window.
     void PlaceWindow(QMdiSubWindow* window);
+    static void ReleaseOwnedShortcuts(QMdiSubWindow* window, QWidget* form);
     void ListWindows();
 
     [[nodiscard]] bool MaximizedSizeArrived() const;

@@ -88,6 +88,7 @@ void SetPrimerField(PrimerParameters& params, const std::string& setting) {
     } else {
         throw UsageError("unknown field '" + field + "'");
     }
+    if (const auto message = NegativeFieldMessage(params)) throw UsageError(*message);
 }
 
 // The value rules of the options: each throws a UsageError for a value it
@@ -114,11 +115,9 @@ void ViewValue(const std::string& value) {
         throw UsageError("--view takes bare, all, single or selected");
 }
 
-// A name as the table spells it (the map finds its rows by name).
-void TableEnzymeName(const std::string& name) {
-    static const std::vector<EnzymeRow> table = EnzymeTableRows();
-    if (std::none_of(table.begin(), table.end(), [&](const EnzymeRow& row) { return row.Name == name; }))
-        throw UsageError("unknown enzyme '" + name + "'");
+// A name with blanks and case ignored, the one rule of every command.
+void EnzymeName(const std::string& name) {
+    if (!FindEnzyme(name)) throw UsageError("unknown enzyme '" + name + "'");
 }
 
 void PresetValue(const std::string& value) {
@@ -237,7 +236,7 @@ const std::vector<Command>& Commands() {
          "[--translate FROM-TO]... [--region FROM-TO] FILE",
          "the restriction map lines",
          {kRecord, kRegion, {"translate", RangeValue, true}, kSort, {"view", ViewValue},
-          {"enzyme", TableEnzymeName, true, false, "view=selected"}},
+          {"enzyme", EnzymeName, true, false, "view=selected"}},
          kTopologyFlags, {"FILE"}, kTopologyExclusions},
         {"digest", "digest [--circular|--linear] --enzyme NAME... FILE (any enzyme of enzymes --set all)",
          "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
@@ -354,6 +353,8 @@ Arguments CheckedArguments(const Command& command, const std::vector<std::string
         for (const std::string& o : command.operands) wanted += (wanted.empty() ? "" : " ") + o;
         throw UsageError("expected " + wanted);
     }
+    // An empty motif would match between every two letters.
+    if (command.name == "find" && parsed.operands[0].empty()) throw UsageError("MOTIF is empty");
     for (const Option& o : command.options) {
         const std::vector<std::string> values = parsed.Values(o.name);
         if (!values.empty() && !o.goesWith.empty()) {
@@ -387,6 +388,7 @@ std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, st
     if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
     std::optional<std::string> text = ReadTextStream(in);
     if (!text) return std::nullopt;
+    if (const auto odd = OddContent(*text)) throw InputError("Cannot read " + path + ": " + *odd);
     return ParseWantedRecords(std::move(*text), kind, wanted);
 }
 
@@ -398,7 +400,7 @@ SequenceRecord ReadRecord(const Arguments& args, std::istream& in, bool withDesc
                                  : withDescription ? RecordsWanted::First
                                                    : RecordsWanted::FirstSequence;
     auto records = ReadInput(path, in, kind, wanted);
-    if (!records) throw InputError("Cannot open the file: " + path);
+    if (!records) throw InputError("Cannot open the file: " + path + ": " + LastReadFailure());
     const std::int32_t n = record ? Integer(*record) : 1;
     if (n < 1 || static_cast<std::size_t>(n) > records->size())
         throw InputError("no record " + *record + " in " + path + " (" + std::to_string(records->size()) +
@@ -545,7 +547,9 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
         const Range r = ParseRange(t);
         translations.push_back({r.from, r.to});
     }
-    const std::vector<std::string> enzymes = args.Values("enzyme");
+    // The map finds its rows by the table's spelling of the names.
+    std::vector<std::string> enzymes;
+    for (const std::string& name : args.Values("enzyme")) enzymes.emplace_back(FindEnzyme(name)->name);
     const std::string_view upper = UpperCaseRegion(args, sequence);
     if (circular) {
         // The circular map as the window draws it.

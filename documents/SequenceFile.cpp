@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -21,6 +22,24 @@ namespace {
 // Reads are made in pieces of this size so that a 0x1A early in a large
 // source ends the reading there.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// A character device is read up to this much: /dev/zero and the like never end.
+constexpr std::size_t kDeviceLimit = std::size_t{256} << 20;
+
+// Failures that are not the system's: the reasons LastReadFailure gives.
+constexpr int kChanged = -1;
+constexpr int kEndless = -2;
+constexpr int kNotAFile = -3;
+constexpr int kOddContent = -4;  // t_oddContent says what was found
+
+thread_local int t_failure = 0;
+thread_local std::string t_oddContent;
+void (*g_beforeRead)(int) = nullptr;
+
+std::nullopt_t Fail(int reason) {
+    t_failure = reason;
+    return std::nullopt;
+}
 
 // Anonymous memory for the pieces of a source of unknown size; given back to
 // the system piece by piece while they are joined.
@@ -50,7 +69,8 @@ public:
 // end, so the peak stays near the text's size instead of the twice of a
 // doubling buffer.
 template <class ReadSome>
-std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint) {
+std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint,
+                                   std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     std::string text;
     bool ended = false;
     // A 0x1A in the bytes just read ends the text; returns whether it did.
@@ -68,7 +88,7 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint) {
             const std::size_t old = text.size();
             text.resize(std::min(text.capacity(), old + kPiece));
             const std::ptrdiff_t got = readSome(text.data() + old, text.size() - old);
-            if (got < 0) return std::nullopt;
+            if (got < 0) return Fail(errno);
             auto n = static_cast<std::size_t>(got);
             ended = got == 0 || cutAtEnd(text.data() + old, n);
             text.resize(old + n);
@@ -80,11 +100,12 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint) {
         if (pieces.empty() || pieces.back().size_ == kPiece) pieces.emplace_back();
         Piece& piece = pieces.back();
         const std::ptrdiff_t got = readSome(piece.data_ + piece.size_, kPiece - piece.size_);
-        if (got < 0) return std::nullopt;
+        if (got < 0) return Fail(errno);
         auto n = static_cast<std::size_t>(got);
         ended = got == 0 || cutAtEnd(piece.data_ + piece.size_, n);
         piece.size_ += n;
         extra += n;
+        if (!ended && text.size() + extra > limit) return Fail(kEndless);
     }
     if (extra > 0) {
         text.reserve(text.size() + extra);
@@ -126,6 +147,11 @@ std::size_t SizeHint(const struct stat& st) {
     return size < std::string().max_size() / 2 ? static_cast<std::size_t>(size) : 0;
 }
 
+// How much of a source is read at most.
+std::size_t ReadLimit(const struct stat& st) {
+    return S_ISCHR(st.st_mode) ? kDeviceLimit : std::numeric_limits<std::size_t>::max();
+}
+
 // Gzip text, recognised by its first bytes whatever the name, is inflated
 // through zlib as it is read. Returns no value for a regular file of plain
 // text, which the callers read their own way; else the text (no value inside
@@ -135,7 +161,7 @@ std::optional<std::optional<std::string>> ReadGzipOrStream(int fd, const struct 
     if (!S_ISREG(st.st_mode)) {
         PeekedStream stream(fd);
         const ReadSome read = [&stream](char* buffer, std::size_t n) { return stream.Read(buffer, n); };
-        return stream.Gzipped() ? InflateGzip(read, 0) : ReadAll(read, 0);
+        return stream.Gzipped() ? InflateGzip(read, 0) : ReadAll(read, 0, ReadLimit(st));
     }
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at < 0 || !RegularFileIsGzip(fd, at)) return std::nullopt;
@@ -152,21 +178,27 @@ Descriptor OpenSource(const std::string& path, FileSources sources, struct stat&
     // Opened without blocking, so that a named pipe is looked at before
     // anything waits for its writer.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return file;
-    const auto refuse = [&file] {
+    if (file.fd < 0) {
+        t_failure = errno;
+        return file;
+    }
+    const auto refuse = [&file](int reason) {
+        t_failure = reason;
         ::close(std::exchange(file.fd, -1));
         return std::move(file);
     };
-    if (::fstat(file.fd, &st) != 0) return refuse();
+    if (::fstat(file.fd, &st) != 0) return refuse(errno);
     const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
-    if (!S_ISREG(st.st_mode) && !(stream && sources == FileSources::RegularOrStream)) return refuse();
+    if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
+    if (!S_ISREG(st.st_mode) && !(stream && sources == FileSources::RegularOrStream)) return refuse(kNotAFile);
     if (S_ISFIFO(st.st_mode)) {
         Descriptor blocking{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (blocking.fd < 0) t_failure = errno;
         std::swap(file.fd, blocking.fd);
         return file;
     }
     const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse();
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno);
     return file;
 }
 
@@ -177,12 +209,14 @@ std::optional<std::string> ReadTextFile(const std::string& path, FileSources sou
     const Descriptor file = OpenSource(path, sources, st);
     if (file.fd < 0) return std::nullopt;
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(file.fd, st)) return std::move(*inflated);
-    return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(file.fd, buffer, n); }, SizeHint(st));
+    return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(file.fd, buffer, n); }, SizeHint(st),
+                   ReadLimit(st));
 }
 
 std::optional<std::string> ReadTextDescriptor(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::fstat(fd, &st) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) return std::move(*inflated);
     // Standard input redirected from a file may already be partly read.
     std::size_t hint = SizeHint(st);
@@ -190,14 +224,17 @@ std::optional<std::string> ReadTextDescriptor(int fd) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         hint = at >= 0 && static_cast<std::uint64_t>(at) < hint ? hint - static_cast<std::size_t>(at) : 0;
     }
-    return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); }, hint);
+    return ReadAll([&](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); }, hint, ReadLimit(st));
 }
 
 std::optional<std::string> ReadTextStream(std::istream& in) {
     return ReadAll(
         [&](char* buffer, std::size_t n) -> std::ptrdiff_t {
             in.read(buffer, static_cast<std::streamsize>(n));
-            if (in.bad()) return -1;
+            if (in.bad()) {
+                errno = EIO;
+                return -1;
+            }
             return static_cast<std::ptrdiff_t>(in.gcount());
         },
         0);
@@ -205,22 +242,30 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
 
 namespace {
 
-// A regular file mapped read-only; pages already consumed are handed back as
-// the reading goes on, so that the mapping and the sequence built from it
-// together stay near the size of the file.
-class MappedFile {
+// A regular file read whole into anonymous memory. It is read rather than
+// mapped: a mapped file that another program shrinks kills the reader with
+// SIGBUS, while a read only comes up short. Pages already consumed are given
+// back as the parsing goes on, so that the copy and the sequence built from
+// it together stay near the size of the file.
+class LoadedFile {
 public:
-    MappedFile(int fd, std::size_t size) : size_(size) {
-        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) {
-            data_ = static_cast<const char*>(p);
-            ::madvise(p, size, MADV_SEQUENTIAL);
-        }
+    explicit LoadedFile(std::size_t size) : capacity_(size) {
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    LoadedFile(const LoadedFile&) = delete;
+    LoadedFile& operator=(const LoadedFile&) = delete;
+    ~LoadedFile() { ::munmap(data_, capacity_); }
+    // Reads up to the size given at construction; false on a read error.
+    bool Fill(int fd) {
+        while (size_ < capacity_) {
+            const std::ptrdiff_t got = ReadFd(fd, data_ + size_, std::min(kPiece, capacity_ - size_));
+            if (got < 0) return false;
+            if (got == 0) break;
+            size_ += static_cast<std::size_t>(got);
+        }
+        return true;
     }
     [[nodiscard]] const char* data() const { return data_; }
     [[nodiscard]] std::size_t size() const { return size_; }
@@ -229,12 +274,13 @@ public:
         static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         const std::size_t end = static_cast<std::size_t>(upTo - data_) / page * page;
         if (end < released_ + (std::size_t{4} << 20)) return;
-        ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+        ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
         released_ = end;
     }
 
 private:
-    const char* data_ = nullptr;
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     std::size_t released_ = 0;
 };
@@ -254,11 +300,11 @@ void PreferLargePages(std::string& buffer) {
 #endif
 }
 
-// Records straight from a text in place (a mapped file): descriptions are
+// Records straight from a text in place (a loaded file): descriptions are
 // copied, bodies filtered into their own strings in pieces that stay in the
 // cache.
 std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind kind, RecordsWanted wanted,
-                                            MappedFile& mapped) {
+                                            LoadedFile& loaded) {
     std::vector<SplitText> splits;
     if (wanted != RecordsWanted::All) splits.push_back(SplitSequenceFile(text));
     else splits = SplitSequenceRecords(text);
@@ -276,7 +322,7 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
             record.dropped += CountDroppedLetters(split.body.substr(at + std::min(skip, n), n - std::min(skip, n)), kind);
             const char* end = FilterKeptBytes(split.body.data() + at, n, kind, piece);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
-            mapped.Consumed(split.body.data() + at + n);
+            loaded.Consumed(split.body.data() + at + n);
         }
     }
     return records;
@@ -285,6 +331,22 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
 // Files smaller than this are read: mapping them gains nothing.
 constexpr std::size_t kMapFrom = std::size_t{1} << 18;
 
+// Whether the file still is what fstat said before the reading: the same size
+// and time of change, and nothing beyond the bytes read.
+bool Unchanged(int fd, const struct stat& before, std::size_t read) {
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) return false;
+    char more = 0;
+    return read == static_cast<std::uint64_t>(before.st_size) && after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+           ReadFd(fd, &more, 1) == 0;
+}
+
+std::nullopt_t FailOdd(std::string found) {
+    t_oddContent = std::move(found);
+    return Fail(kOddContent);
+}
+
 std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat& st, SequenceKind kind,
                                                        RecordsWanted wanted) {
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
@@ -292,21 +354,30 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
         return ParseWantedRecords(std::move(**inflated), kind, wanted);
     }
     const off_t at = S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    if (at == 0 && g_beforeRead) g_beforeRead(fd);
     if (at == 0 && static_cast<std::uint64_t>(st.st_size) >= kMapFrom) {
-        MappedFile mapped(fd, static_cast<std::size_t>(st.st_size));
-        if (mapped.data()) {
-            std::string_view text(mapped.data(), mapped.size());
-            if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
-                text = text.substr(0, static_cast<const char*>(eof) - text.data());
-            // Line ends other than LF: the text must be rewritten, so it is read.
-            if (!std::memchr(text.data(), '\r', text.size())) return RecordsFromView(text, kind, wanted, mapped);
+        LoadedFile loaded(static_cast<std::size_t>(st.st_size));
+        if (!loaded.Fill(fd)) return Fail(errno);
+        if (!Unchanged(fd, st, loaded.size())) return Fail(kChanged);
+        std::string_view text(loaded.data(), loaded.size());
+        if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
+            text = text.substr(0, static_cast<const char*>(eof) - text.data());
+        // Line ends other than LF: the text must be rewritten, so it is copied.
+        if (!std::memchr(text.data(), '\r', text.size())) {
+            if (auto odd = OddContent(text)) return FailOdd(std::move(*odd));
+            return RecordsFromView(text, kind, wanted, loaded);
         }
+        std::string copy(text);
+        NormaliseLineEnds(copy);
+        if (auto odd = OddContent(copy)) return FailOdd(std::move(*odd));
+        return ParseWantedRecords(std::move(copy), kind, wanted);
     }
     std::optional<std::string> text =
         at > 0 ? ReadTextDescriptor(fd)
                : ReadAll([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
-                         at == 0 ? SizeHint(st) : 0);
+                         at == 0 ? SizeHint(st) : 0, ReadLimit(st));
     if (!text) return std::nullopt;
+    if (auto odd = OddContent(*text)) return FailOdd(std::move(*odd));
     return ParseWantedRecords(std::move(*text), kind, wanted);
 }
 
@@ -322,8 +393,22 @@ std::optional<std::vector<SequenceRecord>> ReadSequenceFile(const std::string& p
 
 std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, SequenceKind kind, RecordsWanted wanted) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::fstat(fd, &st) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     return ReadRecords(fd, st, kind, wanted);
 }
+
+std::string LastReadFailure() {
+    switch (t_failure) {
+    case 0: return {};
+    case kChanged: return "the file changed while it was read";
+    case kEndless: return "the device does not end (more than 256 MB read)";
+    case kNotAFile: return "not a regular file";
+    case kOddContent: return t_oddContent;
+    default: return std::strerror(t_failure);
+    }
+}
+
+void SetBeforeReadHook(void (*hook)(int fd)) { g_beforeRead = hook; }
 
 }  // namespace basepad

@@ -1,14 +1,17 @@
 // The sequence windows' file commands: names, loading, saving, and the
 // question before a modified window goes.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QStatusBar>
 
 #include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +43,9 @@ bool IsNativeFile(const QString& path) {
 
 // Up to this many records open a window each; more go through the record list.
 constexpr std::size_t kRecordsWithoutList = 5;
+// More windows than this at once are asked about first: each costs memory
+// and time, and a file of 100,000 records would bury the frame.
+constexpr std::size_t kWindowsWithoutAsking = 50;
 
 // A GenBank record's description: a LOCUS line at the start of a line.
 bool IsGenBankDescription(std::string_view description) {
@@ -117,8 +123,10 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
         basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
                                   basepad::FileSources::RegularOnly);
     if (!read) {
-        AppPrompts().messageBox(this, QStringLiteral("Cannot open the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
+        AppPrompts().messageBox(this,
+                                FileFailureText(QStringLiteral("Cannot open the file"), path,
+                                                QString::fromStdString(basepad::LastReadFailure())),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
         return false;
     }
     const bool native = IsNativeFile(path);
@@ -135,10 +143,38 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
             return false;
         }
     }
+    if (chosen.size() > kWindowsWithoutAsking &&
+        AppPrompts().messageBox(this,
+                                QStringLiteral("Open %1 windows, one for each record?").arg(chosen.size()),
+                                QStringLiteral("Confirmation"), QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Question) != QMessageBox::Yes) {
+        if (FileName.isEmpty() && IsEmpty()) CloseWindow();
+        return false;
+    }
+    // Many windows open under a progress bar whose Cancel stops the opening;
+    // the windows already open stay.
+    std::unique_ptr<QProgressDialog> progress;
+    if (chosen.size() > kRecordsWithoutList) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Opening the records..."),
+                                                     QStringLiteral("Cancel"), 0,
+                                                     static_cast<int>(chosen.size()), window());
+        progress->setObjectName(QStringLiteral("RecordProgress"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
     // Each record in a window of its own, named after the file and the
     // record; none of them is saved over the file.
     TSequenceForm* target = this;
+    int opened = 0;
     for (const std::size_t i : chosen) {
+        if (progress) {
+            progress->setValue(opened++);
+            // The frame stays alive; until the bar shows (and blocks the
+            // other windows) the user's input waits.
+            QCoreApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
+                                                                  : QEventLoop::ExcludeUserInputEvents);
+            if (progress->wasCanceled()) break;
+        }
         if (!target) target = Host().CreateSequenceForm(Kind());
         if (records.size() == 1) {
             target->SetDocumentName(path);
@@ -209,8 +245,8 @@ bool TSequenceForm::SaveSequenceFile(const QString& path) {
                              static_cast<qint64>(bytes.size()) &&
                          file.commit();
     if (!written)
-        AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
+        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot write the file"), path, file.errorString()),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
     return written;
 }
 

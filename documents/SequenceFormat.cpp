@@ -59,6 +59,21 @@ std::size_t GenBankRecord(std::string_view text, std::size_t start, std::size_t 
     return terminator == text.size() ? text.size() : NextLine(text, terminator);
 }
 
+// A text whose first word is LOCUS is GenBank, ORIGIN or not.
+bool IsGenBank(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    return first != std::string_view::npos && text.substr(first, 5) == "LOCUS";
+}
+
+// A GenBank record without ORIGIN: all description, no sequence (the letters
+// of its header or a location's ".." are no sequence).
+SplitText WithoutSequence(std::string_view text) {
+    std::size_t end = FindLineStart(text, "//", 0);
+    if (end == std::string_view::npos) end = text.size();
+    while (end > 0 && text[end - 1] == '\n') --end;
+    return {text.substr(0, end), std::string_view()};
+}
+
 SplitText SplitAtMarker(std::string_view text) {
     for (std::string_view marker : {std::string_view("^^"), std::string_view("..")}) {
         const auto p = text.find(marker);
@@ -80,6 +95,7 @@ SplitText SplitSequenceFile(std::string_view text) {
         GenBankRecord(text, 0, origin, out);
         return out;
     }
+    if (IsGenBank(text)) return WithoutSequence(text);
     return SplitAtMarker(text);
 }
 
@@ -101,8 +117,39 @@ std::vector<SplitText> SplitSequenceRecords(std::string_view text) {
         pos = GenBankRecord(text, pos, origin, record);
         records.push_back(record);
     }
-    if (records.empty()) records.push_back(SplitAtMarker(text));
+    if (records.empty()) records.push_back(IsGenBank(text) ? WithoutSequence(text) : SplitAtMarker(text));
     return records;
+}
+
+std::optional<std::string> OddContent(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        return "UTF-16 text, not a sequence file of single-byte text";
+    // A look at the start decides; only an all-NUL start is followed to the end.
+    const std::size_t n = std::min<std::size_t>(text.size(), 1 << 16);
+    std::size_t nul = 0, oddNul = 0, evenNul = 0, control = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = byte(i);
+        if (c == 0) {
+            ++nul;
+            ++(i % 2 ? oddNul : evenNul);
+        } else if ((c < 0x20 && !std::strchr("\t\n\v\f\r", c)) || c == 0x7F) {
+            ++control;
+        }
+    }
+    if (nul == n) {
+        const bool allNul = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
+                                        [](char c) { return c == 0; });
+        return allNul ? "only NUL bytes, no text" : "binary data, not a sequence file";
+    }
+    // ASCII in UTF-16: a NUL in every other byte.
+    if (n >= 4 && (oddNul * 5 >= n * 2 || evenNul * 5 >= n * 2) && std::min(oddNul, evenNul) * 10 < nul)
+        return "UTF-16 text, not a sequence file of single-byte text";
+    if (nul > 0 || control * 20 > n) return "binary data, not a sequence file";
+    if (IsGenBank(text) && FindLineStart(text, "ORIGIN", 0) == std::string_view::npos)
+        return "a GenBank file without ORIGIN: it holds no sequence";
+    return std::nullopt;
 }
 
 std::string FormatFileHeader(SequenceKind kind, std::string_view dateTime, std::string_view lengthText) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,19 @@ struct SplitText {
 // How many leading bytes of the body are that shared marker (0 or 1).
 [[nodiscard]] std::size_t MarkerOverlap(const SplitText& split);
 
+//  - a text whose first word is LOCUS without an ORIGIN line is GenBank
+//    without a sequence: the description runs to its "//" line or the end,
+//    the body is empty.
 // Every record of a file: one per FASTA entry, one per GenBank record
 // (ORIGIN..//); any other text gives the single record of SplitSequenceFile.
 [[nodiscard]] std::vector<SplitText> SplitSequenceRecords(std::string_view text);
+
+// What a text read as a sequence file holds when it is none, said for the
+// user: UTF-16 text, binary data, only NUL bytes, or a GenBank file without
+// ORIGIN (so without a sequence). No value for a text that reads as a
+// sequence file (an empty one included). Looks at the first 64 KB, and
+// further only while they are all NUL.
+[[nodiscard]] std::optional<std::string> OddContent(std::string_view text);
 
 // The native header line, byte for byte, ending in CR LF:
 //   "Created by Basepad, Date: " + dateTime + ", " + lengthText

@@ -1,6 +1,9 @@
 // The primer scan with any parameter values and region: rows numbered on
 // without gaps, inside the scanned region, forward rows before reverse rows;
-// the region choice stays inside the text.
+// the region choice stays inside the text. Fields come mostly from a small
+// range around the useful values (a length of millions only repeats the
+// walk of a short one, slowly), now and then from the whole range; texts
+// stay under 2 KB.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -18,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t* field : {&params.TrisMM, &params.SaltMM, &params.PrimerNM, &params.PrimerLength,
                                 &params.ProductLength, &params.TargetTm, &params.TmTolerance, &params.DimerLimit,
                                 &params.HairpinLimit, &params.GCContent, &params.EndUniqueness})
-        if (input.ConsumeBool()) *field = input.ConsumeIntegral<std::int32_t>();
+        switch (input.ConsumeIntegralInRange(0, 7)) {
+            case 0: break;
+            case 1: *field = input.ConsumeIntegral<std::int32_t>(); break;
+            default: *field = input.ConsumeIntegralInRange<std::int32_t>(-3, 80); break;
+        }
     params.HighEndStability = input.ConsumeBool();
     params.WithinSelection = input.ConsumeBool();
     PrimerScanState state;
@@ -28,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool answer = input.ConsumeBool();
     ScanRegion free{input.ConsumeIntegral<std::int64_t>(), input.ConsumeIntegral<std::int64_t>()};
     const bool useFree = input.ConsumeBool();
-    const std::string text = input.ConsumeRemainingBytesAsString();
+    const std::string text = input.ConsumeRandomLengthString(2048);
     const auto length = static_cast<std::int64_t>(text.size());
 
     const ScanRegion chosen = ChooseScanRegion(params, length, selStart, selLength, [answer] { return answer; });

@@ -65,8 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ::lseek(fd, 0, SEEK_SET) == 0) {
             const auto read = ReadSequenceDescriptor(fd, SequenceKind::DNA, RecordsWanted::All);
             const auto expected = ParseSequenceRecords(std::string(text), SequenceKind::DNA);
-            FUZZ_CHECK(read && read->size() == expected.size());
-            for (std::size_t i = 0; i < expected.size(); ++i)
+            // A text that is no sequence file is refused with what it holds.
+            const auto odd = OddContent(text);
+            FUZZ_CHECK(read.has_value() == !odd);
+            if (odd) FUZZ_CHECK(LastReadFailure() == *odd);
+            FUZZ_CHECK(!read || read->size() == expected.size());
+            for (std::size_t i = 0; read && i < expected.size(); ++i)
                 FUZZ_CHECK((*read)[i].sequence == expected[i].sequence &&
                            (*read)[i].description == expected[i].description);
         }

@@ -222,6 +222,11 @@ void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
     // integer ends the command here.
     dialog.StoreParameterDialog(design.PrimerParameters);
     if (result != QDialog::Accepted) return;
+    if (const auto message = basepad::NegativeFieldMessage(design.PrimerParameters)) {
+        AppPrompts().messageBox(window, QString::fromStdString(*message), QStringLiteral("Error"), QMessageBox::Ok,
+                                QMessageBox::NoIcon);
+        return;
+    }
     if (window) window->repaint();
     auto* list = new TPCRList(&design);
     list->resize(636, 509);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace basepad {
 
@@ -37,5 +38,12 @@ struct PrimerPreset {
 enum class PresetKind { Standard, Higher, Lower };
 [[nodiscard]] const PrimerPreset& Preset(PresetKind kind);
 void ApplyPreset(const PrimerPreset& preset, PrimerParameters& params);
+
+// The message for the first field that may not be negative and is ("Primer
+// length may not be negative (PrimerLength=-1)"): the concentrations, the
+// fields that count letters and TmTolerance. Zero is taken (it keeps the
+// rules' meaning: no Tm, no candidates); TargetTm and GCContent are not
+// checked. No value when every field is in range.
+[[nodiscard]] std::optional<std::string> NegativeFieldMessage(const PrimerParameters& params);
 
 }  // namespace basepad

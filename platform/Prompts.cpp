@@ -1,6 +1,7 @@
 #include "platform/Prompts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -102,6 +103,12 @@ Prompts& AppPrompts() {
 }
 
 void InstallPrompts(Prompts* prompts) { installed = prompts; }
+
+QString FileFailureText(const QString& start, const QString& path, const QString& reason) {
+    QString text = start + QStringLiteral(": ") + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
+    return text;
+}
 
 QString QtFileFilter(const QString& filter) {
     const QStringList parts = FilterParts(filter);

@@ -50,6 +50,10 @@ public:
 // The caller keeps ownership.
 void InstallPrompts(Prompts* prompts);
 
+// A message about a file that failed: "Cannot open the file: PATH: Permission
+// denied". The reason is left out when there is none.
+[[nodiscard]] QString FileFailureText(const QString& start, const QString& path, const QString& reason);
+
 // "Label|*.a|Other|*.b;*.c" -> "Label (*.a);;Other (*.b *.c)"; "*.*" -> "*".
 [[nodiscard]] QString QtFileFilter(const QString& filter);
 

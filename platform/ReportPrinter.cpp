@@ -36,9 +36,9 @@ QPageSize LocalePageSize() {
                                                                                          : QPageSize::A4);
 }
 
-void ShowCannotWrite(QWidget* parent) {
-    AppPrompts().messageBox(parent, QStringLiteral("Cannot write the file"), QStringLiteral("Error"), QMessageBox::Ok,
-                            QMessageBox::NoIcon);
+void ShowCannotWrite(QWidget* parent, const QString& path, const QString& reason) {
+    AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, reason),
+                            QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void PrintOnPrinter(QWidget* parent, const QString& documentName, const ReportDrawing& draw) {
@@ -70,7 +70,9 @@ void ExportPdf(QWidget* parent, const QString& documentName, const ReportDrawing
         }
         written = !canvas.Failed() && file.commit();
     }
-    if (!written) ShowCannotWrite(parent);
+    if (!written)
+        ShowCannotWrite(parent, path,
+                        file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write failed"));
 }
 
 void Preview(QWidget* parent, const QString& documentName, const ReportDrawing& draw) {

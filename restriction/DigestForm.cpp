@@ -55,8 +55,8 @@ bool WriteFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written)
-        AppPrompts().messageBox(parent, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
+        AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, file.errorString()),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
     return written;
 }
 

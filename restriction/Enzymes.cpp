@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/Blocks.h"
 #include "common/Convert.h"
 
 namespace basepad {
@@ -277,11 +278,7 @@ std::vector<std::vector<Position>> SearchInBlocks(std::string_view sequence, con
         tables->Scan(sequence, begin, end, hit);
         tables->ScanPlain(sequence, begin, end, hit);
     };
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(searchBlock, b);
-        searchBlock(0);
-    }
+    RunBlocks(blocks, searchBlock);
     std::vector<std::vector<Position>> result = std::move(lists[0]);
     for (std::size_t b = 1; b < blocks; ++b)
         for (std::size_t s = 0; s < sites.size(); ++s) {
@@ -341,11 +338,7 @@ std::vector<std::int64_t> CountAllSites(std::string_view sequence, const std::ve
         tables->Scan(sequence, begin, end, hit);
         tables->ScanPlain(sequence, begin, end, hit);
     };
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(countBlock, b);
-        countBlock(0);
-    }
+    RunBlocks(blocks, countBlock);
     for (std::size_t b = 1; b < blocks; ++b)
         for (std::size_t s = 0; s < sites.size(); ++s) counts[0][s] += counts[b][s];
     return counts[0];

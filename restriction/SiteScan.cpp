@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/Blocks.h"
+
 namespace basepad {
 
 namespace {
@@ -344,11 +346,7 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
             found.byUse[k].reserve(static_cast<std::size_t>(t.useRate[k] * size * 1.1) + 16);
         t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(found, false));
     };
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t b = 1; b < blocks; ++b) workers.emplace_back(searchBlock, b);
-        searchBlock(0);
-    }
+    RunBlocks(blocks, searchBlock);
     Found& all = parts[0];
     for (std::size_t b = 1; b < blocks; ++b)
         for (std::size_t e = 0; e < t.enzymeCount; ++e) {

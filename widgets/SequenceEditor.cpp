@@ -503,7 +503,11 @@ void SequenceEditor::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int per = residuesPerRow();
     const std::int64_t length = d->length();
-    const auto [row, col] = d->caretCell();
+    // Named copies rather than a structured binding: the lambda below
+    // captures the column, which older compilers refuse for a binding.
+    const basepad::CellPosition caret = d->caretCell();
+    const auto row = caret.row;
+    const auto col = caret.column;
     const bool hasSelection = selectionLength() > 0;
     // Moves the caret to column col of row target (clamped to the text),
     // keeping it at the end of a row it was at the end of.

@@ -129,9 +129,12 @@ TEST(Cli, MapDrawsTheRequestedView) {
     ASSERT_EQ(translated.size(), 5u);
     EXPECT_EQ(translated[4].substr(0, 8), " M  A  Z");
 
-    const auto selected = Lines(RunTool({"map", "--view", "selected", "--enzyme", "EcoR I", "-"}, "TTGAATTCGA").out);
-    ASSERT_EQ(selected.size(), 9u);
-    EXPECT_EQ(selected[5].substr(0, 8), "  EcoR I");
+    // Every command takes an enzyme's name with blanks and case ignored.
+    for (const char* name : {"EcoR I", "EcoRI", "ecori", " e c o R I "}) {
+        const auto selected = Lines(RunTool({"map", "--view", "selected", "--enzyme", name, "-"}, "TTGAATTCGA").out);
+        ASSERT_EQ(selected.size(), 9u) << name;
+        EXPECT_EQ(selected[5].substr(0, 8), "  EcoR I") << name;
+    }
 }
 
 TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
@@ -167,6 +170,9 @@ TEST(Cli, PrimerRowsAndPairsOnARealPlasmid) {
     const Result region = RunTool({"primers", "--region", "1-20", Fixture("pBR322.gb")});
     EXPECT_EQ(region.status, 0);
     EXPECT_EQ(region.out, "");
+    // Zero is no error: the rules give it a meaning of its own.
+    for (const char* zero : {"PrimerLength=0", "TmTolerance=0", "SaltMM=0"})
+        EXPECT_EQ(RunTool({"primers", "--set", zero, Fixture("pBR322.gb")}).status, 0) << zero;
 }
 
 TEST(Cli, EvaluateShowsTheTenFiguresOrRefuses) {
@@ -185,7 +191,7 @@ TEST(Cli, EvaluateShowsTheTenFiguresOrRefuses) {
 TEST(Cli, ErrorsSayWhatIsWrong) {
     struct Case { std::vector<std::string> args; int status; std::string errContains; };
     const Case cases[] = {
-        {{"seq", "/no/such/file.gb"}, 1, "Cannot open the file: /no/such/file.gb"},
+        {{"seq", "/no/such/file.gb"}, 1, "Cannot open the file: /no/such/file.gb: No such file or directory"},
         {{"translate", "--frame", "x", "-"}, 2, "'x' is not a valid integer value"},
         {{"translate", "--frame", "4", "-"}, 2, "--frame takes 1, 2, 3 or all"},
         {{"translate", "--region", "3-99", "-"}, 2, "outside the sequence"},
@@ -218,6 +224,7 @@ TEST(Cli, CommandLineIsCheckedBeforeTheFile) {
         {{"seq", "--record", "-1", missing}, 2, "--record takes a record number from 1"},
         {{"seq", "--record", "0", missing}, 2, "--record takes a record number from 1"},
         {{"sites", "--sort", "size", missing}, 2, "--sort takes cuts or name"},
+        {{"find", "", missing}, 2, "MOTIF is empty"},
         {{"sites", "--region", "12", missing}, 2, "not a range"},
         {{"map", "--view", "round", missing}, 2, "--view takes"},
         {{"map", "--translate", "a-b", missing}, 2, "not a valid integer"},
@@ -225,6 +232,9 @@ TEST(Cli, CommandLineIsCheckedBeforeTheFile) {
         {{"pairs", "--rule", "most", missing}, 2, "--rule takes best or all"},
         {{"primers", "--preset", "hot", missing}, 2, "--preset takes"},
         {{"primers", "--set", "Colour=1", missing}, 2, "unknown field 'Colour'"},
+        {{"primers", "--set", "PrimerLength=-1", missing}, 2, "Primer length may not be negative (PrimerLength=-1)"},
+        {{"primers", "--set", "TmTolerance=-5", missing}, 2, "Tm tolerance may not be negative (TmTolerance=-5)"},
+        {{"pairs", "--rule", "best", "--set", "SaltMM=-1", missing}, 2, "(SaltMM=-1)"},
         {{"translate", "--frame", "2", missing}, 1, "Cannot open the file: " + missing},
         // A directory is no file: a message, never an abort.
         {{"seq", "."}, 1, "Cannot open the file: ."},
@@ -252,7 +262,15 @@ TEST(Cli, TheProgramEndsCleanlyOnHostileInput) {
     struct Case { std::string command; int status; std::string out; };
     const Case cases[] = {
         // A directory: exit 1 with a message, not an abort.
-        {tool + " seq . 2>&1", 1, "basepad-cli: Cannot open the file: .\n"},
+        {tool + " seq . 2>&1", 1, "basepad-cli: Cannot open the file: .: Is a directory\n"},
+        // Files that hold no sequence text say what they hold.
+        {"printf 'LOCUS x 100 bp\\nFEATURES\\n     gene 1..100\\n' | " + tool + " seq - 2>&1", 1,
+         "basepad-cli: Cannot open the file: -: a GenBank file without ORIGIN: it holds no sequence\n"},
+        {"head -c 5000 /dev/zero | " + tool + " sites - 2>&1", 1,
+         "basepad-cli: Cannot open the file: -: only NUL bytes, no text\n"},
+        // A device that never ends is read up to a limit, then refused.
+        {tool + " seq /dev/zero 2>&1", 1,
+         "basepad-cli: Cannot open the file: /dev/zero: the device does not end (more than 256 MB read)\n"},
         // A never-ending stream ends at its 0x1A: nothing after it is read.
         {"(printf 'AC\\r\\rGT\\032'; exec cat /dev/zero) | " + tool + " seq -", 0, "ACGT\n"},
         {"(printf 'AC\\032'; exec cat /dev/zero) | " + tool + " print-lines -", 0, "AC  2\n"},

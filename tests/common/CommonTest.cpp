@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <new>
 
+#include "common/Blocks.h"
 #include "common/Convert.h"
 
 namespace basepad {
@@ -47,6 +50,22 @@ TEST(TruncateToInt, TruncatesTowardZeroAndRefusesTheUnrepresentable) {
     EXPECT_FALSE(TruncateToInt(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE(TruncateToInt(std::numeric_limits<double>::infinity()));
     EXPECT_FALSE(TruncateToInt(-1e12));
+}
+
+// A block that throws on another thread reaches the caller as the exception
+// it threw, after every block has ended; without the hand-over the program
+// would end in std::terminate.
+TEST(RunBlocks, CarriesAFailureToTheCaller) {
+    for (const int failing : {-1, 0, 1, 3}) {
+        std::atomic<int> ran{0};
+        const auto work = [&](int b) {
+            ++ran;
+            if (b == failing) throw std::bad_alloc();
+        };
+        if (failing < 0) EXPECT_NO_THROW(RunBlocks(4, work));
+        else EXPECT_THROW(RunBlocks(4, work), std::bad_alloc) << failing;
+        EXPECT_EQ(ran.load(), 4) << failing;
+    }
 }
 
 }  // namespace

@@ -253,6 +253,94 @@ TEST(ReadSequenceFile, AgreesWithReadingAndParsingTheText) {
     std::remove(path.c_str());
 }
 
+// Another program changing a file between its open and its reading gives
+// either the bytes or "the file changed while it was read", never a signal
+// (a mapped file that shrinks kills its reader with SIGBUS).
+namespace {
+std::string g_changedPath;
+void (*g_change)(const std::string&) = nullptr;
+}  // namespace
+
+TEST(ReadSequenceFile, AFileChangedWhileItIsReadGivesAReasonNotASignal) {
+    g_changedPath = ::testing::TempDir() + "/changed_while_read.fa";
+    struct Case {
+        const char* name;
+        void (*change)(const std::string&);
+        bool reads;
+    };
+    const Case cases[] = {
+        {"shrinks", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 1000), 0); }, false},
+        {"emptied", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, false},
+        {"grows", [](const std::string& path) { std::ofstream(path, std::ios::app) << "ACGT\n"; }, false},
+        {"unchanged", [](const std::string&) {}, true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(g_changedPath, std::ios::binary) << ">a\n" << std::string(1 << 20, 'A') << "\n";
+        g_change = c.change;
+        SetBeforeReadHook([](int) { g_change(g_changedPath); });
+        const auto read = ReadSequenceFile(g_changedPath, SequenceKind::DNA, RecordsWanted::All);
+        SetBeforeReadHook(nullptr);
+        EXPECT_EQ(read.has_value(), c.reads) << c.name;
+        if (read) EXPECT_EQ(read->front().sequence.size(), std::size_t{1} << 20) << c.name;
+        else EXPECT_EQ(LastReadFailure(), "the file changed while it was read") << c.name;
+    }
+    std::remove(g_changedPath.c_str());
+}
+
+// A read that gives no value says why, in the system's words where it has them.
+TEST(ReadSequenceFile, FailuresGiveTheirReason) {
+    struct Case { std::string path; FileSources sources; std::string reason; };
+    const Case cases[] = {
+        {"/no/such/file.fa", FileSources::RegularOrStream, "No such file or directory"},
+        {".", FileSources::RegularOrStream, "Is a directory"},
+        {"/dev/null", FileSources::RegularOnly, "not a regular file"},
+        {"/dev/zero", FileSources::RegularOrStream, "the device does not end (more than 256 MB read)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ReadSequenceFile(c.path, SequenceKind::DNA, RecordsWanted::First, c.sources)) << c.path;
+        EXPECT_EQ(LastReadFailure(), c.reason) << c.path;
+    }
+    if (::geteuid() != 0) {
+        const std::string locked = ::testing::TempDir() + "/locked.fa";
+        std::ofstream(locked) << ">a\nAC\n";
+        ::chmod(locked.c_str(), 0);
+        EXPECT_FALSE(ReadSequenceFile(locked, SequenceKind::DNA, RecordsWanted::First));
+        EXPECT_EQ(LastReadFailure(), "Permission denied");
+        std::remove(locked.c_str());
+    }
+}
+
+// What a file that is no sequence text holds is said, not loaded as stray
+// letters: a LOCUS line makes GenBank, which without ORIGIN has no sequence.
+TEST(OddContent, SaysWhatWasFound) {
+    struct Case { std::string name, text, found; };
+    std::string utf16;
+    for (char c : std::string("LOCUS x\nORIGIN\n 1 acgt\n")) utf16 += std::string{c, '\0'};
+    std::string binary;
+    for (int i = 0; i < 4000; ++i) binary += static_cast<char>((i * 7919) % 251 + 1);
+    const Case cases[] = {
+        {"features only", "LOCUS x 100 bp\nFEATURES\n     gene 1..100\n//\n",
+         "a GenBank file without ORIGIN: it holds no sequence"},
+        {"locus alone", "LOCUS       CACNA 11 bp DNA\n", "a GenBank file without ORIGIN: it holds no sequence"},
+        {"all NUL", std::string(100000, '\0'), "only NUL bytes, no text"},
+        {"NUL then text", std::string(70000, '\0') + "ACGT", "binary data, not a sequence file"},
+        {"binary", binary, "binary data, not a sequence file"},
+        {"UTF-16 with BOM", "\xFF\xFE" + utf16, "UTF-16 text, not a sequence file of single-byte text"},
+        {"UTF-16 without BOM", utf16, "UTF-16 text, not a sequence file of single-byte text"},
+        {"GenBank", "LOCUS x\nORIGIN\n        1 acgt\n//\n", ""},
+        {"FASTA", ">a\r\nACGT\r\n", ""},
+        {"native", "Created by Basepad, Date: d, 4bp DNA Sequence..\nACGT", ""},
+        {"Latin-1 description", ">caf\xE9\nACGT\n", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OddContent(c.text).value_or(""), c.found) << c.name;
+    // Split on its own, such a file gives no sequence either.
+    for (const std::string text : {"LOCUS x 100 bp\nFEATURES\n     gene 1..100\n//\n", "LOCUS       CACNA 11 bp\n"}) {
+        EXPECT_EQ(ParseFirstSequenceRecord(std::string(text), SequenceKind::DNA).sequence, "") << text;
+        EXPECT_EQ(SplitSequenceRecords(text).size(), 1u);
+    }
+}
+
 TEST(NativeFile, HeaderAndBytesOnDisk) {
     EXPECT_EQ(FormatFileHeader(SequenceKind::DNA, "3/7/97 2:05:09 PM", "1234"),
               "Created by Basepad, Date: 3/7/97 2:05:09 PM, 1234bp DNA Sequence..\r\n");

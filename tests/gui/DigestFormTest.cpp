@@ -254,7 +254,8 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
         form->ExportGel1->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.front().text, QStringLiteral("Cannot write the file"));
+        QVERIFY2(prompts.messages.front().text.startsWith(QStringLiteral("Cannot write the file: ")),
+                 qPrintable(prompts.messages.front().text));
 
         // Print goes through the print dialog onto the frame's printer.
         QPrinter& printer = host.Printer();

@@ -47,7 +47,8 @@ private slots:
 
         QCOMPARE(prompts.messages.size(), 2);
         for (const auto& message : prompts.messages) {
-            QCOMPARE(message.text, QStringLiteral("Cannot write the file"));
+            QVERIFY2(message.text.startsWith(QStringLiteral("Cannot write the file: ") + dir.path()),
+                     qPrintable(message.text));
             QCOMPARE(message.caption, QStringLiteral("Error"));
         }
         QVERIFY(form->IsModified());
@@ -99,15 +100,18 @@ private slots:
             {dir.path(), false},                 // a directory
             {fifo, false},                       // a pipe whose writer never comes
             {QStringLiteral("/dev/zero"), false}, // a stream without end
-            {binary, true},
-            {zeros, true},
+            // No text: the message says what was found.
+            {binary, false},
+            {zeros, false},
         };
         for (const Case& c : cases) {
             Program program;
             TSequenceForm* form = program.frame.LastDNAForm;
             QCOMPARE(form->LoadSequenceFile(c.path), c.opens);
             QCOMPARE(program.prompts.messages.size(), c.opens ? 0 : 1);
-            if (!c.opens) QCOMPARE(program.prompts.messages[0].text, QStringLiteral("Cannot open the file"));
+            if (!c.opens)
+                QVERIFY2(program.prompts.messages[0].text.startsWith("Cannot open the file: " + c.path + ": "),
+                         qPrintable(program.prompts.messages[0].text));
             for (char base : form->Memo2->text())
                 QVERIFY(std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(base) != std::string_view::npos);
             if (c.path == zeros) QVERIFY(form->Memo2->text().empty());

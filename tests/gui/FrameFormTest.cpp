@@ -4,7 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTreeView>
 #include <QSet>
 #include <QUrl>
@@ -158,7 +160,8 @@ private slots:
         prompts.paths = {QStringLiteral("/nonexistent/none.dna")};
         frame.OpenDNAfile1->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QStringLiteral("Cannot open the file"));
+        QCOMPARE(prompts.messages[0].text,
+                 QStringLiteral("Cannot open the file: /nonexistent/none.dna: No such file or directory"));
         QCOMPARE(prompts.messages[0].caption, QStringLiteral("Error"));
         QCOMPARE(Captions(frame).last(), QStringLiteral("DNAForm"));
         QCOMPARE(frame.LastDNAForm->FileName, QString());
@@ -246,6 +249,54 @@ private slots:
         } else {
             QCOMPARE(shown, captions);
             QVERIFY(!frame.LastDNAForm->SavesInPlace());
+        }
+    }
+
+    // Open All on a file of many records: above 50 windows a question comes
+    // first; No opens none, and Cancel on the progress stops the opening
+    // with the windows already open kept.
+    void openAllOnManyRecordsAsksAndCancels() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.fa"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 1; i <= 100000; ++i) file.write(QStringLiteral(">r%1\nACGT\n").arg(i).toLatin1());
+        }
+        struct Case { QMessageBox::StandardButton answer; bool cancel; int windows; };
+        const Case cases[] = {
+            {QMessageBox::No, false, 1},  // only the start-up window
+            {QMessageBox::Yes, true, 3},  // cancelled after two
+        };
+        for (const Case& c : cases) {
+            Program program;
+            TMForm& frame = program.frame;
+            frame.LastDNAForm->SetSequenceText("AC");  // the records need new windows
+            frame.LastDNAForm->SetModified(false);
+            program.prompts.onDialog = [](QDialog*) { return TRecordForm::OpenAll; };
+            program.prompts.answers = {c.answer};
+            QString asked;
+            program.prompts.onMessage = [&](const QString& text) {
+                asked = text;
+                if (!c.cancel) return;
+                // Two windows open, then Cancel, while the opening goes on.
+                auto count = std::make_shared<int>(0);
+                auto* tick = new QTimer(&frame);
+                QObject::connect(tick, &QTimer::timeout, tick, [&frame, tick, count] {
+                    auto* bar = frame.findChild<QProgressDialog*>(QStringLiteral("RecordProgress"));
+                    if (bar && bar->value() >= 2) {
+                        bar->cancel();
+                        tick->deleteLater();
+                    }
+                });
+                tick->start(0);
+            };
+            program.prompts.paths = {path};
+            frame.OpenDNAfile1->trigger();
+            QCOMPARE(asked, QStringLiteral("Open 100000 windows, one for each record?"));
+            QTRY_COMPARE(frame.MdiArea->subWindowList().size(), c.windows);
+            for (QMdiSubWindow* window : frame.MdiArea->subWindowList())
+                qobject_cast<TSequenceForm*>(window->widget())->SetModified(false);
         }
     }
 
@@ -486,6 +537,49 @@ private slots:
         QVERIFY(typedInto(qobject_cast<TSequenceForm*>(first->widget())));
         for (QMdiSubWindow* window : frame.MdiArea->subWindowList())
             qobject_cast<TSequenceForm*>(window->widget())->SetModified(false);
+    }
+
+    // The keys the README lists, pressed on a DNA window in the running frame:
+    // each reaches its one action (a key with two owners is dropped by Qt as
+    // ambiguous), Ctrl+W closes the window, and with no window left Ctrl+N
+    // reaches the frame's own command.
+    void everyListedShortcutReachesItsAction() {
+        Program program;
+        TMForm& frame = program.frame;
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QPointer<TDNAForm> form = frame.LastDNAForm.data();
+        form->SetSequenceText("ACGT");
+        struct Case { QKeySequence key; QAction* action; };
+        const Case cases[] = {
+            {QKeySequence(Qt::CTRL | Qt::Key_A), form->SelectAll1},
+            {QKeySequence(Qt::CTRL | Qt::Key_C), form->EditCopyItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_X), form->EditCutItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_Z), form->EditUndoItem},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), form->EditRedoItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_V), form->EditPasteItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_P), form->EditPasteItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_O), form->FileOpenItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_S), form->FileSaveItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_F), form->Find1},
+            {QKeySequence(Qt::CTRL | Qt::Key_W), form->CLose1},
+            {QKeySequence(Qt::CTRL | Qt::Key_N), frame.NewDNASeq1},
+        };
+        for (const Case& c : cases) {
+            QVERIFY(c.action);
+            bool reached = false;
+            const auto seen = connect(c.action, &QAction::triggered, c.action, [&reached] { reached = true; });
+            QApplication::setActiveWindow(&frame);
+            if (form) {
+                form->SetModified(false);  // Close asks nothing
+                form->Memo2->setFocus();
+            }
+            QTest::keySequence(form ? static_cast<QWidget*>(form->Memo2) : &frame, c.key);
+            disconnect(seen);
+            QVERIFY2(reached, qPrintable(c.key.toString()));
+            if (c.action->objectName() == QStringLiteral("CLose1")) QTRY_VERIFY(form.isNull());
+        }
+        QCOMPARE(Captions(frame), QStringList{QStringLiteral("DNA->Untitled")});
     }
 
     void theDefaultHandlerShowsAnExceptionAndCarriesOn() {

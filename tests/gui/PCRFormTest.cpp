@@ -137,6 +137,31 @@ private slots:
         QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
     }
 
+    // Start Selection with a negative length or tolerance: a message naming
+    // the field and no list.
+    void negativeFieldIsRefusedByName() {
+        struct Case { QLineEdit* TPCRform::*edit; QString message; };
+        const Case cases[] = {
+            {&TPCRform::Edit10, QStringLiteral("Primer length may not be negative (PrimerLength=-1)")},
+            {&TPCRform::Edit6, QStringLiteral("Tm tolerance may not be negative (TmTolerance=-5)")},
+        };
+        for (const Case& c : cases) {
+            ScriptedPrompts prompts;
+            StubHost host;
+            auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+            form->SetSequenceText(std::string(600, 'A'));
+            prompts.onDialog = [&c](QDialog* dialog) {
+                auto* d = qobject_cast<TPCRform*>(dialog);
+                (d->*(c.edit))->setText(c.edit == &TPCRform::Edit10 ? "-1" : "-5");
+                return int(QDialog::Accepted);
+            };
+            form->StartSelection1->trigger();
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages[0].text, c.message);
+            QVERIFY(Lists(host).isEmpty());
+        }
+    }
+
     void shortSelectionAsksForTheEntireSequence_data() {
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("chooseWithin");

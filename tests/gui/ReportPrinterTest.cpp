@@ -242,7 +242,8 @@ private slots:
         prompts.paths = {unwritable};
         first->FileExportPdfItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QStringLiteral("Cannot write the file"));
+        QVERIFY2(prompts.messages[0].text.startsWith("Cannot write the file: " + unwritable + ": "),
+                 qPrintable(prompts.messages[0].text));
         QCOMPARE(prompts.messages[0].caption, QStringLiteral("Error"));
         QVERIFY(!QFile::exists(unwritable));
 

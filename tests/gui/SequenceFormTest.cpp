@@ -205,7 +205,10 @@ private slots:
         prompts.paths = {QStringLiteral("/nonexistent/dir/x.dna")};
         form->FileSaveAsItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QStringLiteral("Cannot write the file"));
+        // The path and the system's reason follow the fixed start.
+        QVERIFY2(prompts.messages[0].text.startsWith(QStringLiteral("Cannot write the file: /nonexistent/dir/x.dna: ")) &&
+                     prompts.messages[0].text.size() > 46,
+                 qPrintable(prompts.messages[0].text));
         QCOMPARE(prompts.messages[0].caption, QStringLiteral("Error"));
         QVERIFY(form->IsModified());
         QCOMPARE(form->FileName, empty);
