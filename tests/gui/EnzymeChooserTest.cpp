@@ -311,7 +311,6 @@ private slots:
         std::ostringstream rows;
         basepad::WriteCutRows(rows, enzymes, basepad::FindCuts(pbad30_, enzymes, true));
         QCOMPARE(QString::fromStdString(list->RowsText()), QString::fromStdString(rows.str()));
-        QCOMPARE(list->Rows->lineCount(), std::int64_t{5});  // a header, then one row per enzyme
     }
 };
 

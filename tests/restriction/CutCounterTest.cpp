@@ -50,5 +50,19 @@ TEST(CutCounter, BlocksCountAsTheWholeSearch) {
     EXPECT_FALSE(CountCutsInBlocks(sequence, enzymes, false, 1000, stopped).has_value());
 }
 
+// The classic table's and the user's enzymes give their ends the sign the
+// data uses: negative for a 5' overhang, positive for 3'.
+TEST(EnzymeData, OverhangSignAsInTheData) {
+    const auto classic = ClassicEnzymes();
+    for (const auto& [name, data] : std::vector<std::pair<const char*, const char*>>{
+             {"EcoR I", "EcoRI"}, {"Pst I", "PstI"}, {"Sma I", "SmaI"}}) {
+        const CutEnzyme* c = FindByName(classic, name);
+        const CutEnzyme* d = FindByName(RebaseEnzymes(), data);
+        ASSERT_TRUE(c && d) << name;
+        EXPECT_EQ(c->overhang, d->overhang) << name;
+        EXPECT_EQ(MakeCustomEnzyme("X", d->site, CutsText(*d)).enzyme.overhang, d->overhang) << name;
+    }
+}
+
 }  // namespace
 }  // namespace basepad
