@@ -258,7 +258,7 @@ TEnzymeChooser::TEnzymeChooser(std::string_view sequence, bool circular, QWidget
     Table->setSortingEnabled(true);
     Table->sortByColumn(-1, Qt::AscendingOrder);
     const int em = Table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {10, 13, 8, 5, 9, 6};
+    const int widths[] = {10, 13, 8, 5, 14, 6};
     for (int c = 0; c < 6; ++c) Table->setColumnWidth(c, widths[c] * em);
 
     Status = new QLabel(this);
@@ -352,11 +352,15 @@ void TEnzymeChooser::Rebuild() {
     customCount_ = user_.custom.size();
     const auto classic = basepad::ClassicEnzymes();
     enzymes_.insert(enzymes_.end(), classic.begin(), classic.end());
+    // The classic table is grouped on its own: its enzymes are the data's
+    // under other spellings, not their isoschizomers.
     std::vector<QString> groups(enzymes_.size());
-    for (const auto& group : basepad::GroupIsoschizomers(enzymes_, false))
-        if (group.size() > 1)
-            for (std::size_t i : group)
-                if (i != group.front()) groups[i] = Text(enzymes_[group.front()].name);
+    const std::size_t userEnd = dataCount_ + customCount_;
+    for (const auto& [from, to] : {std::pair{std::size_t{0}, userEnd}, std::pair{userEnd, enzymes_.size()}})
+        for (const auto& group : basepad::GroupIsoschizomers({enzymes_.data() + from, to - from}, false))
+            if (group.size() > 1)
+                for (std::size_t i : group)
+                    if (i != group.front()) groups[from + i] = Text(enzymes_[from + group.front()].name);
     Model->SetEnzymes(&enzymes_, std::move(groups));
     for (const auto& [isClassic, name] : ticked) {
         const std::size_t from = isClassic ? dataCount_ + customCount_ : 0;
@@ -435,7 +439,7 @@ void TEnzymeChooser::ShowCurrentSet() {
     // Isoschizomers together: each row after the first enzyme of its group.
     std::vector<std::size_t> key1(enzymes_.size());
     for (std::size_t i = 0; i < enzymes_.size(); ++i) key1[i] = i;
-    for (const auto& group : basepad::GroupIsoschizomers(enzymes_, false))
+    for (const auto& group : basepad::GroupIsoschizomers({enzymes_.data(), userEnd}, false))
         for (std::size_t i : group) key1[i] = group.front();
     if (key != QLatin1String("classic") && !key.startsWith(QLatin1String("user:")))
         std::stable_sort(rows.begin(), rows.end(),
