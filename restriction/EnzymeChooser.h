@@ -144,7 +144,6 @@ protected:
     void done(int result) override;
 
 private:
-    struct Entry;
     void Rebuild();          // enzymes offered, after the user's enzymes changed
     void FillSetBox(const QString& keep);
     void ShowCurrentSet();

@@ -12,16 +12,20 @@ const QString kKey = QStringLiteral("Enzymes/UserEnzymes");
 
 EnzymeSettingsStore* installed = nullptr;
 
+// The program's own settings, named here so they do not depend on an
+// organisation name the application may not set.
+QSettings ProgramSettings() { return QSettings(QStringLiteral("Basepad"), QStringLiteral("Basepad")); }
+
 }  // namespace
 
 QString QSettingsEnzymeStore::Text() const {
-    if (path_.isEmpty()) return QSettings().value(kKey).toString();
+    if (path_.isEmpty()) return ProgramSettings().value(kKey).toString();
     return QSettings(path_, QSettings::IniFormat).value(kKey).toString();
 }
 
 void QSettingsEnzymeStore::SetText(const QString& text) {
     if (path_.isEmpty()) {
-        QSettings().setValue(kKey, text);
+        ProgramSettings().setValue(kKey, text);
         return;
     }
     QSettings settings(path_, QSettings::IniFormat);
