@@ -258,6 +258,10 @@ void TDNAForm::Digest1Click() {
     const std::string upper = basepad::UpperCaseSequence(SelectedOrWhole());
     TDigestDialog dialog(upper, circular, this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    if (!dialog.ChosenFromSets().empty()) {
+        ShowDigest(upper, circular, dialog.ChosenFromSets());
+        return;
+    }
     const std::vector<basepad::Enzyme> enzymes = dialog.ChosenEnzymes();
     if (enzymes.empty()) return;
     ShowDigest(upper, circular, enzymes);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "restriction/Digest.h"
+#include "restriction/EnzymeChooser.h"
 #include "platform/WaitCursor.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<std::size_t> CountCuts(const std::string& upperSequence, bool circul
 }  // namespace
 
 TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QWidget* parent)
-    : QDialog(parent), cuts_(CountCuts(upperSequence, circular)) {
+    : QDialog(parent), cuts_(CountCuts(upperSequence, circular)), sequence_(&upperSequence), circular_(circular) {
     setObjectName(QStringLiteral("DigestDialog"));
     setWindowTitle(QStringLiteral("Digest"));
     auto* layout = new QVBoxLayout(this);
@@ -42,6 +43,7 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
     layout->addWidget(EnzymeList, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SingleCutters = buttons->addButton(QStringLiteral("Single Cutters"), QDialogButtonBox::ActionRole);
+    ChooseEnzymes = buttons->addButton(QStringLiteral("Choose enzymes..."), QDialogButtonBox::ActionRole);
     OKButton = buttons->button(QDialogButtonBox::Ok);
     OKButton->setEnabled(false);
     layout->addWidget(buttons);
@@ -52,7 +54,13 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
         for (int i = 0; i < EnzymeList->count(); ++i)
             EnzymeList->item(i)->setCheckState(cuts_[static_cast<std::size_t>(i)] == 1 ? Qt::Checked : Qt::Unchecked);
     });
-    resize(320, 480);
+    connect(ChooseEnzymes, &QPushButton::clicked, this, [this] {
+        auto chosen = ::ChooseEnzymes(this, *sequence_, circular_, QStringLiteral("Digest: Enzymes"));
+        if (!chosen || chosen->empty()) return;
+        fromSets_ = std::move(*chosen);
+        accept();
+    });
+    resize(420, 480);
 }
 
 std::vector<basepad::Enzyme> TDigestDialog::ChosenEnzymes() const {

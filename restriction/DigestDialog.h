@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "restriction/EnzymeData.h"
 #include "restriction/Enzymes.h"
 
 class QListWidget;
@@ -21,12 +22,19 @@ public:
 
     QListWidget* EnzymeList;
     QPushButton* SingleCutters;
+    QPushButton* ChooseEnzymes;  // any set, through the Enzymes chooser
     QPushButton* OKButton;
 
     [[nodiscard]] std::vector<basepad::Enzyme> ChosenEnzymes() const;
     // Ticks exactly the enzymes of these names.
     void Choose(const QStringList& names);
+    // The enzymes the chooser gave when the dialog was closed through it;
+    // empty when the list's ticks are the choice.
+    [[nodiscard]] const std::vector<basepad::CutEnzyme>& ChosenFromSets() const { return fromSets_; }
 
 private:
     std::vector<std::size_t> cuts_;
+    const std::string* sequence_;
+    bool circular_;
+    std::vector<basepad::CutEnzyme> fromSets_;
 };

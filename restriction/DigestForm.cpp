@@ -28,6 +28,7 @@
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "restriction/SiteScan.h"
 
 using basepad::Fragment;
 
@@ -76,7 +77,30 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
                                   basepad::DigestAt(length_, {&enzymes[i], 1}, {cuts[i]}, circular)});
     lanes_.push_back(Lane{LaneName(enzymes), basepad::DigestAt(length_, enzymes, cuts, circular)});
     allEnzymes_ = EnzymeList(enzymes);
+    BuildWindow();
+}
 
+TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
+                         const std::vector<basepad::CutEnzyme>& enzymes, QWidget* parent)
+    : QWidget(parent), length_(static_cast<std::int64_t>(upperSequence.size())), circular_(circular) {
+    setObjectName(QStringLiteral("DigestForm"));
+    QStringList names;
+    for (const basepad::CutEnzyme& e : enzymes) names << QString::fromStdString(e.name);
+    allEnzymes_ = names.join(QStringLiteral(" + "));
+    const QString all = enzymes.size() <= 4 ? allEnzymes_ : QStringLiteral("%1 enzymes").arg(enzymes.size());
+    setWindowTitle(QStringLiteral("Fragments: ") + all);
+
+    // One search serves every lane.
+    const auto cuts = basepad::FindCuts(upperSequence, enzymes, circular, 2);
+    if (enzymes.size() >= 2 && enzymes.size() <= 4)
+        for (std::size_t i = 0; i < enzymes.size(); ++i)
+            lanes_.push_back(Lane{names[static_cast<qsizetype>(i)],
+                                  basepad::DigestCuts(length_, {&enzymes[i], 1}, {cuts[i]}, circular)});
+    lanes_.push_back(Lane{all, basepad::DigestCuts(length_, enzymes, cuts, circular)});
+    BuildWindow();
+}
+
+void TDigestForm::BuildWindow() {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     SaveAs1 = file->addAction(QStringLiteral("&Save As..."));
@@ -254,6 +278,15 @@ void TDigestForm::PrintGel1Click() {
 }
 
 TDigestForm* ShowDigest(const std::string& upperSequence, bool circular, const std::vector<basepad::Enzyme>& enzymes) {
+    WaitCursor wait;
+    auto* form = new TDigestForm(upperSequence, circular, enzymes);
+    form->resize(860, 560);
+    Host().AddChildWindow(form);
+    return form;
+}
+
+TDigestForm* ShowDigest(const std::string& upperSequence, bool circular,
+                        const std::vector<basepad::CutEnzyme>& enzymes) {
     WaitCursor wait;
     auto* form = new TDigestForm(upperSequence, circular, enzymes);
     form->resize(860, 560);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "restriction/Digest.h"
+#include "restriction/EnzymeData.h"
 #include "restriction/DigestDialog.h"
 #include "restriction/FragmentModel.h"
 #include "restriction/GelView.h"
@@ -24,6 +25,9 @@ public:
     // Digests the (upper-case) sequence with the enzymes together; with two
     // to four enzymes the gel also shows each one alone.
     TDigestForm(const std::string& upperSequence, bool circular, const std::vector<basepad::Enzyme>& enzymes,
+                QWidget* parent = nullptr);
+    // The same for any enzymes (FindCuts and DigestCuts).
+    TDigestForm(const std::string& upperSequence, bool circular, const std::vector<basepad::CutEnzyme>& enzymes,
                 QWidget* parent = nullptr);
 
     QLabel* Summary;
@@ -48,6 +52,8 @@ public slots:
     void ShowLane(int index);
 
 private:
+    void BuildWindow();  // menus, table and gel over lanes_
+
     struct Lane {
         QString label;
         std::vector<basepad::Fragment> fragments;
@@ -60,3 +66,5 @@ private:
 
 // Opens a fragments window as a child window of the frame.
 TDigestForm* ShowDigest(const std::string& upperSequence, bool circular, const std::vector<basepad::Enzyme>& enzymes);
+TDigestForm* ShowDigest(const std::string& upperSequence, bool circular,
+                        const std::vector<basepad::CutEnzyme>& enzymes);

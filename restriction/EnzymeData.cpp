@@ -154,7 +154,7 @@ std::vector<CutEnzyme> ClassicEnzymes() {
         c.site = e.site;
         c.topCut = e.topCut;
         c.bottomCut = e.bottomCut;
-        c.overhang = e.bottomCut - e.topCut;
+        c.overhang = e.topCut - e.bottomCut;
         out.push_back(std::move(c));
     }
     return out;
@@ -313,7 +313,7 @@ CustomEnzymeResult MakeCustomEnzyme(std::string_view name, std::string_view site
             result.error = "a cut lies more than 64 bases outside the site";
             return result;
         }
-    e.overhang = e.bottomCut - e.topCut;
+    e.overhang = e.topCut - e.bottomCut;
     e.custom = true;
     return result;
 }

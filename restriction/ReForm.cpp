@@ -15,7 +15,9 @@
 #include "platform/Errors.h"
 #include "platform/ReportPrinter.h"
 #include "platform/WaitCursor.h"
+#include "restriction/CutListForm.h"
 #include "restriction/DigestForm.h"
+#include "restriction/EnzymeChooser.h"
 #include "restriction/EnzymeList.h"
 #include "restriction/transform.h"
 
@@ -99,6 +101,10 @@ TRForm2::TRForm2(QWidget* parent)
     DigestSingleCutters1 =
         AddCommand(this, Digest1, "DigestSingleCutters1", QStringLiteral("Digest with Single Cutters"));
 
+    Enzymes1 = new QMenu(QStringLiteral("&Enzymes"), this);
+    Enzymes1->setObjectName(QStringLiteral("Enzymes1"));
+    ChooseEnzymes1 = AddCommand(this, Enzymes1, "ChooseEnzymes1", QStringLiteral("Choose enzymes..."));
+
     SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
 
     ConnectCommand(SaveAs1, &QAction::triggered, this, &TRForm2::SaveAs1Click);
@@ -114,6 +120,7 @@ TRForm2::TRForm2(QWidget* parent)
     ConnectCommand(AddTranslation1, &QAction::triggered, this, &TRForm2::AddTranslation1Click);
     ConnectCommand(DigestSelected1, &QAction::triggered, this, &TRForm2::DigestSelected1Click);
     ConnectCommand(DigestSingleCutters1, &QAction::triggered, this, &TRForm2::DigestSingleCutters1Click);
+    ConnectCommand(ChooseEnzymes1, &QAction::triggered, this, &TRForm2::ChooseEnzymes1Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunCommand([this, column] { ListView1ColumnClick(column); }); });
 
@@ -129,7 +136,7 @@ TRForm2::~TRForm2() {
 const std::vector<EnzymeRow>& TRForm2::Rows() const { return ListModel->Rows(); }
 
 QList<QAction*> TRForm2::MenuBarActions() const {
-    return {File1->menuAction(), DrawMap1->menuAction(), Digest1->menuAction()};
+    return {File1->menuAction(), DrawMap1->menuAction(), Digest1->menuAction(), Enzymes1->menuAction()};
 }
 
 void TRForm2::SetSequence(std::string text, bool circular) {
@@ -335,4 +342,10 @@ void TRForm2::DigestSingleCutters1Click() {
         return;
     }
     ShowDigest(Sequence(), IsCircular(), enzymes);
+}
+
+void TRForm2::ChooseEnzymes1Click() {
+    const auto enzymes = ChooseEnzymes(this, Sequence(), IsCircular());
+    if (!enzymes || enzymes->empty()) return;
+    ShowCutList(Sequence(), IsCircular(), *enzymes);
 }

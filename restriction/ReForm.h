@@ -81,6 +81,8 @@ public:
     QMenu* Digest1;
     QAction* DigestSelected1;
     QAction* DigestSingleCutters1;
+    QMenu* Enzymes1;
+    QAction* ChooseEnzymes1;
     FileDialogSettings SaveDialog1;
 
     // From a press on the divider between list and map until the release.
@@ -102,6 +104,8 @@ public slots:
     // when no row is selected), or for every enzyme that cuts once.
     void DigestSelected1Click();
     void DigestSingleCutters1Click();
+    // The Enzymes chooser; its enzymes' sites and cuts in a window of their own.
+    void ChooseEnzymes1Click();
     void ListView1ColumnClick(int column);
 
     void FormCreate();

@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(form->MapLines().lineCount(), (mappedLength + 99) / 100 * 4 + 1);
         QStringList menus;
         for (QAction* action : frame.menuBar()->actions()) menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "&Digest", "&Windows", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "&Digest", "&Enzymes", "&Windows", "&Help"}));
         QVERIFY(form->Print1->isEnabled());
 
         // Independent of its DNA window from now on.
