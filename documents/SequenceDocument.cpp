@@ -1,9 +1,19 @@
 #include "documents/SequenceDocument.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace basepad {
+
+// One change of a feature step: `before` is what stood at `index` before it
+// (none for an added feature), `after` what stands there after it (none for a
+// removed one).
+struct SequenceDocument::FeatureChange {
+    std::size_t index = 0;
+    std::optional<Feature> before;
+    std::optional<Feature> after;
+};
 
 // One undoable edit: [offset, offset + removed) replaced by `inserted` bytes.
 // Only the side that is not in the text is kept (in `stash`), and undo and
@@ -21,16 +31,66 @@ struct SequenceDocument::Step {
     std::uint64_t run = 0;
     // One per companion that kept something, in the order they were asked.
     std::vector<std::pair<EditCompanion*, std::unique_ptr<EditMemento>>> mementos;
+    // A step of the features alone (the text untouched) when not empty.
+    std::vector<FeatureChange> features;
 
     // The spare capacity of a whole text moved here is address space, never touched.
     [[nodiscard]] std::size_t HeldBytes() const {
         std::size_t bytes = sizeof(*this) + stash.size();
         for (const auto& [companion, memento] : mementos) bytes += memento->Bytes();
+        for (const FeatureChange& change : features) {
+            bytes += sizeof(change);
+            if (change.before) bytes += change.before->HeapBytes();
+            if (change.after) bytes += change.after->HeapBytes();
+        }
         return bytes;
     }
 };
 
-SequenceDocument::SequenceDocument(SequenceKind kind) : kind_(kind) { EnsureHeadroom(); }
+namespace {
+
+struct FeatureMementoHolder final : EditMemento {
+    FeatureMemento kept;
+    [[nodiscard]] std::size_t Bytes() const override {
+        std::size_t bytes = sizeof(*this);
+        for (const auto& entry : kept.entries) bytes += sizeof(entry) + entry.feature.HeapBytes();
+        return bytes;
+    }
+};
+
+}  // namespace
+
+// Moves the document's features with the text. An insertion keeps no
+// memento: deleting the inserted bases again puts every feature back as it
+// was, so typing still merges into one step.
+class SequenceDocument::FeatureFollower final : public EditCompanion {
+public:
+    explicit FeatureFollower(FeatureTable& table) : table_(table) {}
+
+    std::unique_ptr<EditMemento> Capture(const TextEdit& edit) override {
+        if (table_.empty() || edit.removed == 0) return nullptr;
+        auto holder = std::make_unique<FeatureMementoHolder>();
+        holder->kept = table_.Capture(edit.offset, edit.removed);
+        if (holder->kept.entries.empty()) return nullptr;
+        return holder;
+    }
+    void Follow(const TextEdit& edit) override {
+        if (!table_.empty()) table_.ApplyEdit(edit.offset, edit.removed, edit.inserted);
+    }
+    void Restore(const TextEdit& reverse, const EditMemento* memento) override {
+        if (!table_.empty()) table_.ApplyEdit(reverse.offset, reverse.removed, reverse.inserted);
+        if (memento) table_.Restore(static_cast<const FeatureMementoHolder*>(memento)->kept);
+    }
+
+private:
+    FeatureTable& table_;
+};
+
+SequenceDocument::SequenceDocument(SequenceKind kind)
+    : kind_(kind), follower_(std::make_unique<FeatureFollower>(features_)) {
+    EnsureHeadroom();
+    companions_.push_back(follower_.get());
+}
 
 SequenceDocument::~SequenceDocument() = default;
 
@@ -65,6 +125,8 @@ void SequenceDocument::EnsureHeadroom() {
 }
 
 void SequenceDocument::ResetText(std::string text) {
+    const bool hadFeatures = !features_.empty();
+    features_ = FeatureTable();
     text_ = std::move(text);
     EnsureHeadroom();
     steps_.clear();
@@ -74,8 +136,13 @@ void SequenceDocument::ResetText(std::string text) {
     BreakTypingRun();
     for (EditCompanion* companion : companions_) companion->Reset();
     Notify([](DocumentListener& l) { l.TextReset(); });
+    NotifyFeatures(hadFeatures);
     UpdateModified();
     Notify([](DocumentListener& l) { l.HistoryChanged(); });
+}
+
+void SequenceDocument::NotifyFeatures(bool hadFeatures) {
+    if (hadFeatures || !features_.empty()) Notify([](DocumentListener& l) { l.FeaturesChanged(); });
 }
 
 bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::string bytes,
@@ -113,6 +180,7 @@ bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::s
     const bool merge = top && top->typing && step->typing && index_ != cleanIndex_ && top->run == step->run &&
                        step->removed == 0 && step->mementos.empty() && step->offset == top->offset + top->inserted;
     const EditEvent event{edit, EditCause::Edit, context.view, &context.after};
+    const bool hadFeatures = !features_.empty() || !step->mementos.empty();
     if (merge) {
         top->inserted += step->inserted;
         top->after = step->after;
@@ -128,6 +196,7 @@ bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::s
         TrimHistory();
     }
     Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    NotifyFeatures(hadFeatures);
     UpdateModified();
     Notify([](DocumentListener& l) { l.HistoryChanged(); });
     return true;
@@ -155,6 +224,11 @@ std::size_t SequenceDocument::UndoBytes() const {
 bool SequenceDocument::Undo() {
     if (!CanUndo()) return false;
     Step& step = *steps_[static_cast<std::size_t>(--index_)];
+    if (!step.features.empty()) {
+        ApplyFeatureChanges(step, true);
+        return true;
+    }
+    const bool hadFeatures = !features_.empty();
     SwapBytes(step.offset, step.inserted, step.stash);
     BreakTypingRun();
     const TextEdit reverse{step.offset, step.inserted, step.removed};
@@ -166,6 +240,7 @@ bool SequenceDocument::Undo() {
     }
     const EditEvent event{reverse, EditCause::Undo, step.view, &step.before};
     Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    NotifyFeatures(hadFeatures);
     UpdateModified();
     Notify([](DocumentListener& l) { l.HistoryChanged(); });
     return true;
@@ -174,12 +249,18 @@ bool SequenceDocument::Undo() {
 bool SequenceDocument::Redo() {
     if (!CanRedo()) return false;
     Step& step = *steps_[static_cast<std::size_t>(index_++)];
+    if (!step.features.empty()) {
+        ApplyFeatureChanges(step, false);
+        return true;
+    }
+    const bool hadFeatures = !features_.empty();
     SwapBytes(step.offset, step.removed, step.stash);
     BreakTypingRun();
     const TextEdit edit{step.offset, step.removed, step.inserted};
     for (EditCompanion* companion : companions_) companion->Follow(edit);
     const EditEvent event{edit, EditCause::Redo, step.view, &step.after};
     Notify([&](DocumentListener& l) { l.TextEdited(event); });
+    NotifyFeatures(hadFeatures);
     UpdateModified();
     Notify([](DocumentListener& l) { l.HistoryChanged(); });
     return true;
@@ -209,6 +290,111 @@ void SequenceDocument::SetDescription(std::string description) {
     if (description == description_) return;
     description_ = std::move(description);
     Notify([](DocumentListener& l) { l.DescriptionChanged(); });
+}
+
+// --- features ---------------------------------------------------------------
+
+void SequenceDocument::SetFeatures(FeatureTable features) {
+    const bool hadFeatures = !features_.empty();
+    features_ = std::move(features);
+    if (!steps_.empty()) {
+        forcedModified_ = forcedModified_ || modified_;
+        steps_.clear();
+        index_ = 0;
+        cleanIndex_ = 0;
+        BreakTypingRun();
+    }
+    NotifyFeatures(hadFeatures);
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+}
+
+void SequenceDocument::AddFeature(Feature feature) {
+    std::vector<FeatureChange> changes(1);
+    changes[0].index = features_.size();
+    changes[0].after = std::move(feature);
+    PushFeatureStep(std::move(changes));
+}
+
+void SequenceDocument::ReplaceFeature(std::size_t index, Feature feature) {
+    if (index >= features_.size()) return;
+    std::vector<FeatureChange> changes(1);
+    changes[0].index = index;
+    changes[0].before = features_.At(index);
+    changes[0].after = std::move(feature);
+    PushFeatureStep(std::move(changes));
+}
+
+void SequenceDocument::RemoveFeature(std::size_t index) {
+    if (index >= features_.size()) return;
+    std::vector<FeatureChange> changes(1);
+    changes[0].index = index;
+    changes[0].before = features_.At(index);
+    PushFeatureStep(std::move(changes));
+}
+
+void SequenceDocument::AddFeatures(std::vector<Feature> features) {
+    if (features.empty()) return;
+    std::vector<FeatureChange> changes(features.size());
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        changes[i].index = features_.size() + i;
+        changes[i].after = std::move(features[i]);
+    }
+    PushFeatureStep(std::move(changes));
+}
+
+// A feature step goes into the history like a text edit (dropping the steps
+// that could have been redone) and is then applied as its redo.
+void SequenceDocument::PushFeatureStep(std::vector<FeatureChange> changes) {
+    auto step = std::make_unique<Step>();
+    step->features = std::move(changes);
+    BreakTypingRun();
+    steps_.erase(steps_.begin() + index_, steps_.end());
+    if (cleanIndex_ > index_) cleanIndex_ = -1;
+    steps_.push_back(std::move(step));
+    ++index_;
+    if (index_ > kUndoSteps) {
+        const int drop = index_ - kUndoSteps;
+        steps_.erase(steps_.begin(), steps_.begin() + drop);
+        index_ -= drop;
+        cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
+    }
+    ApplyFeatureChanges(*steps_.back(), false);
+    TrimHistory();
+}
+
+void SequenceDocument::ApplyFeatureChanges(const Step& step, bool undo) {
+    const bool hadFeatures = !features_.empty();
+    BreakTypingRun();
+    if (undo) {
+        for (auto change = step.features.rbegin(); change != step.features.rend(); ++change) {
+            if (!change->before)
+                features_.Erase(change->index);
+            else if (!change->after)
+                features_.Insert(change->index, *change->before);
+            else
+                features_.Replace(change->index, *change->before);
+        }
+    } else {
+        for (const FeatureChange& change : step.features) {
+            if (!change.after)
+                features_.Erase(change.index);
+            else if (!change.before && change.index == features_.size())
+                features_.Append(*change.after);
+            else if (!change.before)
+                features_.Insert(change.index, *change.after);
+            else
+                features_.Replace(change.index, *change.after);
+        }
+    }
+    NotifyFeatures(hadFeatures);
+    UpdateModified();
+    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+}
+
+void SequenceDocument::SetGenBankHeader(std::optional<GenBankRecord> record) {
+    if (record) record->features = FeatureTable();
+    genBank_ = std::move(record);
 }
 
 void SequenceDocument::AddListener(DocumentListener* listener) {

@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "documents/Features.h"
+#include "documents/GenBank.h"
 #include "documents/SequenceText.h"
 
 namespace basepad {
@@ -65,6 +68,11 @@ public:
     virtual void ModifiedChanged(bool /*modified*/) {}
     // The steps to undo or redo may have changed.
     virtual void HistoryChanged() {}
+    // Any change of the features: added, replaced or removed ones, a table
+    // set, and text edits (which move them), undo and redo included. Told
+    // after TextEdited for an edit, and only while there are features (or
+    // were, before the change).
+    virtual void FeaturesChanged() {}
 };
 
 // What a companion keeps of its own state before an edit, to put it back
@@ -116,8 +124,8 @@ public:
     // type without moving a genome. A text built with it goes in uncopied.
     [[nodiscard]] static std::size_t CapacityFor(std::size_t length) { return length + length / 16 + 4096; }
 
-    // Replaces the whole text without a step; clears the history and the
-    // modified state (a file loaded).
+    // Replaces the whole text without a step; clears the history, the
+    // features and the modified state (a file loaded: set its features after).
     void ResetText(std::string text);
 
     // The one edit: [offset, offset + removed) (clamped to the text) becomes
@@ -150,6 +158,25 @@ public:
     [[nodiscard]] const std::string& Description() const { return description_; }
     void SetDescription(std::string description);
 
+    // --- features: they follow every text edit (insertions shift or extend
+    // them, deletions trim or remove them) and come back exactly on undo ---
+    [[nodiscard]] const FeatureTable& Features() const { return features_; }
+    // A loaded table: no step. The history goes with the old table (its steps
+    // could not be undone against the new one); the modified state stays.
+    void SetFeatures(FeatureTable features);
+    // Each an undoable step; an index out of range does nothing.
+    void AddFeature(Feature feature);  // appended (file order)
+    void ReplaceFeature(std::size_t index, Feature feature);
+    void RemoveFeature(std::size_t index);
+    // One step for them all, appended in their order (nothing for none).
+    void AddFeatures(std::vector<Feature> features);
+
+    // The GenBank record the text was read from, its table left empty (the
+    // document's features are the live ones): what a GenBank writer keeps of
+    // the header. None for a text that did not come from GenBank.
+    [[nodiscard]] const std::optional<GenBankRecord>& GenBankHeader() const { return genBank_; }
+    void SetGenBankHeader(std::optional<GenBankRecord> record);
+
     // --- observers (not owned; remove before they go) ------------------------
     void AddListener(DocumentListener* listener);
     void RemoveListener(DocumentListener* listener);
@@ -158,6 +185,8 @@ public:
 
 private:
     struct Step;
+    struct FeatureChange;
+    class FeatureFollower;
 
     void SwapBytes(std::int64_t offset, std::int64_t currentLength, std::string& stash);
     void EnsureHeadroom();
@@ -165,11 +194,17 @@ private:
     void UpdateModified();
     template <typename Call>
     void Notify(Call call);
+    void PushFeatureStep(std::vector<FeatureChange> changes);
+    void ApplyFeatureChanges(const Step& step, bool undo);
+    void NotifyFeatures(bool hadFeatures);
 
     SequenceKind kind_;
     std::string text_;
     bool circular_ = false;
     std::string description_;
+    FeatureTable features_;
+    std::optional<GenBankRecord> genBank_;
+    std::unique_ptr<FeatureFollower> follower_;
 
     std::vector<std::unique_ptr<Step>> steps_;
     int index_ = 0;       // steps before it are done

@@ -22,6 +22,7 @@ struct Recorder final : DocumentListener {
     std::vector<bool> circular;
     int resets = 0;
     int descriptions = 0;
+    int features = 0;
 
     void TextEdited(const EditEvent& e) override {
         edits.push_back({e.edit, e.cause, e.view, e.marks ? e.marks->caret : -1});
@@ -30,6 +31,7 @@ struct Recorder final : DocumentListener {
     void CircularChanged(bool c) override { circular.push_back(c); }
     void DescriptionChanged() override { ++descriptions; }
     void ModifiedChanged(bool m) override { modified.push_back(m); }
+    void FeaturesChanged() override { ++features; }
 };
 
 // Types `chars` at `at` as an editor does: one typed step per character.
@@ -305,6 +307,148 @@ TEST(SequenceDocument, CompanionsComeBackExactlyOnUndo) {
     while (doc.Redo()) {
     }
     EXPECT_EQ(ranges.ranges, afterAll);
+}
+
+Feature MakeFeature(std::string key, std::string_view location, std::string_view label = {}) {
+    Feature f;
+    f.key = std::move(key);
+    f.location = FeatureLocation::Parse(location);
+    if (!label.empty()) f.AddQualifier("label", label);
+    return f;
+}
+
+std::vector<std::string> Locations(const SequenceDocument& doc) {
+    std::vector<std::string> out;
+    for (const Feature& f : doc.Features().Features()) out.push_back(f.location.Format());
+    return out;
+}
+
+// Text edits move the document's features; undo puts back exactly what the
+// edit cut or removed, redo does the edit again.
+TEST(SequenceDocument, FeaturesFollowTextEditsAndUndo) {
+    struct Case {
+        const char* what;
+        std::int64_t offset, removed;
+        std::string inserted;
+        std::vector<std::string> after;
+    };
+    // Features: gene 11..20, CDS complement(31..40), a join across both, and
+    // a between-bases site.
+    const std::vector<std::string> start = {"11..20", "complement(31..40)", "join(15..18,35..38)", "50^51"};
+    const std::vector<Case> cases = {
+        {"insert before all", 0, 0, "AAAAAAAAAA", {"21..30", "complement(41..50)", "join(25..28,45..48)", "60^61"}},
+        {"insert at a first base", 10, 0, "GG", {"13..22", "complement(33..42)", "join(17..20,37..40)", "52^53"}},
+        {"insert inside", 14, 0, "CCC", {"11..23", "complement(34..43)", "join(18..21,38..41)", "53^54"}},
+        {"insert after all", 60, 0, "T", start},
+        {"delete a feature's tail", 17, 5, "", {"11..17", "complement(26..35)", "join(15..17,30..33)", "45^46"}},
+        {"delete one whole feature", 29, 12, "", {"11..20", "join(15..18)", "38^39"}},
+        {"delete all but the site", 5, 40, "", {"10^11"}},
+        {"replace inside", 12, 4, "TT", {"11..18", "complement(29..38)", "join(15..16,33..36)", "48^49"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SequenceDocument doc;
+        Recorder r;
+        doc.AddListener(&r);
+        doc.ResetText(std::string(60, 'A'));
+        std::vector<Feature> features;
+        for (const std::string& loc : start) features.push_back(MakeFeature("misc_feature", loc));
+        features[0] = MakeFeature("gene", start[0], "\"g1\"");
+        doc.SetFeatures(FeatureTable(features));
+        const int told = r.features;
+        EXPECT_EQ(told, 1);
+
+        ASSERT_TRUE(doc.Replace(c.offset, c.removed, c.inserted));
+        EXPECT_EQ(Locations(doc), c.after);
+        EXPECT_EQ(r.features, told + 1);
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Features().Features(), features);
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_EQ(Locations(doc), c.after);
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Features().Features(), features);
+        EXPECT_EQ(r.features, told + 4);
+    }
+}
+
+// Typing inside a feature still merges into one step, and one undo takes
+// the feature back to its length.
+TEST(SequenceDocument, TypingInsideAFeatureIsOneStep) {
+    SequenceDocument doc;
+    doc.ResetText(std::string(40, 'A'));
+    doc.SetFeatures(FeatureTable({MakeFeature("CDS", "complement(11..30)")}));
+    Type(doc, 15, "ACGTACGT");
+    EXPECT_EQ(doc.StepCount(), 1);
+    EXPECT_EQ(Locations(doc), std::vector<std::string>{"complement(11..38)"});
+    doc.Undo();
+    EXPECT_EQ(Locations(doc), std::vector<std::string>{"complement(11..30)"});
+}
+
+// Added, replaced and removed features are steps among the text's, undone and
+// redone in order; a table set on load is not a step and drops the history.
+TEST(SequenceDocument, FeatureStepsUndoAndRedo) {
+    SequenceDocument doc;
+    Recorder r;
+    doc.AddListener(&r);
+    doc.ResetText(std::string(100, 'C'));
+    doc.SetFeatures(FeatureTable({MakeFeature("gene", "1..10"), MakeFeature("gene", "21..30")}));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.StepCount(), 0);
+
+    doc.AddFeature(MakeFeature("promoter", "41..50", "\"P1\""));
+    doc.Replace(0, 5, "");  // trims the first gene
+    doc.ReplaceFeature(0, MakeFeature("CDS", "1..5"));
+    doc.RemoveFeature(1);
+    doc.AddFeatures({MakeFeature("ORF", "60..80"), MakeFeature("ORF", "complement(61..90)")});
+    doc.AddFeatures({});   // nothing
+    doc.RemoveFeature(9);  // out of range: nothing
+    EXPECT_EQ(doc.StepCount(), 5);
+    EXPECT_TRUE(doc.IsModified());
+    const std::vector<std::vector<std::string>> states = {
+        {"1..10", "21..30"},
+        {"1..10", "21..30", "41..50"},
+        {"1..5", "16..25", "36..45"},
+        {"1..5", "16..25", "36..45"},
+        {"1..5", "36..45"},
+        {"1..5", "36..45", "60..80", "complement(61..90)"},
+    };
+    EXPECT_EQ(Locations(doc), states[5]);
+    EXPECT_EQ(doc.Features().At(0).key, "CDS");
+    for (int i = 4; i >= 0; --i) {
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(Locations(doc), states[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(doc.Features().At(0).key, "gene");
+    EXPECT_FALSE(doc.IsModified());
+    for (std::size_t i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_EQ(Locations(doc), states[i]) << i;
+    }
+    EXPECT_EQ(doc.Features().At(1).Name(), "P1");
+    EXPECT_EQ(r.features, 1 + 5 + 5 + 5);
+
+    doc.SetFeatures(FeatureTable());
+    EXPECT_EQ(doc.StepCount(), 0);
+    EXPECT_TRUE(doc.IsModified()) << "the edits are not saved";
+    EXPECT_TRUE(doc.Features().empty());
+    doc.ResetText("ACGT");
+    doc.Replace(0, 0, "G");
+    EXPECT_EQ(r.features, 17) << "no features: edits say nothing of them";
+}
+
+TEST(SequenceDocument, KeepsTheGenBankHeaderWithoutItsTable) {
+    SequenceDocument doc;
+    EXPECT_FALSE(doc.GenBankHeader());
+    GenBankRecord record = ParseGenBankRecord(
+        "LOCUS       X            12 bp    DNA     circular SYN 01-JAN-2000\n"
+        "FEATURES             Location/Qualifiers\n"
+        "     gene            1..5\n"
+        "ORIGIN");
+    ASSERT_EQ(record.features.size(), 1u);
+    doc.SetGenBankHeader(record);
+    ASSERT_TRUE(doc.GenBankHeader());
+    EXPECT_EQ(doc.GenBankHeader()->locus.topology, "circular");
+    EXPECT_TRUE(doc.GenBankHeader()->features.empty());
 }
 
 }  // namespace
