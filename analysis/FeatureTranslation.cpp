@@ -36,4 +36,13 @@ FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequenc
     return result;
 }
 
+FeatureProtein TranslateFeature(const SequenceDocument& document, std::size_t featureIndex, char stop) {
+    if (featureIndex >= document.Features().size()) {
+        FeatureProtein result;
+        result.error = "There is no feature " + std::to_string(featureIndex + 1);
+        return result;
+    }
+    return TranslateFeature(document.Features().At(featureIndex), document.Text(), stop);
+}
+
 }  // namespace basepad

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "documents/Features.h"
+#include "documents/SequenceDocument.h"
 
 namespace basepad {
 
@@ -22,5 +23,10 @@ struct FeatureProtein {
 // 0-based coordinates refer to). Errors: a location that is unparsed, remote
 // or runs past the sequence; a /transl_table that names no genetic code.
 [[nodiscard]] FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop = 'Z');
+
+// Feature `featureIndex` (0-based, file order) of the document over its text;
+// an index past the features is an error.
+[[nodiscard]] FeatureProtein TranslateFeature(const SequenceDocument& document, std::size_t featureIndex,
+                                              char stop = 'Z');
 
 }  // namespace basepad

@@ -191,13 +191,13 @@ TOrfFinderForm::TOrfFinderForm(TSequenceForm* dna, QWidget* parent)
         CodeBox->addItem(QStringLiteral("%1. %2").arg(code.id).arg(QString::fromLatin1(code.name.data(),
                                                                                         qsizetype(code.name.size()))),
                          code.id);
-    NestedBox = new QCheckBox(QStringLiteral("&Nested ORFs (every start codon, not only the first)"), this);
+    NestedBox = new QCheckBox(QStringLiteral("N&ested ORFs (every start codon, not only the first)"), this);
     NestedBox->setObjectName(QStringLiteral("NestedBox"));
     CircularBox = new QCheckBox(QStringLiteral("&Circular: ORFs may run across the origin"), this);
     CircularBox->setObjectName(QStringLiteral("CircularBox"));
     CircularBox->setChecked(dna && dna->IsCircular());
 
-    FindButton = new QPushButton(QStringLiteral("&Find"), this);
+    FindButton = new QPushButton(QStringLiteral("Fi&nd ORFs"), this);
     FindButton->setObjectName(QStringLiteral("FindButton"));
     FindButton->setDefault(true);
     StopButton = new QPushButton(QStringLiteral("&Stop"), this);
@@ -424,8 +424,8 @@ void TOrfFinderForm::AddFeaturesButtonClick() {
 }
 
 void TOrfFinderForm::AddToDocument(std::vector<basepad::Feature> features) {
-    (void)features;
-    Message(QStringLiteral("This window cannot keep features yet"));
+    // One undoable step for all of them.
+    dna_->Document()->AddFeatures(std::move(features));
 }
 
 bool TOrfFinderForm::WriteText(FileDialogSettings& dialog, const std::string& text) {

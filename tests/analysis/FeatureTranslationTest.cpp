@@ -32,17 +32,23 @@ TEST(TranslateFeature, EveryCdsGivesItsTranslation) {
     const GenBankFile file = ParseGenBankFile(ReadFixture("NC_005816.gb"));
     ASSERT_EQ(file.entries.size(), 1u);
     const GenBankEntry& entry = file.entries[0];
+    SequenceDocument document;
+    document.ResetText(entry.sequence);
+    document.SetFeatures(entry.record.features);
     int checked = 0;
-    for (std::size_t i = 0; i < entry.record.features.size(); ++i) {
-        const Feature& f = entry.record.features.At(i);
+    for (std::size_t i = 0; i < document.Features().size(); ++i) {
+        const Feature& f = document.Features().At(i);
         const auto expected = f.Text("translation");
         if (f.key != "CDS" || !expected) continue;
-        const FeatureProtein got = TranslateFeature(f, entry.sequence, '*');
+        const FeatureProtein got = TranslateFeature(document, i, '*');
         ASSERT_TRUE(got.ok) << f.location.Format() << ": " << got.error;
         EXPECT_EQ(got.protein, *expected) << f.location.Format();
         ++checked;
     }
     EXPECT_GT(checked, 5);
+    const FeatureProtein past = TranslateFeature(document, document.Features().size());
+    EXPECT_FALSE(past.ok);
+    EXPECT_EQ(past.error, "There is no feature " + std::to_string(document.Features().size() + 1));
 }
 
 TEST(TranslateFeature, TableCodonStartAndFailures) {

@@ -182,6 +182,29 @@ private slots:
             QCOMPARE(hi - lo + 1, 3 * it->orf.codons + 3);
         }
 
+        // Two chosen rows become CDS features in one undoable step.
+        form->Table->clearSelection();
+        form->Table->selectionModel()->select(form->Model->index(0, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form->Table->selectionModel()->select(form->Model->index(3, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form->AddFeaturesButton->click();
+        const basepad::FeatureTable& features = dna->Document()->Features();
+        QCOMPARE(features.size(), std::size_t{2});
+        for (std::size_t i = 0; i < 2; ++i) {
+            const OrfRow& row = rows[i == 0 ? 0 : 3];
+            const basepad::Feature& f = features.At(i);
+            QCOMPARE(f.key, std::string("CDS"));
+            QCOMPARE(f.Text("note").value_or(""), "ORF " + std::to_string(row.number));
+            QCOMPARE(f.TranslationTable(), 11);
+            QCOMPARE(f.location.Start(), std::min(row.orf.from, row.orf.to) - 1);
+            QCOMPARE(f.location.End(), std::max(row.orf.from, row.orf.to));
+            QCOMPARE(f.location.GetStrand(), row.orf.frame > 0 ? basepad::Strand::Plus : basepad::Strand::Minus);
+        }
+        dna->EditUndoItem->trigger();
+        QCOMPARE(dna->Document()->Features().size(), std::size_t{0});
+        QCOMPARE(dna->Memo2->text(), lambda);
+
         QTemporaryDir dir;
         const QString tsv = dir.filePath("orfs.tsv");
         const QString fasta = dir.filePath("orfs.fasta");
