@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -227,7 +228,7 @@ TOrfFinderForm::TOrfFinderForm(TSequenceForm* dna, QWidget* parent)
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    Table->horizontalHeader()->setStretchLastSection(true);
+    Table->horizontalHeader()->setStretchLastSection(false);
     Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Table->setSortingEnabled(true);
     Table->setWordWrap(false);
@@ -264,7 +265,11 @@ TOrfFinderForm::TOrfFinderForm(TSequenceForm* dna, QWidget* parent)
     connect(ExportTsvButton, &QPushButton::clicked, this, &TOrfFinderForm::ExportTsvButtonClick);
     connect(ExportFastaButton, &QPushButton::clicked, this, &TOrfFinderForm::ExportFastaButtonClick);
     connect(Table, &QTableView::clicked, this, [this](const QModelIndex& index) { SelectRow(index.row()); });
-    connect(Table, &QTableView::activated, this, [this](const QModelIndex& index) { SelectRow(index.row()); });
+    // Keys that move the current row select too.
+    connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) SelectRow(current.row());
+            });
     // The ORFs are the DNA window's: they go with it.
     if (dna) connect(dna, &QObject::destroyed, this, [this] { CloseHostedWindow(this); });
 }

@@ -5,7 +5,10 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "analysis/FeatureTranslation.h"
 #include "analysis/Frames.h"
+#include "documents/SequenceForm.h"
+#include "platform/Prompts.h"
 #include "platform/FormHost.h"
 #include "widgets/SequenceEditor.h"
 
@@ -78,4 +81,20 @@ void ShowFrameTranslations(std::string_view region, std::string_view name, bool 
                                  QString::fromStdString(FrameTranslationDescription(name, selection, from, to, frame,
                                                                                     code)));
     }
+}
+
+bool ShowFeatureTranslation(TSequenceForm& form, std::size_t featureIndex) {
+    const basepad::SequenceDocument& document = *form.Document();
+    basepad::FeatureProtein result = basepad::TranslateFeature(document, featureIndex);
+    if (!result.ok) {
+        AppPrompts().messageBox(&form, QString::fromStdString(result.error), QStringLiteral("Translate Feature"),
+                                QMessageBox::Ok, QMessageBox::Warning);
+        return false;
+    }
+    const basepad::Feature& feature = document.Features().At(featureIndex);
+    std::string description = "Translation of " + feature.key;
+    if (const std::string name = feature.Name(); !name.empty()) description += " " + name;
+    description += " " + feature.location.Format() + " table " + std::to_string(feature.TranslationTable());
+    Host().ShowProteinResult(std::move(result.protein), QString::fromStdString(description));
+    return true;
 }

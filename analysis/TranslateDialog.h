@@ -10,6 +10,8 @@
 
 #include "analysis/GeneticCode.h"
 
+class TSequenceForm;
+
 class QComboBox;
 
 class TTranslateDialog : public QDialog {
@@ -36,3 +38,9 @@ public:
 // of `region` (the selection or the whole text) in that frame.
 void ShowFrameTranslations(std::string_view region, std::string_view name, bool selection, std::int64_t from,
                            std::int64_t to, const std::vector<int>& frames, const basepad::GeneticCode& code);
+
+// Translate Feature: the protein of feature `featureIndex` (0-based, file
+// order) of the window's document in a new protein window, described as
+// "Translation of CDS lacZ complement(...) table 11"; a message box says why
+// when there is none. False then.
+bool ShowFeatureTranslation(TSequenceForm& form, std::size_t featureIndex);

@@ -123,6 +123,34 @@ private slots:
         QVERIFY(!form->IsModified());
     }
 
+    // A reverse-strand CDS in table 11 whose first codon is an alternative
+    // start reads M; a feature past the text gives a message and no window.
+    void translateFeatureOpensItsProtein() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        // complement(1..12) reads TTGAAACCCTAA: TTG starts in table 11.
+        TDNAForm* dna = NewDna(host, "TTAGGGTTTCAAcc");
+        basepad::Feature cds;
+        cds.key = "CDS";
+        cds.location = basepad::FeatureLocation::Parse("complement(1..12)");
+        cds.AddQualifier("gene", "\"orfX\"");
+        cds.AddQualifier("transl_table", "11");
+        basepad::Feature past = cds;
+        past.location = basepad::FeatureLocation::Parse("5..40");
+        dna->Document()->AddFeatures({cds, past});
+
+        QVERIFY(ShowFeatureTranslation(*dna, 0));
+        QCOMPARE(host.windows.size(), 2);
+        auto* protein = qobject_cast<TSequenceForm*>(host.windows[1].data());
+        QCOMPARE(QString::fromStdString(protein->Memo2->text()), QStringLiteral("MKP"));
+        QCOMPARE(protein->Description(), QStringLiteral("Translation of CDS orfX complement(1..12) table 11"));
+        QVERIFY(!ShowFeatureTranslation(*dna, 1));
+        QVERIFY(!ShowFeatureTranslation(*dna, 2));
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages[1].text, QStringLiteral("There is no feature 3"));
+        QCOMPARE(host.windows.size(), 2);
+    }
+
     void translateDialogCancelledOpensNothing() {
         ScriptedPrompts prompts;
         StubHost host;
