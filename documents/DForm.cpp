@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "analysis/FindForm.h"
+#include "analysis/OrfFinderForm.h"
+#include "analysis/TranslateDialog.h"
 #include "analysis/Strand.h"
 #include "analysis/Translation.h"
 #include "analysis/VectForm.h"
@@ -106,10 +108,16 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     AddSeparator(Convert1, "N8");
     T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
     Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
+    Translate1 = AddCommand(Convert1, "Translate1", QStringLiteral("&Translate..."),
+                            QStringLiteral("Translate any of the six frames with any genetic code"));
 
     RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
                                  QStringLiteral("Open the restriction map window"));
     AddMenuBarAction(RestrictionMap1);
+
+    Analysis1 = AddMenu("Analysis1", QStringLiteral("&Analysis"));
+    FindAllORFs1 = AddCommand(Analysis1, "FindAllORFs1", QStringLiteral("Find All &ORFs..."),
+                              QStringLiteral("List every open reading frame of the sequence"));
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
     StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
@@ -149,6 +157,8 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &TDNAForm::ReverseComplementry1Click);
     ConnectCommand(T1, &QAction::triggered, this, &TDNAForm::T1Click);
     ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &TDNAForm::Translatethreeframe1Click);
+    ConnectCommand(Translate1, &QAction::triggered, this, &TDNAForm::Translate1Click);
+    ConnectCommand(FindAllORFs1, &QAction::triggered, this, &TDNAForm::FindAllORFs1Click);
     ConnectCommand(StartSelection1, &QAction::triggered, this, &TDNAForm::StartSelection1Click);
     ConnectCommand(N13, &QAction::triggered, this, &TDNAForm::N13Click);
     ConnectCommand(StandardParameters1, &QAction::triggered, this, &TDNAForm::StandardParameters1Click);
@@ -331,6 +341,16 @@ void TDNAForm::Translate(bool threeFrames) {
 void TDNAForm::T1Click() { Translate(false); }
 
 void TDNAForm::Translatethreeframe1Click() { Translate(true); }
+
+void TDNAForm::Translate1Click() {
+    TTranslateDialog dialog(this);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const QString name = FileNamePart(FileName.isEmpty() ? QStringLiteral("Untitled") : FileName);
+    ShowFrameTranslations(SelectedOrWhole(), name.toStdString(), Memo2->selectionLength() > 0, SelectionFrom(),
+                          SelectionTo(), dialog.Frames(), dialog.Code());
+}
+
+void TDNAForm::FindAllORFs1Click() { ShowOrfFinder(this); }
 
 void TDNAForm::RemoveVectorSeq1Click() {
     FormHost& host = Host();

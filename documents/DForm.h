@@ -30,6 +30,9 @@ public:
     QAction* ReverseComplementry1;
     QAction* T1;
     QAction* Translatethreeframe1;
+    QAction* Translate1;  // any frame, any genetic code
+    QMenu* Analysis1;
+    QAction* FindAllORFs1;
     QAction* RestrictionMap1;
     QMenu* PCRPrimers1;
     QAction* StartSelection1;
@@ -69,6 +72,8 @@ public slots:
     void ReverseComplementry1Click();
     void T1Click();
     void Translatethreeframe1Click();
+    void Translate1Click();
+    void FindAllORFs1Click();
     void StartSelection1Click();
     void N13Click();
     void StandardParameters1Click();

@@ -75,8 +75,8 @@ private slots:
         QCOMPARE(form->Label2->text(), QString());
         QCOMPARE(form->Memo1->toPlainText(), QString());
         QVERIFY(frame.LeftVectorSeq.empty() && frame.RightVectorSeq.empty());
-        QCOMPARE(MenuBar(frame), (QStringList{"&File", "&Edit", "&Convert", "&RestrictionMap", "&PCRPrimers",
-                                              "&Windows", "&Help"}));
+        QCOMPARE(MenuBar(frame), (QStringList{"&File", "&Edit", "&Convert", "&RestrictionMap", "&Analysis",
+                                              "&PCRPrimers", "&Windows", "&Help"}));
 
         // Showing the frame again is no new activation.
         frame.hide();
