@@ -31,6 +31,9 @@ struct SplitText {
 //    description runs through the marker and the body starts at the marker's
 //    last character.
 //  - no marker at all: empty description, the whole text is the body.
+//  - a text whose first word is LOCUS without an ORIGIN line is GenBank
+//    without a sequence: the description runs to its "//" line or the end,
+//    the body is empty.
 [[nodiscard]] SplitText SplitSequenceFile(std::string_view text);
 
 // CountDroppedLetters of a split's body without the marker character it
@@ -39,9 +42,6 @@ struct SplitText {
 // How many leading bytes of the body are that shared marker (0 or 1).
 [[nodiscard]] std::size_t MarkerOverlap(const SplitText& split);
 
-//  - a text whose first word is LOCUS without an ORIGIN line is GenBank
-//    without a sequence: the description runs to its "//" line or the end,
-//    the body is empty.
 // Every record of a file: one per FASTA entry, one per GenBank record
 // (ORIGIN..//); any other text gives the single record of SplitSequenceFile.
 [[nodiscard]] std::vector<SplitText> SplitSequenceRecords(std::string_view text);
