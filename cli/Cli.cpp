@@ -283,11 +283,9 @@ std::string ToolUsage() {
         "Options follow the command as --opt VALUE or --opt=VALUE.\n"
         "Common options: --protein (read the protein alphabet), --record N (Nth record of a FASTA or GenBank "
         "file), --help.\n"
-        "basepad-cli --version prints the version.
-"
+        "basepad-cli --version prints the version.\n"
         "--circular / --linear (sites, map, digest, render): the topology; a GenBank file's LOCUS line is the "
-        "default.
-"
+        "default.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;

@@ -2,7 +2,7 @@
 // annotation, read from the file's text in one pass (no copy of the record's
 // description as the sequence reader makes it).
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,7 +172,10 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     return FormatGenBankRecord(record, r.sequence);
 }
 
-// A regular file mapped read-only.
+// A regular file read whole. Read, not mapped: a file that another program
+// shrinks while we look at it must not end the process with a bus error. A
+// file whose size changes during the read is left to the ordinary reader,
+// which says so.
 class MappedText {
 public:
     explicit MappedText(const std::string& path) {
@@ -181,26 +184,26 @@ public:
         if (fd < 0) return;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            size_ = static_cast<std::size_t>(st.st_size);
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p != MAP_FAILED) data_ = static_cast<const char*>(p);
+            const auto size = static_cast<std::size_t>(st.st_size);
+            text_.resize(size);
+            std::size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::read(fd, text_.data() + done, size - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            char more = 0;
+            usable_ = done == size && ::read(fd, &more, 1) == 0;
         }
         ::close(fd);
-        usable_ = data_ != nullptr;
-    }
-    MappedText(const MappedText&) = delete;
-    MappedText& operator=(const MappedText&) = delete;
-    ~MappedText() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        if (!usable_) std::string().swap(text_);
     }
     [[nodiscard]] bool Usable() const { return usable_; }
-    [[nodiscard]] std::string_view Text() const {
-        return usable_ ? std::string_view(data_, size_) : std::string_view();
-    }
+    [[nodiscard]] std::string_view Text() const { return text_; }
 
 private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::string text_;
     bool usable_ = false;
 };
 

@@ -351,6 +351,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                                                        RecordsWanted wanted) {
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
         if (!*inflated) return std::nullopt;
+        if (auto odd = OddContent(**inflated)) return FailOdd(std::move(*odd));
         return ParseWantedRecords(std::move(**inflated), kind, wanted);
     }
     const off_t at = S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;

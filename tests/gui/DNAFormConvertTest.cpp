@@ -62,16 +62,16 @@ private slots:
             << QStringList{"MAZ", "Translation of gene.dna "};
         QTest::newRow("one frame, selection") << "T1" << "Untitled" << "ATGGCCTAA" << 4 << 6
                                               << QStringList{"A", "Translation of Untitled 4->6 "};
-        QTest::newRow("one frame, second codon runs past the selection")
-            << "T1" << "Untitled" << "ATGGCCTAA" << 1 << 4 << QStringList{"MA", "Translation of Untitled 1->4 "};
+        QTest::newRow("one frame, a codon running past the selection is left out")
+            << "T1" << "Untitled" << "ATGGCCTAA" << 1 << 4 << QStringList{"M", "Translation of Untitled 1->4 "};
         QTest::newRow("three frames, whole, frame 3 last")
             << "Translatethreeframe1" << "C:\\seq\\gene.dna" << "ATGGCCTAA" << 0 << 0
             << QStringList{"MAZ", "Translation ofgene.dna Frame1", "WP", "Translation ofgene.dna Frame2", "GL",
                            "Translation ofgene.dna Frame3"};
-        QTest::newRow("three frames, selection reads bases after it")
+        QTest::newRow("three frames, only whole codons inside the selection")
             << "Translatethreeframe1" << "Untitled" << "ATGGCCTAA" << 4 << 6
-            << QStringList{"A", "Translation ofUntitled 4->6Frame1", "P", "Translation ofUntitled 4->6Frame2",
-                           "L", "Translation ofUntitled 4->6Frame3"};
+            << QStringList{"A", "Translation ofUntitled 4->6Frame1", "", "Translation ofUntitled 4->6Frame2",
+                           "", "Translation ofUntitled 4->6Frame3"};
         QTest::newRow("three frames of an empty window")
             << "Translatethreeframe1" << "Untitled" << "" << 0 << 0
             << QStringList{"", "Translation ofUntitled Frame1", "", "Translation ofUntitled Frame2", "",

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(form->Label2->text(), QString());
         QCOMPARE(form->Memo1->toPlainText(), QString());
         QVERIFY(frame.LeftVectorSeq.empty() && frame.RightVectorSeq.empty());
-        QCOMPARE(MenuBar(frame), (QStringList{"&File", "&Edit", "&Convert", "&RestrictionMap", "&Analysis",
+        QCOMPARE(MenuBar(frame), (QStringList{"&File", "&Edit", "&View", "&Convert", "&RestrictionMap", "&Analysis",
                                               "&PCRPrimers", "&Windows", "&Help"}));
 
         // Showing the frame again is no new activation.
