@@ -79,7 +79,9 @@ private slots:
 
         // A click on a site's label selects it in the editor; its position is the base after the cut.
         // EcoRI cuts G^AATTC at the start of pBR322's numbering, BamHI G^GATCC.
-        for (const auto& [enzyme, firstBase] : {std::pair{"EcoRI", "A"}, std::pair{"BamHI", "G"}}) {
+        for (const auto& site : {std::pair{"EcoRI", "A"}, std::pair{"BamHI", "G"}}) {
+            const char* enzyme = site.first;
+            const char* firstBase = site.second;
             const std::optional<QPointF> at = SiteLabel(*map, QLatin1String(enzyme));
             QVERIFY2(at, enzyme);
             QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, at->toPoint());

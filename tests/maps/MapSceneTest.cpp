@@ -231,7 +231,9 @@ TEST(MapModel, PiecesAndDensityMatchACountByHand) {
     input.features = &features;
     MapModel model(input);
     EXPECT_EQ(model.PieceCount(), drawn.size());
-    for (auto [start, end] : {std::pair<std::int64_t, std::int64_t>{0, 10}, {1000, 5000}, {999'000, 1'200'000}, {1'999'990, 2'000'000}}) {
+    for (const auto& range : {std::pair<std::int64_t, std::int64_t>{0, 10}, {1000, 5000}, {999'000, 1'200'000}, {1'999'990, 2'000'000}}) {
+        const std::int64_t start = range.first;
+        const std::int64_t end = range.second;
         std::size_t visited = 0;
         model.VisitPieces(start, end, [&](const FeaturePiece& p) {
             EXPECT_TRUE(p.start < end && p.end > start);
