@@ -9,39 +9,13 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "tests/cli/CliTestSupport.h"
 #include "common/Version.h"
 
 namespace basepad {
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunTool(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = RunCli(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string Fixture(const std::string& name) { return std::string(BASEPAD_FIXTURES) + "/" + name; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    return fields;
-}
+using namespace clitest;
 
 TEST(Cli, OneTextCommandsReadStandardInput) {
     struct Case { std::vector<std::string> args; std::string input; std::string out; };
