@@ -248,7 +248,8 @@ SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescr
     const SplitText split = SplitSequenceFile(text);
     SequenceRecord record;
     if (withDescription) record.description = std::string(split.description);
-    const std::size_t bodyStart = split.body.data() - text.data();
+    // An empty body may point nowhere (a GenBank text without ORIGIN).
+    const std::size_t bodyStart = split.body.empty() ? 0 : split.body.data() - text.data();
     record.dropped = CountDroppedLetters(split, kind);
     char* const end = FilterKeptBytes(text.data() + bodyStart, split.body.size(), kind, text.data());
     text.resize(end - text.data());

@@ -111,8 +111,9 @@ private slots:
         chooser.CutFilter->setCurrentIndex(0);
         chooser.OverhangFilter->setCurrentIndex(0);
         const QStringList once = ShownNames(chooser);
+        const std::vector<CutEnzyme> all = basepad::AllEnzymes();
         for (const QString& name : once) {
-            const CutEnzyme* e = basepad::FindByName(basepad::AllEnzymes(), name.toStdString());
+            const CutEnzyme* e = basepad::FindByName(all, name.toStdString());
             QVERIFY(e);
             QCOMPARE(basepad::FindCuts(pbad30_, {e, 1}, true)[0].size(), std::size_t{1});
         }
