@@ -17,7 +17,8 @@ Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
 bool Qualifies(const PairingRow& f, const PairingRow& r, PairRule rule, std::int64_t product) {
     if (!f.tm || !r.tm) return false;
-    const Wide d = Wide{r.from} - f.from, dTm = Abs(Wide{*f.tm} - *r.tm);
+    // The product runs from the forward From to the reverse From, both included.
+    const Wide d = Wide{r.from} - f.from + 1, dTm = Abs(Wide{*f.tm} - *r.tm);
     if (rule == PairRule::All) return d > 100 && dTm < 8;
     const std::int64_t slack = product / 10;
     return product - slack < d && d < product + slack && dTm < 4 && Abs(Wide{r.length} - f.length) <= 2;

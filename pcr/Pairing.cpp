@@ -30,7 +30,8 @@ void VisitPrimerPairs(const std::vector<PairingRow>& forward, const std::vector<
     std::stable_sort(byFrom.begin(), byFrom.end(),
                      [&](std::int32_t a, std::int32_t b) { return reverse[a].from < reverse[b].from; });
 
-    // d = reverse From - forward From must lie strictly between low and high.
+    // The product length d = reverse From - forward From + 1 must lie strictly
+    // between low and high.
     const std::int64_t product = productLength;
     const std::int64_t slack = product / 10;
     const Wide low = rule == PairRule::All ? Wide{100} : Wide{product - slack};
