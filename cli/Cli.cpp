@@ -195,8 +195,23 @@ const std::vector<Exclusion> kSetSitesExclusions = {
     {"cuts", "sort", "--cuts lists the set in its own order, not a --sort"},
 };
 
+// --all-records for the commands that read one record of a FILE, --header
+// for those that print a table.
+std::vector<Command> WithRecordOptions(std::vector<Command> commands) {
+    for (Command& c : commands) {
+        const bool onRecord = std::any_of(c.options.begin(), c.options.end(),
+                                          [](const Option& o) { return o.name == "record"; });
+        if (onRecord && cli::RunsOnEveryRecord(c.name)) {
+            c.flags.insert("all-records");
+            c.exclusions.push_back({"all-records", "record", "--all-records and --record exclude each other"});
+        }
+        if (cli::TableColumns(c.name)) c.flags.insert("header");
+    }
+    return commands;
+}
+
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {
+    static const std::vector<Command> commands = WithRecordOptions({
         {"seq", "seq FILE", "the sequence", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"desc", "desc FILE", "the description, as the reader gives it", {kRecord}, kReaderFlags, {"FILE"}, {}},
         {"reverse", "reverse FILE", "the sequence read backwards", {kRecord}, kReaderFlags, {"FILE"}, {}},
@@ -272,7 +287,7 @@ const std::vector<Command>& Commands() {
          {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
           {"out", cli::RenderOutValue, false, true}},
          {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}},
-    };
+    });
     return commands;
 }
 
@@ -286,6 +301,8 @@ std::string ToolUsage() {
         "basepad-cli --version prints the version.\n"
         "--circular / --linear (sites, map, digest, render): the topology; a GenBank file's LOCUS line is the "
         "default.\n"
+        "--all-records: the command on every record of the file, each record's name first on its lines (a "
+        "FASTA line >NAME before a sequence output). --header: the column names first on a table output.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -298,6 +315,7 @@ std::string CommandUsage(const Command& c) {
         text +=
             "fields for --set: TrisMM SaltMM PrimerNM PrimerLength ProductLength TargetTm TmTolerance DimerLimit "
             "HairpinLimit GCContent HighEndStability(0|1) EndUniqueness\n";
+    text += cli::RecordOptionsHelp(c.name, c.flags.count("all-records") > 0, c.flags.count("header") > 0);
     return text;
 }
 
@@ -788,6 +806,12 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             out << CommandUsage(*command);
             return 0;
         }
+        if (parsed.Has("header")) cli::WriteColumnNames(command->name, parsed, out);
+        if (parsed.Has("all-records"))
+            return cli::RunEveryRecord(command->name, parsed, in, out,
+                                       [&](const Arguments& one, std::istream& text, std::ostream& o) {
+                                           return RunCommand(*command, one, text, o, err);
+                                       });
         return RunCommand(*command, parsed, in, out, err);
     } catch (const UsageError& e) {
         err << "basepad-cli: " << e.what() << '\n' << CommandUsage(*command);

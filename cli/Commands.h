@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -124,5 +125,22 @@ int RunSetSites(const Arguments& args, std::string_view sequence, bool circular,
 // digest naming an enzyme outside the classic table.
 [[nodiscard]] bool NamesEnzymesOutsideTable(const Arguments& args);
 int RunSetDigest(const Arguments& args, std::string_view sequence, bool circular, std::ostream& out);
+
+// --header and --all-records.
+// The tab-separated names of a command's columns; none for a command whose
+// output is not a table.
+[[nodiscard]] std::optional<std::string> TableColumns(const std::string& command);
+// Whether --all-records is offered (commands reading one record of a FILE).
+[[nodiscard]] bool RunsOnEveryRecord(const std::string& command);
+// The help lines of the two options, for the command's usage.
+[[nodiscard]] std::string RecordOptionsHelp(const std::string& command, bool allRecords, bool header);
+// The column names line (Record first with --all-records).
+void WriteColumnNames(const std::string& command, const Arguments& args, std::ostream& out);
+// Runs the command once per record of FILE, each record's text as the whole
+// input of a run with FILE "-": sequence outputs follow a FASTA line >NAME,
+// other outputs get the name as a first column on every line.
+using RunOne = std::function<int(const Arguments& args, std::istream& in, std::ostream& out)>;
+int RunEveryRecord(const std::string& command, const Arguments& args, std::istream& in, std::ostream& out,
+                   const RunOne& runOne);
 
 }  // namespace basepad::cli
