@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
-#   scripts/setup.sh [--bench]
+#   scripts/setup.sh [--bench] [--workflow]
 # Idempotent: packages already present are skipped, and the package lists are
 # refreshed only when something has to be installed.
 set -euo pipefail
@@ -15,10 +15,15 @@ packages=(
   dpkg-dev
 )
 
-# The benchmarks also compare with peers and measure memory.
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(emboss primer3 hyperfine time python3)
-fi
+for option in "$@"; do
+  case "$option" in
+    # The benchmarks also compare with peers and measure memory.
+    --bench) packages+=(emboss primer3 hyperfine time python3) ;;
+    # The Snakemake workflow of workflows/ and its check (workflows/test.sh).
+    --workflow) packages+=(snakemake) ;;
+    *) echo "scripts/setup.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
