@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process reading figures of basepad-cli: GenBank against FASTA of the
-# same genome, standard input against a path, and a 200 MB sequence.
+# same genome, gzipped GenBank against plain, standard input against a path,
+# and a 200 MB sequence.
 #   bench/reader.sh [BUILD_DIR] [DATA_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,10 +28,16 @@ cpu() { # runs "$@" 20 times; prints the median of user + system in ms (perf whe
 }
 peak() { { /usr/bin/time -f '%M' bash -c "$*" >/dev/null; } 2>&1 | tail -1; }
 
+# NCBI's form of the GenBank genome: gzip at the default level.
+gzip -c "$genbank" >"$work/genome.gbff.gz"
+
 echo "| reading | CPU ms (median of 20) | peak KiB |"
 echo "|---|---:|---:|"
 for label_cmd in "FASTA genome, path|$cli seq $fasta" "GenBank genome, path|$cli seq $genbank" \
                  "GenBank genome with its description (desc)|$cli desc $genbank" \
+                 "GenBank genome gzipped, path|$cli seq $work/genome.gbff.gz" \
+                 "GenBank genome gzipped, with its description (desc)|$cli desc $work/genome.gbff.gz" \
+                 "GenBank genome gzipped, standard input from a pipe|cat $work/genome.gbff.gz | $cli seq -" \
                  "FASTA genome, standard input from the file|$cli seq - < $fasta" \
                  "GenBank genome, standard input from the file|$cli seq - < $genbank" \
                  "GenBank genome, standard input from a pipe|cat $genbank | $cli seq -"; do

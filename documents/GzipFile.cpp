@@ -1,5 +1,6 @@
 #include "documents/GzipFile.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +23,22 @@ std::ptrdiff_t ReadRetrying(int fd, char* buffer, std::size_t n) {
 // Compressed bytes are read in pieces this large: few system calls, and the
 // piece stays in the cache while it is inflated.
 constexpr std::size_t kInPiece = std::size_t{1} << 18;
+
+// A genome's text is asked for in large pages where the system gives them on
+// request: the first touch of each small page is what inflating into a
+// fresh buffer spends most of its time on otherwise.
+void PreferLargePages(std::string& buffer) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (buffer.capacity() < 2 * kLarge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t to = (begin + buffer.capacity()) / kLarge * kLarge;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+#endif
+}
 
 }  // namespace
 
@@ -62,7 +79,9 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
 
     std::vector<char> in(kInPiece);
     std::string text;
-    text.resize(std::max<std::size_t>(sizeHint + 1, std::size_t{1} << 16));
+    text.reserve(std::max<std::size_t>(sizeHint + 1, std::size_t{1} << 16));
+    PreferLargePages(text);
+    text.resize(text.capacity());
     std::size_t used = 0;
     bool inputEnded = false;
     bool memberOpen = true;  // inside a member whose end has not been seen
@@ -94,7 +113,11 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
             if (inflateReset(&z) != Z_OK) return std::nullopt;
             memberOpen = true;
         }
-        if (used == text.size()) text.resize(text.size() * 2);
+        if (used == text.size()) {
+            text.reserve(text.size() * 2);
+            PreferLargePages(text);
+            text.resize(text.capacity());
+        }
         z.next_out = reinterpret_cast<Bytef*>(text.data() + used);
         const std::size_t room = std::min<std::size_t>(text.size() - used, std::size_t{1} << 30);
         z.avail_out = static_cast<uInt>(room);
