@@ -69,10 +69,9 @@ TEST(RecordOptions, AllRecordsReadsFastaFromStandardInputAndKeepsErrorsFatal) {
     EXPECT_EQ(r.out, "Record\tFROM\tTO\na\t2\t3\n3\t1\t2\n3\t2\t3\n");
     const Result seq = RunTool({"revcomp", "--all-records", "-"}, ">a\nAAC\n>b\nGT\n");
     EXPECT_EQ(seq.out, ">a\nGTT\n>b\nAC\n");
-    // A plain text is one record, named after its file.
-    const Result plain = RunTool({"seq", "--all-records", Fixture("origin_line.gb")});
-    EXPECT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(Lines(plain.out).size(), 2U);
+    // A plain text is one record, named after its file (by its place on
+    // standard input).
+    EXPECT_EQ(RunTool({"seq", "--all-records", "-"}, "ACGT\n").out, ">1\nACGT\n");
 
     // A record that fails stops the run, and says which record it was.
     const Result missing = RunTool({"extract", "--all-records", "--feature", "5.8S rRNA", "-"},
