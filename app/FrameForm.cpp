@@ -388,9 +388,9 @@ void TMForm::closeEvent(QCloseEvent* event) {
 
 bool TMForm::RestoreFrameState() {
     Settings& settings = AppSettings();
-    const QByteArray geometry = settings.Bytes(QStringLiteral("Frame/Geometry"));
-    if (geometry.isEmpty()) return false;
-    if (!restoreGeometry(geometry)) {
+    const QByteArray saved = settings.Bytes(QStringLiteral("Frame/Geometry"));
+    if (saved.isEmpty()) return false;
+    if (!restoreGeometry(saved)) {
         settings.NoteDamage();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QAction>
 #include <QMenu>
 
 #include "platform/Errors.h"

@@ -4,9 +4,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
+
+#include <utility>
 
 #include "platform/Prompts.h"
 
@@ -82,6 +83,8 @@ private:
 Settings::Settings(const QString& path)
     : settings_(path.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Basepad"), QStringLiteral("Basepad"))
                                : std::make_unique<QSettings>(path, QSettings::IniFormat)) {
+    // The file is read at the first question; its status tells only then.
+    (void)settings_->allKeys();
     if (settings_->status() != QSettings::FormatError) return;
     // A file that cannot be read is never written over by QSettings, so
     // nothing would be remembered again: it moves aside, and a fresh one

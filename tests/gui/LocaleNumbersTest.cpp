@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "StubHost.h"

@@ -2,6 +2,8 @@
 // file dialogs, the frame's geometry, splitters and primer parameters, and a
 // settings file that cannot be read.
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -104,7 +106,7 @@ private slots:
             Program& program = run.Start();
             QCOMPARE(ReopenEntries(program.frame.Reopen1),
                      (QList<ReopenEntry>{{gb, true}, {saved, true}, {fasta, true}}));
-            // Choosing an entry opens the file in a window of its own.
+            // Choosing an entry opens the file, here in the empty first window.
             auto* first = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
             ReopenAction(first->FileReopenMenu, fasta)->trigger();
             auto* opened = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
