@@ -222,9 +222,14 @@ private slots:
             moved = splitter->sizes();
             emit splitter->splitterMoved(moved.front(), 1);
         }
+        // A pane shown after the splitter (the features under the editor)
+        // gets the sizes once it is there.
         Run run(settingsFile);
         auto splitter = makeSplitter();
+        splitter->widget(1)->hide();
         splitter->show();
+        QCoreApplication::processEvents();
+        splitter->widget(1)->show();
         QCoreApplication::processEvents();
         QCOMPARE(splitter->sizes(), moved);
     }
