@@ -25,7 +25,11 @@
 #include "app/about.h"
 #include "documents/DForm.h"
 #include "documents/PForm.h"
+#include "pcr/PCRForm.h"
+#include "pcr/PrimerDesign.h"
 #include "platform/Errors.h"
+#include "platform/ReopenMenu.h"
+#include "platform/Settings.h"
 #include "restriction/ReForm.h"
 #include "widgets/SequenceEditor.h"
 
@@ -71,6 +75,8 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     Open1->setObjectName(QStringLiteral("Open1"));
     OpenDNAfile1 = command(Open1, "OpenDNAfile1", QStringLiteral("Open D&NA file"));
     OpenProteinfile1 = command(Open1, "OpenProteinfile1", QStringLiteral("Open Pr&otein file"));
+    Reopen1 = NewReopenMenu(this, [this](const QString& path) { OpenFiles({path}); });
+    File1->addMenu(Reopen1);
     File1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Exit1 = command(File1, "Exit1", QStringLiteral("Exit"));
 
@@ -220,6 +226,7 @@ TSequenceForm* TMForm::CreateSequenceForm(SequenceKind kind) {
     TSequenceForm* form;
     if (kind == SequenceKind::DNA) {
         auto* dna = new TDNAForm;
+        dna->Primers->PrimerParameters = RememberedPrimerParameters();
         LastDNAForm = dna;
         form = dna;
     } else {
@@ -277,6 +284,8 @@ void TMForm::resizeEvent(QResizeEvent* event) {
 
 void TMForm::FormActivate() {
     NewSequenceForm(SequenceKind::DNA);
+    // Settings that could not be read are told of now that there is a window.
+    AppSettings().ReadyToTell(this);
     LeftVectorSeq.clear();
     RightVectorSeq.clear();
     if (!startFiles_.isEmpty()) OpenFiles(std::exchange(startFiles_, {}));
@@ -373,7 +382,38 @@ void TMForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SaveFrameState();
     event->accept();
+}
+
+bool TMForm::RestoreFrameState() {
+    Settings& settings = AppSettings();
+    const QByteArray saved = settings.Bytes(QStringLiteral("Frame/Geometry"));
+    if (saved.isEmpty()) return false;
+    if (!restoreGeometry(saved)) {
+        settings.NoteDamage();
+        return false;
+    }
+    const QByteArray state = settings.Bytes(QStringLiteral("Frame/State"));
+    if (!state.isEmpty() && !restoreState(state)) settings.NoteDamage();
+    // A screen that has gone since (a laptop off its monitor) would leave the
+    // frame out of reach: it comes back onto the primary screen, no larger.
+    const QRect title(geometry().topLeft(), QSize(std::max(1, width()), 40));
+    bool reachable = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(title)) reachable = true;
+    if (!reachable)
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+            const QRect available = primary->availableGeometry();
+            const QSize size = this->size().boundedTo(available.size());
+            setGeometry(QRect(available.topLeft(), size));
+        }
+    return true;
+}
+
+void TMForm::SaveFrameState() {
+    AppSettings().SetValue(QStringLiteral("Frame/Geometry"), saveGeometry());
+    AppSettings().SetValue(QStringLiteral("Frame/State"), saveState());
 }
 
 void TMForm::Tile1Click() {

@@ -43,6 +43,7 @@ public:
     QAction* NewProteinSeq1;
     QAction* OpenDNAfile1;
     QAction* OpenProteinfile1;
+    QMenu* Reopen1;
     QAction* Exit1;
     QMenu* Windows1;
     QAction* Tile1;
@@ -66,6 +67,11 @@ public:
     // Opens each file as File > Open would: a .pro file into a protein
     // window, anything else into a DNA window (command line, drag and drop).
     void OpenFiles(const QStringList& paths);
+    // The geometry and state the frame had when it last closed, moved onto
+    // a screen if it would be off every screen now; false when none is
+    // remembered (or it cannot be used).
+    bool RestoreFrameState();
+    void SaveFrameState();
     // Files to open once the start-up window is there.
     void OpenAtStart(const QStringList& paths) { startFiles_ = paths; }
 

@@ -35,7 +35,11 @@ int main(int argc, char* argv[]) {
         for (const QString& argument : QCoreApplication::arguments().mid(1))
             files << QFileInfo(argument).absoluteFilePath();
         frame.OpenAtStart(files);
-        frame.showMaximized();
+        // As the frame was left last time, or filling the screen.
+        if (frame.RestoreFrameState())
+            frame.show();
+        else
+            frame.showMaximized();
         splash->raise();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -50,6 +50,7 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
 
     FileMenu->addAction(FileNewItem);
     FileMenu->addAction(FileOpenItem);
+    FileMenu->addMenu(FileReopenMenu);
     AddSeparator(FileMenu, "N10");
     CLose1 = AddCommand(FileMenu, "CLose1", QStringLiteral("&Close"));
     AddSeparator(FileMenu, "N9");

@@ -27,6 +27,7 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
 
     FileMenu->addAction(FileNewItem);
     FileMenu->addAction(FileOpenItem);
+    FileMenu->addMenu(FileReopenMenu);
     FileMenu->addAction(FileSaveItem);
     FileMenu->addAction(FileSaveAsItem);
     AddSeparator(FileMenu, "N9");

@@ -22,9 +22,11 @@
 #include "documents/SequenceGutter.h"
 #include "documents/SequenceIcons.h"
 #include "documents/SequenceRuler.h"
+#include "platform/ReopenMenu.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/ReportPrinter.h"
+#include "platform/Settings.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/SequenceEditor.h"
 
@@ -192,6 +194,7 @@ void TSequenceForm::BuildControls() {
     EditorSplit->setObjectName(QStringLiteral("EditorSplit"));
     EditorSplit->setChildrenCollapsible(false);
     EditorSplit->addWidget(editorRows);
+    RememberSplitter(EditorSplit, QStringLiteral("Splitters/SequenceWindow"));
     layout->addWidget(EditorSplit, 1);
 
     StatusLine = new QStatusBar(this);
@@ -249,6 +252,7 @@ void TSequenceForm::BuildSharedActions() {
     FileOpenItem =
         AddCommand(nullptr, "FileOpenItem", QStringLiteral("&Open..."), QStringLiteral("Open an existing file"));
     FileOpenItem->setShortcuts(QKeySequence::Open);
+    FileReopenMenu = NewReopenMenu(this, [this](const QString& path) { ReopenFile(path); });
     FileSaveItem = AddCommand(nullptr, "FileSaveItem", QStringLiteral("&Save"), QStringLiteral("Save current file"));
     FileSaveItem->setShortcuts(QKeySequence::Save);
     FileSaveAsItem = AddCommand(nullptr, "FileSaveAsItem", QStringLiteral("Save &As..."),

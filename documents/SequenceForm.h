@@ -126,6 +126,7 @@ public:
     QMenu* FileMenu;
     QAction* FileNewItem;
     QAction* FileOpenItem;
+    QMenu* FileReopenMenu;
     QAction* FileSaveItem;
     QAction* FileSaveAsItem;
     QAction* FilePrintItem;
@@ -163,6 +164,9 @@ public slots:
 
     void FileNew();
     void FileOpen();
+    // Opens a file of File > Reopen: here if this window is empty and of the
+    // file's kind, else in a new window.
+    void ReopenFile(const QString& path);
     bool FileSave();
     bool FileSaveAs();
     void FilePrintItemClick();

@@ -26,6 +26,7 @@
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/ReportPrinter.h"
+#include "platform/Settings.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -188,6 +189,7 @@ bool TSequenceForm::LoadSequenceFile(const QString& path) {
         if (target->savesGenBank_) target->savesInPlace_ = true;
         target = nullptr;
     }
+    AppSettings().AddRecentFile(path);
     return true;
 }
 
@@ -252,6 +254,15 @@ bool TSequenceForm::SaveSequenceFile(const QString& path) {
 
 void TSequenceForm::FileNew() { Host().NewSequenceForm(Kind()); }
 
+void TSequenceForm::ReopenFile(const QString& path) {
+    const basepad::SequenceKind kind =
+        QFileInfo(path).suffix().compare(QStringLiteral("pro"), Qt::CaseInsensitive) == 0
+            ? basepad::SequenceKind::Protein
+            : basepad::SequenceKind::DNA;
+    TSequenceForm* target = kind == Kind() && IsEmpty() ? this : Host().CreateSequenceForm(kind);
+    target->LoadSequenceFile(path);
+}
+
 void TSequenceForm::FileOpen() {
     const QString path = AppPrompts().getOpenFileName(this, OpenDialog1);
     if (path.isEmpty()) return;
@@ -264,6 +275,7 @@ bool TSequenceForm::FileSave() {
     // annotations or its other records.
     if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
     if (!SaveSequenceFile(FileName)) return false;
+    AppSettings().AddRecentFile(FileName);
     SetModified(false);
     return true;
 }
@@ -278,6 +290,7 @@ bool TSequenceForm::FileSaveAs() {
     const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
                          suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff");
     SetDocumentName(path);
+    AppSettings().AddRecentFile(path);
     savesGenBank_ = genBank;
     // A FASTA copy loses the features: later saves go through Save As again.
     if (fasta) savesInPlace_ = false;

@@ -29,7 +29,9 @@
 #include "pcr/PrimerDesign.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
+#include "platform/LocaleNumbers.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 
 using basepad::PrimerCandidate;
 
@@ -115,6 +117,7 @@ TPCRList::TPCRList(PrimerDesign* design, QWidget* parent)
     lists->addWidget(ListView1);
     lists->addWidget(ListView2);
     lists->setSizes({225, 208});
+    RememberSplitter(lists, QStringLiteral("Splitters/PrimerList"));
 
     ScanBar = new QWidget(this);
     ScanBar->setObjectName(QStringLiteral("ScanBar"));
@@ -360,7 +363,12 @@ namespace {
 
 // A list's rows as the report reads them, one at a time.
 basepad::ListRows PrintedRows(const PrimerListModel* model) {
-    return {model->rowCount(), [model](std::int64_t i) { return model->Cells(static_cast<int>(i)); }};
+    return {model->rowCount(), [model](std::int64_t i) {
+                std::vector<std::string> cells = model->Cells(static_cast<int>(i));
+                // Printed decimals as the window shows them.
+                for (std::string& cell : cells) cell = LocaleDecimalText(cell).toStdString();
+                return cells;
+            }};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
     // Cancel and the close box store the fields too; a field that is not an
     // integer ends the command here.
     dialog.StoreParameterDialog(design.PrimerParameters);
+    RememberPrimerParameters(design.PrimerParameters);
     if (result != QDialog::Accepted) return;
     if (const auto message = basepad::NegativeFieldMessage(design.PrimerParameters)) {
         AppPrompts().messageBox(window, QString::fromStdString(*message), QStringLiteral("Error"), QMessageBox::Ok,
@@ -232,4 +234,47 @@ void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
     list->resize(636, 509);
     Host().AddChildWindow(list);
     ScanPrimers(design, *list);
+}
+
+namespace {
+
+// The remembered fields with their keys; the region choice follows the
+// selection of each command and is not kept.
+template <typename Visit>
+void EachRememberedField(basepad::PrimerParameters& params, Visit visit) {
+    visit(QStringLiteral("PCR/TrisMM"), params.TrisMM);
+    visit(QStringLiteral("PCR/SaltMM"), params.SaltMM);
+    visit(QStringLiteral("PCR/PrimerNM"), params.PrimerNM);
+    visit(QStringLiteral("PCR/PrimerLength"), params.PrimerLength);
+    visit(QStringLiteral("PCR/ProductLength"), params.ProductLength);
+    visit(QStringLiteral("PCR/TargetTm"), params.TargetTm);
+    visit(QStringLiteral("PCR/TmTolerance"), params.TmTolerance);
+    visit(QStringLiteral("PCR/DimerLimit"), params.DimerLimit);
+    visit(QStringLiteral("PCR/HairpinLimit"), params.HairpinLimit);
+    visit(QStringLiteral("PCR/GCContent"), params.GCContent);
+    visit(QStringLiteral("PCR/EndUniqueness"), params.EndUniqueness);
+}
+
+const QString kHighEndStability = QStringLiteral("PCR/HighEndStability");
+
+}  // namespace
+
+basepad::PrimerParameters RememberedPrimerParameters() {
+    basepad::PrimerParameters params;
+    Settings& settings = AppSettings();
+    EachRememberedField(params, [&](const QString& key, std::int32_t& field) {
+        if (const std::optional<int> value = settings.Integer(key)) field = *value;
+    });
+    if (const std::optional<int> high = settings.Integer(kHighEndStability)) {
+        if (*high == 0 || *high == 1) params.HighEndStability = *high == 1;
+        else settings.NoteDamage();
+    }
+    return params;
+}
+
+void RememberPrimerParameters(const basepad::PrimerParameters& params) {
+    basepad::PrimerParameters copy = params;
+    Settings& settings = AppSettings();
+    EachRememberedField(copy, [&](const QString& key, std::int32_t& field) { settings.SetValue(key, field); });
+    settings.SetValue(kHighEndStability, params.HighEndStability ? 1 : 0);
 }

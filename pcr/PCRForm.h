@@ -58,5 +58,11 @@ private:
     bool hasSelection_;
 };
 
-// The dialog flow of the PCRPrimers menu on the DNA window of `design`.
+// The dialog flow of the PCRPrimers menu on the DNA window of `design`. The
+// values stored are remembered for the next run as well.
 void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset);
+
+// The parameters stored last (in any window, in this run or an earlier one):
+// the defaults where nothing, or nothing usable, was stored.
+[[nodiscard]] basepad::PrimerParameters RememberedPrimerParameters();
+void RememberPrimerParameters(const basepad::PrimerParameters& params);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/LocaleNumbers.h"
+
 using basepad::PrimerCandidate;
 
 PrimerListModel::PrimerListModel(bool reverse, QObject* parent) : QAbstractTableModel(parent), reverse_(reverse) {}
@@ -69,7 +71,8 @@ QVariant PrimerListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= committed_) return {};
     if (role == Qt::TextAlignmentRole && index.column() == 3) return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    return QString::fromStdString(Cells(index.row())[static_cast<std::size_t>(index.column())]);
+    // Delta G as the user's locale writes decimals.
+    return LocaleDecimalText(Cells(index.row())[static_cast<std::size_t>(index.column())]);
 }
 
 QVariant PrimerListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -12,6 +12,7 @@
 #include "common/Convert.h"
 #include "pcr/Evaluation.h"
 #include "pcr/Thermodynamics.h"
+#include "platform/LocaleNumbers.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
 
@@ -124,7 +125,7 @@ void TPrimerForm::Button2Click() {
     const auto figures = basepad::EvaluationFigures(*evaluation);
     QLabel* const labels[] = {Label9, Label7, Label11, Label13, Label26, Label3, Label5, Label17, Label15, Label29};
     for (std::size_t i = 0; i < figures.size() && i < std::size(labels); ++i)
-        labels[i]->setText(QString::fromStdString(figures[i].second));
+        labels[i]->setText(LocaleDecimalText(figures[i].second));
 }
 
 void TPrimerForm::Button3Click() { close(); }

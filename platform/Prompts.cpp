@@ -8,6 +8,8 @@
 #include <QSpacerItem>
 #include <QStringList>
 
+#include "platform/Settings.h"
+
 namespace {
 
 QStringList FilterParts(const QString& filter) { return filter.split(u'|'); }
@@ -85,6 +87,8 @@ private:
         if (!settings.initialPath.isEmpty()) {
             dialog.setDirectory(QFileInfo(settings.initialPath).absolutePath());
             dialog.selectFile(QFileInfo(settings.initialPath).fileName());
+        } else if (!settings.startFolder.isEmpty()) {
+            dialog.setDirectory(settings.startFolder);
         }
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, applySuffix);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -95,11 +99,56 @@ private:
 
 Prompts* installed = nullptr;
 
+// Puts every file dialog in the folder its purpose was last left in (unless
+// the window names a path of its own, such as a sequence's file), then asks
+// the prompts in force.
+class FolderPrompts final : public Prompts {
+public:
+    QMessageBox::StandardButton messageBox(QWidget* parent, const QString& text, const QString& caption,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::Icon icon) override {
+        return Inner().messageBox(parent, text, caption, buttons, icon);
+    }
+    QString getOpenFileName(QWidget* parent, FileDialogSettings& settings) override {
+        return Ask(settings, true, [&] { return Inner().getOpenFileName(parent, settings); });
+    }
+    QString getSaveFileName(QWidget* parent, FileDialogSettings& settings) override {
+        return Ask(settings, false, [&] { return Inner().getSaveFileName(parent, settings); });
+    }
+    int execDialog(QDialog* dialog) override { return Inner().execDialog(dialog); }
+
+private:
+    static Prompts& Inner() {
+        static DialogPrompts dialogs;
+        return installed ? *installed : dialogs;
+    }
+
+    template <typename Dialog>
+    static QString Ask(FileDialogSettings& settings, bool opening, Dialog dialog) {
+        const QString purpose = DialogPurpose(settings, opening);
+        const QString own = settings.startFolder;
+        if (own.isEmpty()) settings.startFolder = AppSettings().LastFolder(purpose);
+        const QString path = dialog();
+        settings.startFolder = own;
+        if (!path.isEmpty()) AppSettings().SetLastFolder(purpose, QFileInfo(path).absolutePath());
+        return path;
+    }
+};
+
 }  // namespace
 
 Prompts& AppPrompts() {
-    static DialogPrompts dialogs;
-    return installed ? *installed : dialogs;
+    static FolderPrompts prompts;
+    return prompts;
+}
+
+QString DialogPurpose(const FileDialogSettings& settings, bool opening) {
+    if (!settings.purpose.isEmpty()) return settings.purpose;
+    if (opening) return QStringLiteral("Open");
+    const QString filter = settings.filter.toLower();
+    return filter.contains(QStringLiteral("*.dna")) || filter.contains(QStringLiteral("*.pro"))
+               ? QStringLiteral("Save")
+               : QStringLiteral("Export");
 }
 
 void InstallPrompts(Prompts* prompts) { installed = prompts; }

@@ -25,6 +25,12 @@ struct FileDialogSettings {
     QString selectedFilter;
     // The folder and file name the dialog opens on; empty for its default.
     QString initialPath;
+    // Which remembered folder the dialog starts in when initialPath is empty:
+    // "Open", "Save" (sequence files) or "Export" (everything else written);
+    // empty to tell it from the dialog's kind and filter.
+    QString purpose;
+    // The remembered folder, filled in for the one showing of the dialog.
+    QString startFolder;
 };
 
 class Prompts {
@@ -43,7 +49,9 @@ public:
     virtual int execDialog(QDialog* dialog) = 0;
 };
 
-// The prompts in force: real dialogs unless a test installed its own.
+// The prompts in force: real dialogs unless a test installed its own. File
+// dialogs start in the folder their purpose was last left in, and remember
+// the folder of the file chosen.
 [[nodiscard]] Prompts& AppPrompts();
 
 // Makes `prompts` answer every question until it is uninstalled with nullptr.
@@ -53,6 +61,10 @@ void InstallPrompts(Prompts* prompts);
 // A message about a file that failed: "Cannot open the file: PATH: Permission
 // denied". The reason is left out when there is none.
 [[nodiscard]] QString FileFailureText(const QString& start, const QString& path, const QString& reason);
+
+// The remembered folder a dialog uses: its own purpose, else "Open" for an
+// open dialog, "Save" for one that writes sequence files, "Export" otherwise.
+[[nodiscard]] QString DialogPurpose(const FileDialogSettings& settings, bool opening);
 
 // "Label|*.a|Other|*.b;*.c" -> "Label (*.a);;Other (*.b *.c)"; "*.*" -> "*".
 [[nodiscard]] QString QtFileFilter(const QString& filter);

@@ -27,6 +27,7 @@
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "restriction/SiteScan.h"
 
@@ -169,6 +170,7 @@ void TDigestForm::BuildWindow() {
     splitter->addWidget(Gel);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    RememberSplitter(splitter, QStringLiteral("Splitters/Digest"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
     layout->setMenuBar(bar);

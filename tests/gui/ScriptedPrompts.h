@@ -39,6 +39,7 @@ public:
     QList<ShownMessage> messages;
     QStringList fileDialogFilters;
     QStringList offeredPaths;  // where each file dialog opened
+    QStringList offeredFolders;  // the remembered folder each file dialog started in
 
     QMessageBox::StandardButton messageBox(QWidget*, const QString& text, const QString& caption,
                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon) override {
@@ -57,6 +58,7 @@ private:
     QString nextPath(const FileDialogSettings& settings) {
         fileDialogFilters << settings.filter;
         offeredPaths << settings.initialPath;
+        offeredFolders << settings.startFolder;
         if (paths.empty()) return {};
         QString path = paths.front();
         paths.pop_front();
