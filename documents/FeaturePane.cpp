@@ -1,5 +1,6 @@
 #include "documents/FeaturePane.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +15,9 @@
 #include <set>
 #include <string>
 
+#include "analysis/TranslateDialog.h"
 #include "documents/FeatureDialog.h"
+#include "documents/SequenceForm.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -264,6 +267,38 @@ TFeaturePane::TFeaturePane(std::shared_ptr<basepad::SequenceDocument> document, 
     connect(AddButton, &QPushButton::clicked, this, &TFeaturePane::AddFeature);
     connect(EditButton, &QPushButton::clicked, this, &TFeaturePane::EditFeature);
     connect(DeleteButton, &QPushButton::clicked, this, &TFeaturePane::DeleteFeature);
+
+    TranslateAction = new QAction(QStringLiteral("&Translate Feature"), this);
+    TranslateAction->setObjectName(QStringLiteral("TranslateFeature"));
+    TranslateAction->setStatusTip(QStringLiteral("Translate the CDS into a new protein window"));
+    EditAction = new QAction(QStringLiteral("&Edit..."), this);
+    DeleteAction = new QAction(QStringLiteral("De&lete"), this);
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Table->addActions({TranslateAction, EditAction, DeleteAction});
+    connect(TranslateAction, &QAction::triggered, this, &TFeaturePane::TranslateFeature);
+    connect(EditAction, &QAction::triggered, this, &TFeaturePane::EditFeature);
+    connect(DeleteAction, &QAction::triggered, this, &TFeaturePane::DeleteFeature);
+    connect(Table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFeaturePane::UpdateActions);
+    connect(Model, &QAbstractItemModel::modelReset, this, &TFeaturePane::UpdateActions);
+    UpdateActions();
+}
+
+// Translate only offers itself for a CDS; Edit and Delete for any feature.
+void TFeaturePane::UpdateActions() {
+    const auto feature = CurrentFeature();
+    TranslateAction->setEnabled(feature && document_->Features().At(*feature).key == "CDS");
+    EditAction->setEnabled(feature.has_value());
+    DeleteAction->setEnabled(feature.has_value());
+}
+
+void TFeaturePane::TranslateFeature() {
+    const auto feature = CurrentFeature();
+    if (!feature || document_->Features().At(*feature).key != "CDS") return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<TSequenceForm*>(w)) {
+            ShowFeatureTranslation(*form, *feature);
+            return;
+        }
 }
 
 void TFeaturePane::UpdateKeys() {
