@@ -14,6 +14,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "analysis/TranslateDialog.h"
 #include "documents/FeatureDialog.h"
@@ -154,14 +155,21 @@ void FeatureTableModel::Rebuild() {
     featureCount_ = table.size();
     rows_.clear();
     const std::string key = keyFilter_.toStdString();
+    // Plain ASCII text is matched on the bytes (no QString per row); other
+    // text goes through Qt's case folding.
+    const QByteArray needle = textFilter_.toLower().toUtf8();
+    bool ascii = true;
+    for (const char c : needle) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const auto holds = [&](std::string_view hay) {
+        if (!ascii) return QString::fromUtf8(hay.data(), static_cast<qsizetype>(hay.size())).contains(textFilter_, Qt::CaseInsensitive);
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
+                           [&](char h, char n) { return lower(h) == n; }) != hay.end();
+    };
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Feature& f = table.At(i);
         if (!key.empty() && f.key != key) continue;
-        if (!textFilter_.isEmpty()) {
-            const QString hay = QString::fromStdString(f.key) + QLatin1Char('\t') + QString::fromStdString(f.Name()) + QLatin1Char('\t') +
-                                QString::fromStdString(f.location.Format());
-            if (!hay.contains(textFilter_, Qt::CaseInsensitive)) continue;
-        }
+        if (!needle.isEmpty() && !holds(f.key) && !holds(f.Name()) && !holds(f.location.Format())) continue;
         rows_.push_back(static_cast<std::uint32_t>(i));
     }
     SortRows();

@@ -802,8 +802,8 @@ void SequenceEditor::mousePressEvent(QMouseEvent* event) {
         if (const auto hit = d->laneHit(event->position().toPoint()); hit && hit->bar) {
             const std::size_t feature = hit->bar->feature;
             const basepad::FeatureLocation& location = d->doc->Features().At(feature).location;
+            // The bar is in view where it was clicked: the rows stay put.
             setSelection(location.Start(), location.End(d->length()));
-            ensureCaretVisible();
             emit featureClicked(static_cast<qint64>(feature));
             emit mousePressed();
             return;
