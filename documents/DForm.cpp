@@ -203,6 +203,7 @@ void TDNAForm::BuildFeaturePane() {
         // The start in view too, when the feature is longer than the window.
         Memo2->setSelection(end, start);
         Memo2->ensureCaretVisible();
+        UpdateSelectionInfo();
     });
     // Shown when features arrive in a window that had none.
     connect(FeaturePane->Model, &FeatureTableModel::keysChanged, this, [this] {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ private slots:
         pane->Table->clicked(model.index(bla, 0));
         QCOMPARE(form->Memo2->selectionStart(), 3292);
         QCOMPARE(form->Memo2->selectionLength(), 861);
+        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));  // the selection's labels follow
+        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
 
         // Ten bases before bla move it by ten; undo puts it back.
         form->Memo2->setSelection(100, 100);
@@ -198,6 +201,8 @@ private slots:
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, inside);
         QCOMPARE(editor->selectionStart(), 3292);
         QCOMPARE(editor->selectionLength(), 861);
+        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));
+        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
         const QModelIndex current = form->FeaturePane->Table->currentIndex();
         QVERIFY(current.isValid());
         QCOMPARE(form->FeaturePane->Model->FeatureAt(current.row()), bla);
