@@ -626,7 +626,9 @@ bool SequenceEditor::viewportEvent(QEvent* event) {
         if (hit->bar) {
             lines << describe(hit->bar->feature);
         } else {
-            lines << QStringLiteral("%1 more features here:").arg(hit->row.hidden.size());
+            const std::size_t more = hit->row.hidden.size();
+            lines << (more == 1 ? QStringLiteral("1 more feature here:")
+                                : QStringLiteral("%1 more features here:").arg(more));
             constexpr std::size_t kListed = 12;
             for (std::size_t i = 0; i < hit->row.hidden.size() && i < kListed; ++i)
                 lines << describe(hit->row.hidden[i]);
