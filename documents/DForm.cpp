@@ -100,6 +100,10 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Features1 = AddCommand(ViewMenu1, "Features1", QStringLiteral("&Features"),
                            QStringLiteral("Shows the table of the sequence's features"));
     Features1->setCheckable(true);
+    FeatureLanes1 = AddCommand(ViewMenu1, "FeatureLanes1", QStringLiteral("Feature &Lanes"),
+                               QStringLiteral("Shows the features as bars under the sequence's rows"));
+    FeatureLanes1->setCheckable(true);
+    FeatureLanes1->setChecked(true);
     GraphicMap1 = AddCommand(ViewMenu1, "GraphicMap1", QStringLiteral("&Graphic Map"),
                              QStringLiteral("Open a circular or linear picture of the sequence"));
 
@@ -189,12 +193,18 @@ void TDNAForm::BuildFeaturePane() {
                                                      Memo2->selectionStart() + Memo2->selectionLength());
     });
     connect(Features1, &QAction::toggled, FeaturePane, &QWidget::setVisible);
+    connect(FeatureLanes1, &QAction::toggled, this, [this](bool on) {
+        Memo2->setFeatureLanes(on ? SequenceEditor::kDefaultFeatureLanes : 0);
+    });
+    connect(Memo2, &SequenceEditor::featureClicked, FeaturePane,
+            [this](qint64 feature) { FeaturePane->ShowFeature(static_cast<std::size_t>(feature)); });
     connect(FeaturePane, &TFeaturePane::featureChosen, this, [this](qint64 start, qint64 end) {
         Memo2->setSelection(start, end);
         Memo2->ensureCaretVisible();
         // The start in view too, when the feature is longer than the window.
         Memo2->setSelection(end, start);
         Memo2->ensureCaretVisible();
+        UpdateSelectionInfo();
     });
     // Shown when features arrive in a window that had none.
     connect(FeaturePane->Model, &FeatureTableModel::keysChanged, this, [this] {

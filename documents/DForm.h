@@ -45,6 +45,7 @@ public:
     QAction* Digest1;
     QMenu* ViewMenu1;
     QAction* Features1;  // View > Features, checked while the features pane shows
+    QAction* FeatureLanes1;  // View > Feature Lanes: bars under the editor's rows
     TFeaturePane* FeaturePane;
     QAction* GraphicMap1;
 

@@ -1,5 +1,6 @@
 #include "documents/FeaturePane.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,8 +14,11 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "analysis/TranslateDialog.h"
 #include "documents/FeatureDialog.h"
+#include "documents/SequenceForm.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -151,14 +155,21 @@ void FeatureTableModel::Rebuild() {
     featureCount_ = table.size();
     rows_.clear();
     const std::string key = keyFilter_.toStdString();
+    // Plain ASCII text is matched on the bytes (no QString per row); other
+    // text goes through Qt's case folding.
+    const QByteArray needle = textFilter_.toLower().toUtf8();
+    bool ascii = true;
+    for (const char c : needle) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const auto holds = [&](std::string_view hay) {
+        if (!ascii) return QString::fromUtf8(hay.data(), static_cast<qsizetype>(hay.size())).contains(textFilter_, Qt::CaseInsensitive);
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
+                           [&](char h, char n) { return lower(h) == n; }) != hay.end();
+    };
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Feature& f = table.At(i);
         if (!key.empty() && f.key != key) continue;
-        if (!textFilter_.isEmpty()) {
-            const QString hay = QString::fromStdString(f.key) + QLatin1Char('\t') + QString::fromStdString(f.Name()) + QLatin1Char('\t') +
-                                QString::fromStdString(f.location.Format());
-            if (!hay.contains(textFilter_, Qt::CaseInsensitive)) continue;
-        }
+        if (!needle.isEmpty() && !holds(f.key) && !holds(f.Name()) && !holds(f.location.Format())) continue;
         rows_.push_back(static_cast<std::uint32_t>(i));
     }
     SortRows();
@@ -264,6 +275,38 @@ TFeaturePane::TFeaturePane(std::shared_ptr<basepad::SequenceDocument> document, 
     connect(AddButton, &QPushButton::clicked, this, &TFeaturePane::AddFeature);
     connect(EditButton, &QPushButton::clicked, this, &TFeaturePane::EditFeature);
     connect(DeleteButton, &QPushButton::clicked, this, &TFeaturePane::DeleteFeature);
+
+    TranslateAction = new QAction(QStringLiteral("&Translate Feature"), this);
+    TranslateAction->setObjectName(QStringLiteral("TranslateFeature"));
+    TranslateAction->setStatusTip(QStringLiteral("Translate the CDS into a new protein window"));
+    EditAction = new QAction(QStringLiteral("&Edit..."), this);
+    DeleteAction = new QAction(QStringLiteral("De&lete"), this);
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Table->addActions({TranslateAction, EditAction, DeleteAction});
+    connect(TranslateAction, &QAction::triggered, this, &TFeaturePane::TranslateFeature);
+    connect(EditAction, &QAction::triggered, this, &TFeaturePane::EditFeature);
+    connect(DeleteAction, &QAction::triggered, this, &TFeaturePane::DeleteFeature);
+    connect(Table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFeaturePane::UpdateActions);
+    connect(Model, &QAbstractItemModel::modelReset, this, &TFeaturePane::UpdateActions);
+    UpdateActions();
+}
+
+// Translate only offers itself for a CDS; Edit and Delete for any feature.
+void TFeaturePane::UpdateActions() {
+    const auto feature = CurrentFeature();
+    TranslateAction->setEnabled(feature && document_->Features().At(*feature).key == "CDS");
+    EditAction->setEnabled(feature.has_value());
+    DeleteAction->setEnabled(feature.has_value());
+}
+
+void TFeaturePane::TranslateFeature() {
+    const auto feature = CurrentFeature();
+    if (!feature || document_->Features().At(*feature).key != "CDS") return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<TSequenceForm*>(w)) {
+            ShowFeatureTranslation(*form, *feature);
+            return;
+        }
 }
 
 void TFeaturePane::UpdateKeys() {

@@ -16,6 +16,7 @@
 
 #include "documents/SequenceDocument.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -84,10 +85,17 @@ public:
     QPushButton* DeleteButton;
     QTableView* Table;
     FeatureTableModel* Model;
+    // The table's context menu: Translate Feature (a CDS's protein in a new
+    // window), Edit, Delete.
+    QAction* TranslateAction;
+    QAction* EditAction;
+    QAction* DeleteAction;
 
     void AddFeature();
     void EditFeature();
     void DeleteFeature();
+    // The selected CDS's protein, through the window the pane sits in.
+    void TranslateFeature();
 
 signals:
     // A feature was clicked: its span [start, end), 0-based.
@@ -96,6 +104,7 @@ signals:
 private:
     [[nodiscard]] std::optional<std::size_t> CurrentFeature() const;
     void UpdateKeys();
+    void UpdateActions();
 
     std::shared_ptr<basepad::SequenceDocument> document_;
     std::function<std::pair<std::int64_t, std::int64_t>()> selection_;

@@ -482,9 +482,12 @@ void TSequenceForm::Memo2MouseUp() {
 void TSequenceForm::FormResize() {
     const int perRow = Memo2->residuesPerRow();
     const int visible = Memo2->visibleRows();
-    // New row numbers or more rows on screen: the gutter must be rebuilt even
-    // if the first row and the row count happen to stay the same.
-    if (perRow != ResiduesPerRow || visible != VisibleRows) CachedRowCount = -1;
+    // New row numbers, more rows on screen or taller rows (feature lanes):
+    // the gutter must be rebuilt even if the first row and the row count
+    // happen to stay the same.
+    if (perRow != ResiduesPerRow || visible != VisibleRows || Memo2->rowHeight() != gutterRowHeight_)
+        CachedRowCount = -1;
+    gutterRowHeight_ = Memo2->rowHeight();
     ResiduesPerRow = perRow;
     VisibleRows = visible;
     UpdateLineNumbers();

@@ -225,6 +225,7 @@ private:
     std::shared_ptr<basepad::SequenceDocument> document_;
     QList<QAction*> menuBarActions_;
     QString shownDescription_;  // what Edit1 was given
+    int gutterRowHeight_ = 0;   // the editor's row height the gutter was filled for
     // The whole description while the field shows it cut short and is being
     // edited: the shown text again means the whole one.
     std::optional<std::string> editedWhole_;

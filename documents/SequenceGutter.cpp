@@ -23,7 +23,10 @@ void FillGutter(QTextEdit* gutter, const SequenceEditor& editor, std::int64_t fi
     gutter->setPlainText(numbers.join(u'\n'));
     QTextBlockFormat format;
     format.setAlignment(Qt::AlignHCenter);
+    // The number stands beside the row's text; the row's lanes below it
+    // become the block's margin.
     format.setLineHeight(cell.height(), QTextBlockFormat::FixedHeight);
+    format.setBottomMargin(editor.rowHeight() - cell.height());
     QTextCursor cursor(gutter->document());
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);

@@ -4,14 +4,18 @@
 #include <QTimerEvent>
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -20,8 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "documents/FeatureLanes.h"
 #include "documents/SequenceDocument.h"
 #include "documents/SequenceLayout.h"
+#include "maps/MapModel.h"
 
 struct SequenceEditor::Private final : basepad::DocumentListener {
     using Selection = basepad::ViewMarks;
@@ -47,8 +53,14 @@ struct SequenceEditor::Private final : basepad::DocumentListener {
     QList<quint32> glyphScratch;
     QList<QPointF> positionScratch;
 
+    // Feature lanes: as asked for, and their font.
+    int lanesWanted = SequenceEditor::kDefaultFeatureLanes;
+    int laneH = 13;
+    QFont laneFont;
+
     int lastPerRow = 0;
     int lastVisibleRows = -1;
+    int lastRowH = 0;
     bool dragging = false;
     // While a drag is held above or below the rows, the text scrolls on.
     QBasicTimer dragScroll;
@@ -60,9 +72,26 @@ struct SequenceEditor::Private final : basepad::DocumentListener {
     [[nodiscard]] std::int64_t selStart() const { return std::min(sel.anchor, sel.caret); }
     [[nodiscard]] std::int64_t selEnd() const { return std::max(sel.anchor, sel.caret); }
     [[nodiscard]] std::int64_t clamp(std::int64_t offset) const { return std::clamp<std::int64_t>(offset, 0, length()); }
+    [[nodiscard]] int lanesShown() const { return doc->Features().empty() ? 0 : lanesWanted; }
+    [[nodiscard]] basepad::LaneMetrics lanes() const { return {cellH, laneH, lanesShown()}; }
+    [[nodiscard]] int rowH() const { return lanes().RowHeight(); }
+    // Rows are laid out at their full height; the text takes the top cellH pixels.
     [[nodiscard]] basepad::SequenceLayout layout() const {
-        return {cellW, cellH, q->viewport()->width(), q->viewport()->height()};
+        return {cellW, rowH(), q->viewport()->width(), q->viewport()->height()};
     }
+    // The lanes of the visible rows from `first`, `count` of them.
+    [[nodiscard]] std::vector<basepad::RowLanes> rowLanes(std::int64_t first, int count) const {
+        return basepad::LayOutLanes(doc->Features(), length(), q->residuesPerRow(), first, count, lanesShown());
+    }
+    struct LaneHit {
+        const basepad::LaneBar* bar = nullptr;
+        bool marker = false;
+        basepad::RowLanes row;
+    };
+    // What a viewport point in a lane hits; `row` keeps the bar alive.
+    [[nodiscard]] std::optional<LaneHit> laneHit(QPoint pos) const;
+    [[nodiscard]] int markerCells(int hidden) const;
+    void paintLanes(QPainter& painter, const basepad::RowLanes& row, int top) const;
     // Row and column where the caret is drawn.
     [[nodiscard]] basepad::CellPosition caretCell() const { return layout().CaretCell(sel.caret, sel.rowEnd); }
 
@@ -88,6 +117,14 @@ struct SequenceEditor::Private final : basepad::DocumentListener {
     void TextReset() override;
     void ModifiedChanged(bool modified) override { emit q->modificationChanged(modified); }
     void HistoryChanged() override { emit q->historyChanged(); }
+    // Features arriving in a document without them (or the last going) add
+    // or remove the lanes; other changes only repaint.
+    void FeaturesChanged() override {
+        if (rowH() != lastRowH)
+            relayout();
+        else
+            q->viewport()->update();
+    }
 };
 
 void SequenceEditor::Private::updateMetrics() {
@@ -98,6 +135,12 @@ void SequenceEditor::Private::updateMetrics() {
     cellH = std::max(1, static_cast<int>(std::ceil(fm.lineSpacing())));
     ascent = fm.ascent() + fm.leading() / 2;
     glyphOffset = (cellW - advance) / 2;
+    laneFont = font;
+    laneFont.setFamilies({QStringLiteral("DejaVu Sans")});
+    laneFont.setStyleHint(QFont::SansSerif);
+    laneFont.setFixedPitch(false);
+    laneFont.setPixelSize(std::max(8, cellH * 10 / 17));
+    laneH = QFontMetrics(laneFont).height() + 2;
 
     rawFont = QRawFont::fromFont(font);
     glyphs.fill(0);
@@ -124,11 +167,12 @@ void SequenceEditor::Private::updateMetrics() {
 void SequenceEditor::Private::relayout() {
     const int per = q->residuesPerRow();
     const int rows = q->visibleRows();
-    if (per == lastPerRow && rows == lastVisibleRows) return;
+    if (per == lastPerRow && rows == lastVisibleRows && rowH() == lastRowH) return;
     const std::int64_t firstResidue = lastPerRow > 0 ? q->firstVisibleRow() * lastPerRow : 0;
     const bool widthChanged = per != lastPerRow;
     lastPerRow = per;
     lastVisibleRows = rows;
+    lastRowH = rowH();
     updateScrollRange();
     if (widthChanged) q->setFirstVisibleRow(firstResidue / per);
     q->viewport()->update();
@@ -189,6 +233,7 @@ void SequenceEditor::Private::TextEdited(const basepad::EditEvent& event) {
 }
 
 void SequenceEditor::Private::TextReset() {
+    if (rowH() != lastRowH) relayout();
     updateScrollRange();
     q->setFirstVisibleRow(0);
     applyEdit({});
@@ -243,6 +288,95 @@ void SequenceEditor::Private::drawRun(QPainter& painter, const char* bytes, int 
     run.setGlyphIndexes(glyphScratch);
     run.setPositions(positionScratch);
     painter.drawGlyphRun(QPointF(0, baseline), run);
+}
+
+std::optional<SequenceEditor::Private::LaneHit> SequenceEditor::Private::laneHit(QPoint pos) const {
+    const int rowHeight = rowH();
+    if (lanesShown() == 0 || pos.y() < 0 || pos.x() < 0) return std::nullopt;
+    const auto lane = lanes().LaneAt(pos.y() % rowHeight);
+    if (!lane) return std::nullopt;
+    const int per = q->residuesPerRow();
+    const int column = pos.x() / cellW;
+    if (column >= per) return std::nullopt;
+    auto rows = rowLanes(q->firstVisibleRow() + pos.y() / rowHeight, 1);
+    if (rows.empty()) return std::nullopt;
+    LaneHit hit;
+    hit.row = std::move(rows.front());
+    const std::int64_t offset = hit.row.rowStart + column;
+    hit.marker = basepad::OnHiddenMarker(hit.row, offset, *lane, lanesShown(), per,
+                                         markerCells(static_cast<int>(hit.row.hidden.size())));
+    if (!hit.marker) {
+        const basepad::LaneBar* bar = basepad::BarAt(hit.row, offset, *lane);
+        if (!bar) return std::nullopt;
+        // The pointer into hit.row stays valid when the hit is moved.
+        hit.bar = bar;
+    }
+    return hit;
+}
+
+int SequenceEditor::Private::markerCells(int hidden) const {
+    const int width = QFontMetrics(laneFont).horizontalAdvance(QStringLiteral("+%1").arg(hidden)) + 6;
+    return (width + cellW - 1) / cellW;
+}
+
+namespace {
+
+QColor ToQColor(basepad::maps::Rgb rgb) { return {rgb.r, rgb.g, rgb.b, rgb.a}; }
+
+}  // namespace
+
+void SequenceEditor::Private::paintLanes(QPainter& painter, const basepad::RowLanes& row, int top) const {
+    const basepad::LaneMetrics metrics = lanes();
+    const basepad::FeatureTable& table = doc->Features();
+    const QFontMetrics fm(laneFont);
+    painter.setFont(laneFont);
+    const int h = laneH - 2;
+    for (const basepad::LaneBar& bar : row.bars) {
+        const basepad::Feature& f = table.At(bar.feature);
+        const QColor fill = ToQColor(basepad::maps::KeyColour(f.key));
+        const QColor edge = fill.darker(150);
+        const int y = top + metrics.LaneTop(bar.lane) + 1;
+        const int x0 = static_cast<int>(bar.from - row.rowStart) * cellW;
+        const int x1 = static_cast<int>(bar.to - row.rowStart) * cellW;
+        // A join's gaps as a thin line, its parts as boxes.
+        if (bar.pieces.size() > 1) painter.fillRect(x0, y + h / 2, x1 - x0, 1, edge);
+        const int head = std::min(h / 2 + 1, cellW);
+        for (std::size_t i = 0; i < bar.pieces.size(); ++i) {
+            int a = static_cast<int>(bar.pieces[i].first - row.rowStart) * cellW;
+            int b = static_cast<int>(bar.pieces[i].second - row.rowStart) * cellW;
+            const bool right = bar.arrowRight && i + 1 == bar.pieces.size();
+            const bool left = bar.arrowLeft && i == 0;
+            QPolygonF shape;
+            const qreal upper = y + 0.5, bottom = y + h - 0.5, mid = y + h / 2.0;
+            const qreal l = a + 0.5, r = b - 0.5;
+            const qreal lh = left ? std::min<qreal>(head, (r - l) / 2) : 0;
+            const qreal rh = right ? std::min<qreal>(head, (r - l) / 2) : 0;
+            shape << QPointF(l + lh, upper) << QPointF(r - rh, upper);
+            if (right) shape << QPointF(r, mid);
+            shape << QPointF(r - rh, bottom) << QPointF(l + lh, bottom);
+            if (left) shape << QPointF(l, mid);
+            painter.setPen(edge);
+            painter.setBrush(fill);
+            painter.drawPolygon(shape);
+        }
+        const QString name = QString::fromStdString(f.Name());
+        const int room = x1 - x0 - 2 * head - 4;
+        if (!name.isEmpty() && fm.horizontalAdvance(name) <= room) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(x0, y, x1 - x0, h), Qt::AlignCenter, name);
+        }
+    }
+    if (!row.hidden.empty()) {
+        const int cells = markerCells(static_cast<int>(row.hidden.size()));
+        const int x = (q->residuesPerRow() - cells) * cellW;
+        const QRect box(x, top + metrics.LaneTop(metrics.lanes - 1) + 1, cells * cellW, h);
+        painter.setPen(QColor(110, 110, 110));
+        painter.setBrush(QColor(245, 245, 245));
+        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("+%1").arg(row.hidden.size()));
+    }
+    painter.setBrush(Qt::NoBrush);
 }
 
 // --- SequenceEditor ------------------------------------------------------
@@ -420,6 +554,42 @@ std::int64_t SequenceEditor::offsetAt(QPoint viewportPos) const {
 
 std::int64_t SequenceEditor::caretOffsetAt(QPoint viewportPos) const { return d->caretHit(viewportPos).offset; }
 
+void SequenceEditor::setFeatureLanes(int lanes) {
+    lanes = std::clamp(lanes, 0, 16);
+    if (lanes == d->lanesWanted) return;
+    d->lanesWanted = lanes;
+    d->relayout();
+    viewport()->update();
+}
+
+int SequenceEditor::featureLanes() const { return d->lanesWanted; }
+
+int SequenceEditor::laneCount() const { return d->lanesShown(); }
+
+int SequenceEditor::rowHeight() const { return d->rowH(); }
+
+std::optional<std::size_t> SequenceEditor::featureAt(QPoint viewportPos) const {
+    const auto hit = d->laneHit(viewportPos);
+    if (!hit || !hit->bar) return std::nullopt;
+    return hit->bar->feature;
+}
+
+QRect SequenceEditor::featureBarRect(std::size_t feature) const {
+    const int rowHeight = d->rowH();
+    const int rows = viewport()->height() / rowHeight + 1;
+    const basepad::LaneMetrics metrics = d->lanes();
+    int r = 0;
+    for (const basepad::RowLanes& row : d->rowLanes(firstVisibleRow(), rows)) {
+        for (const basepad::LaneBar& bar : row.bars)
+            if (bar.feature == feature)
+                return {static_cast<int>(bar.from - row.rowStart) * d->cellW,
+                        r * rowHeight + metrics.LaneTop(bar.lane) + 1,
+                        static_cast<int>(bar.to - bar.from) * d->cellW, d->laneH - 2};
+        ++r;
+    }
+    return {};
+}
+
 // --- events ------------------------------------------------------------------
 
 bool SequenceEditor::event(QEvent* event) {
@@ -432,6 +602,42 @@ bool SequenceEditor::event(QEvent* event) {
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+// A bar's tooltip: key, name and location; the "+N" mark lists what it hides.
+bool SequenceEditor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto hit = d->laneHit(help->pos());
+        if (!hit) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const basepad::FeatureTable& table = d->doc->Features();
+        const auto describe = [&](std::size_t index) {
+            const basepad::Feature& f = table.At(index);
+            QString line = QString::fromStdString(f.key);
+            const std::string name = f.Name();
+            if (!name.empty()) line += u' ' + QString::fromStdString(name);
+            return line + u' ' + QString::fromStdString(f.location.Format());
+        };
+        QStringList lines;
+        if (hit->bar) {
+            lines << describe(hit->bar->feature);
+        } else {
+            const std::size_t more = hit->row.hidden.size();
+            lines << (more == 1 ? QStringLiteral("1 more feature here:")
+                                : QStringLiteral("%1 more features here:").arg(more));
+            constexpr std::size_t kListed = 12;
+            for (std::size_t i = 0; i < hit->row.hidden.size() && i < kListed; ++i)
+                lines << describe(hit->row.hidden[i]);
+            if (hit->row.hidden.size() > kListed) lines << QStringLiteral("...");
+        }
+        QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void SequenceEditor::changeEvent(QEvent* event) {
@@ -448,7 +654,8 @@ void SequenceEditor::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(viewport());
     const int per = residuesPerRow();
     const std::int64_t first = firstVisibleRow();
-    const int rows = viewport()->height() / d->cellH + 1;
+    const int rowHeight = d->rowH();
+    const int rows = viewport()->height() / rowHeight + 1;
     const std::int64_t length = d->length();
     const std::int64_t selStart = d->selStart();
     const std::int64_t selEnd = d->selEnd();
@@ -461,7 +668,7 @@ void SequenceEditor::paintEvent(QPaintEvent* /*event*/) {
         const std::int64_t rowStart = (first + r) * per;
         if (rowStart >= length) break;
         const std::int64_t rowEnd = std::min(rowStart + per, length);
-        const int top = r * d->cellH;
+        const int top = r * rowHeight;
         const qreal baseline = top + d->ascent;
         const char* bytes = d->text().data() + rowStart;
         // Columns of the selected part of this row, [a, b).
@@ -473,12 +680,18 @@ void SequenceEditor::paintEvent(QPaintEvent* /*event*/) {
         d->drawRun(painter, bytes + a, b - a, a, baseline, highlightedText);
         d->drawRun(painter, bytes + b, n - b, b, baseline, textColor);
     }
+    if (d->lanesShown() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        int r = 0;
+        for (const basepad::RowLanes& row : d->rowLanes(first, rows)) d->paintLanes(painter, row, rowHeight * r++);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
 
     if (hasFocus()) {
         const auto [row, col] = d->caretCell();
         if (row >= first && row < first + rows) {
             const int x = std::max(0, static_cast<int>(col) * d->cellW - 1);
-            painter.fillRect(x, static_cast<int>(row - first) * d->cellH, 2, d->cellH, textColor);
+            painter.fillRect(x, static_cast<int>(row - first) * rowHeight, 2, d->cellH, textColor);
         }
     }
 }
@@ -588,6 +801,15 @@ void SequenceEditor::keyReleaseEvent(QKeyEvent* event) {
 
 void SequenceEditor::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (const auto hit = d->laneHit(event->position().toPoint()); hit && hit->bar) {
+            const std::size_t feature = hit->bar->feature;
+            const basepad::FeatureLocation& location = d->doc->Features().At(feature).location;
+            // The bar is in view where it was clicked: the rows stay put.
+            setSelection(location.Start(), location.End(d->length()));
+            emit featureClicked(static_cast<qint64>(feature));
+            emit mousePressed();
+            return;
+        }
         const auto [offset, rowEnd] = d->caretHit(event->position().toPoint());
         d->moveCaret(offset, event->modifiers() & Qt::ShiftModifier, rowEnd);
         d->dragging = true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -111,7 +112,7 @@ public:
     // --- layout -------------------------------------------------------------
     [[nodiscard]] QSize cellSize() const;        // from the font's real metrics
     [[nodiscard]] int residuesPerRow() const;    // viewport width / cell width, at least 1
-    [[nodiscard]] int visibleRows() const;       // viewport height / cell height
+    [[nodiscard]] int visibleRows() const;       // viewport height / row height
     [[nodiscard]] std::int64_t rowCount() const; // rows of text; 0 for an empty text
     [[nodiscard]] std::int64_t firstVisibleRow() const;
     void setFirstVisibleRow(std::int64_t row);
@@ -122,6 +123,23 @@ public:
     // Caret offset a click at the point gives: the cell boundary nearest to
     // it, 0..length().
     [[nodiscard]] std::int64_t caretOffsetAt(QPoint viewportPos) const;
+
+    // --- feature lanes ------------------------------------------------------
+    // Under each text row, lanes of bars for the document's features (each in
+    // its key's colour, an arrow at the 3' end, the name where it fits);
+    // features beyond the lanes are counted in a "+N" mark. A click on a bar
+    // selects the feature's span. Every row gets the same lanes, so rows stay
+    // arithmetic; a document without features shows none.
+    static constexpr int kDefaultFeatureLanes = 3;
+    void setFeatureLanes(int lanes);  // 0 hides them
+    [[nodiscard]] int featureLanes() const;  // as set
+    [[nodiscard]] int laneCount() const;     // as shown: 0 without features
+    // A row's height: its text cells and its lanes.
+    [[nodiscard]] int rowHeight() const;
+    // The feature (file-order index) whose bar is under a viewport point.
+    [[nodiscard]] std::optional<std::size_t> featureAt(QPoint viewportPos) const;
+    // Where the feature's first visible bar is drawn; empty when none shows.
+    [[nodiscard]] QRect featureBarRect(std::size_t feature) const;
 
 signals:
     void textChanged();                   // every change of the text
@@ -134,9 +152,11 @@ signals:
     void mousePressed();
     void mouseMoved(QPoint viewportPos);  // while a button is held
     void mouseReleased();
+    void featureClicked(qint64 feature);  // a bar was clicked; its span is selected
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,8 +1,12 @@
 // A GenBank file's features in the DNA window: the pane lists them, edits
 // move them, undo restores them, Save writes GenBank back to the file and
 // results of the window carry them.
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +21,7 @@
 #include "documents/FeaturePane.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceDocument.h"
+#include "maps/MapModel.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -28,6 +33,14 @@ int RowOf(const FeatureTableModel& model, const QString& key, const QString& nam
             model.index(row, FeatureTableModel::NameColumn).data().toString() == name)
             return row;
     return -1;
+}
+
+// The file-order index of the feature of that key and name.
+std::size_t FeatureIndex(const basepad::SequenceDocument& document, const std::string& key, const std::string& name) {
+    const basepad::FeatureTable& table = document.Features();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table.At(i).key == key && table.At(i).Name() == name) return i;
+    return table.size();
 }
 
 QString LocationAt(const FeatureTableModel& model, int row) {
@@ -68,6 +81,8 @@ private slots:
         pane->Table->clicked(model.index(bla, 0));
         QCOMPARE(form->Memo2->selectionStart(), 3292);
         QCOMPARE(form->Memo2->selectionLength(), 861);
+        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));  // the selection's labels follow
+        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
 
         // Ten bases before bla move it by ten; undo puts it back.
         form->Memo2->setSelection(100, 100);
@@ -139,6 +154,98 @@ private slots:
         QCOMPARE(result->FeaturePane->Model->rowCount(), 50);
         QCOMPARE(LocationAt(*result->FeaturePane->Model, RowOf(*result->FeaturePane->Model, "gene", "ampR")),
                  QStringLiteral("209..1069"));
+    }
+
+    // bla as a bar under the editor's rows: drawn in its key's colour, a
+    // click selects it (and its row in the pane), an insertion before it
+    // moves the bar; the gutter keeps one number per (taller) row.
+    void pBR322FeatureLanes() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->resize(900, 600);
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        SequenceEditor* editor = form->Memo2;
+        QVERIFY(form->FeatureLanes1->isChecked());
+        QCOMPARE(editor->laneCount(), SequenceEditor::kDefaultFeatureLanes);
+        QVERIFY(editor->rowHeight() > editor->cellSize().height());
+        const std::size_t bla = FeatureIndex(*form->Document(), "gene", "bla");
+        QVERIFY(bla < form->Document()->Features().size());
+        const int per = editor->residuesPerRow();
+        const int cellW = editor->cellSize().width();
+
+        // A row inside bla: the bar covers it whole.
+        editor->setFirstVisibleRow(3700 / per);
+        QCOMPARE(editor->firstVisibleRow(), 3700 / per);
+        const QRect bar = editor->featureBarRect(bla);
+        QVERIFY(!bar.isEmpty());
+        QCOMPARE(bar.left(), 0);
+        QCOMPARE(bar.width(), per * cellW);
+        const QImage image = editor->viewport()->grab().toImage();
+        const QPoint inside(bar.left() + bar.width() / 4, bar.top() + 2);
+        const basepad::maps::Rgb gene = basepad::maps::KeyColour("gene");
+        QCOMPARE(image.pixelColor(inside * image.devicePixelRatio()), QColor(gene.r, gene.g, gene.b));
+        QCOMPARE(editor->featureAt(inside), std::optional<std::size_t>(bla));
+        QCOMPARE(editor->featureAt(QPoint(inside.x(), bar.top() - editor->rowHeight())), std::nullopt);
+
+        // The gutter's numbers stand one row apart.
+        const QTextDocument* numbers = form->Memo1->document();
+        QVERIFY(numbers->blockCount() >= 2);
+        const auto top = [&](int block) {
+            return numbers->documentLayout()->blockBoundingRect(numbers->findBlockByNumber(block)).top();
+        };
+        QCOMPARE(qRound(top(1) - top(0)), editor->rowHeight());
+        QCOMPARE(numbers->findBlockByNumber(0).text(), QString::number(3700 / per * per + 1));
+
+        // A click on the bar selects bla and shows it in the pane.
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, inside);
+        QCOMPARE(editor->selectionStart(), 3292);
+        QCOMPARE(editor->selectionLength(), 861);
+        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));
+        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
+        const QModelIndex current = form->FeaturePane->Table->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(form->FeaturePane->Model->FeatureAt(current.row()), bla);
+
+        // Its first row, before and after ten bases go in before it.
+        editor->setFirstVisibleRow(3292 / per);
+        QCOMPARE(editor->featureBarRect(bla).left(), 3292 % per * cellW);
+        editor->setSelection(100, 100);
+        editor->replaceSelection("ACGTACGTAC");
+        editor->setFirstVisibleRow(3302 / per);
+        QCOMPARE(editor->featureBarRect(bla).left(), 3302 % per * cellW);
+        QCOMPARE(editor->featureBarRect(bla).top(), bar.top());
+
+        // View > Feature Lanes takes them away and brings them back.
+        form->FeatureLanes1->trigger();
+        QCOMPARE(editor->laneCount(), 0);
+        QCOMPARE(editor->rowHeight(), editor->cellSize().height());
+        QVERIFY(editor->featureBarRect(bla).isEmpty());
+        QCOMPARE(qRound(top(1) - top(0)), editor->rowHeight());
+        form->FeatureLanes1->trigger();
+        QCOMPARE(editor->laneCount(), SequenceEditor::kDefaultFeatureLanes);
+    }
+
+    // Translate Feature from the pane's menu: offered for a CDS only, it
+    // opens the protein.
+    void translateFeatureFromThePane() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        TFeaturePane* pane = form->FeaturePane;
+        QVERIFY(pane->Table->actions().contains(pane->TranslateAction));
+        pane->Table->selectRow(RowOf(*pane->Model, "gene", "bla"));
+        QVERIFY(!pane->TranslateAction->isEnabled());
+        pane->Table->selectRow(RowOf(*pane->Model, "CDS", "bla"));
+        QVERIFY(pane->TranslateAction->isEnabled());
+        pane->TranslateAction->trigger();
+        QCOMPARE(host.windows.size(), 2);
+        auto* protein = qobject_cast<TSequenceForm*>(host.windows[1].data());
+        QVERIFY(protein);
+        QCOMPARE(protein->Kind(), basepad::SequenceKind::Protein);
+        QVERIFY(protein->Memo2->text().starts_with("MSIQHFRVALIPFFAAFCLPVFA"));
+        QVERIFY(protein->Description().startsWith(QStringLiteral("Translation of CDS bla complement(3293..4153)")));
     }
 
     void aFailedCheckKeepsTheOldFile() {

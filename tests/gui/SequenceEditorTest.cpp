@@ -617,6 +617,52 @@ private slots:
             QVERIFY(!highlighted(col, 1));
         }
     }
+
+    // Features give every row the same lanes under its text: rows stay
+    // arithmetic at the taller height, a click on a bar selects its feature,
+    // a click on an empty lane places the caret in that row.
+    void featureLanesMakeTallerRows() {
+        shape(10, 12);
+        ed->setText(std::string(100, 'A'));
+        const QSize cell = ed->cellSize();
+        QCOMPARE(ed->laneCount(), 0);
+        QCOMPARE(ed->rowHeight(), cell.height());
+        QSignalSpy layout(ed.get(), &SequenceEditor::layoutChanged);
+        basepad::Feature gene;
+        gene.key = "gene";
+        gene.location = basepad::FeatureLocation::Parse("15..34");
+        ed->document()->AddFeature(gene);
+        QCOMPARE(ed->laneCount(), SequenceEditor::kDefaultFeatureLanes);
+        const int rowH = ed->rowHeight();
+        QVERIFY(rowH > cell.height());
+        QVERIFY(!layout.isEmpty());
+        QCOMPARE(ed->visibleRows(), ed->viewport()->height() / rowH);
+        QCOMPARE(ed->offsetAt(QPoint(0, rowH + 1)), 10);
+        QCOMPARE(ed->offsetAt(QPoint(0, rowH - 1)), 0);
+
+        const QRect bar = ed->featureBarRect(0);
+        QCOMPARE(bar.left(), 4 * cell.width());
+        QCOMPARE(bar.width(), 6 * cell.width());
+        QVERIFY(bar.top() > rowH + cell.height() && bar.bottom() < 2 * rowH);
+        QSignalSpy clicked(ed.get(), &SequenceEditor::featureClicked);
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, bar.center());
+        QCOMPARE(ed->selectionStart(), 14);
+        QCOMPARE(ed->selectionLength(), 20);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.front().front().toLongLong(), 0);
+        // Row 0's lanes are empty: the caret goes into row 0.
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(5 * cell.width(), rowH - 2));
+        QCOMPARE(ed->selectionLength(), 0);
+        QCOMPARE(ed->caretPosition(), 5);
+
+        ed->setFeatureLanes(0);
+        QCOMPARE(ed->rowHeight(), cell.height());
+        QVERIFY(ed->featureBarRect(0).isEmpty());
+        ed->setFeatureLanes(SequenceEditor::kDefaultFeatureLanes);
+        ed->document()->RemoveFeature(0);
+        QCOMPARE(ed->laneCount(), 0);
+        QCOMPARE(ed->rowHeight(), cell.height());
+    }
 };
 
 QTEST_MAIN(tst_SequenceEditor)
