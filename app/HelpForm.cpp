@@ -28,8 +28,7 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     BackButton = button("BackButton", QStringLiteral("&Back"), QStyle::SP_ArrowBack);
     ForwardButton = button("ForwardButton", QStringLiteral("&Forward"), QStyle::SP_ArrowForward);
     HomeButton = button("HomeButton", QStringLiteral("&Contents"), QStyle::SP_DirHomeIcon);
-    BackButton->setShortcut(QKeySequence::Back);
-    ForwardButton->setShortcut(QKeySequence::Forward);
+    // Alt+Left and Alt+Right work in the page itself; the buttons keep their letters.
 
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
