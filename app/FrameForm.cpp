@@ -22,11 +22,13 @@
 #include <QPrinter>
 #include <QStatusBar>
 
+#include "app/HelpForm.h"
 #include "app/about.h"
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "pcr/PCRForm.h"
 #include "pcr/PrimerDesign.h"
+#include "platform/Accessibility.h"
 #include "platform/Errors.h"
 #include "platform/ReopenMenu.h"
 #include "platform/Settings.h"
@@ -44,6 +46,7 @@ const QString kUntitled = QStringLiteral("Untitled");
 
 TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     InstallHost(this);
+    InstallAccessibility();
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(QStringLiteral("Basepad"));
     resize(539, 341);
@@ -95,6 +98,8 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
 
     Help1 = new QMenu(QStringLiteral("&Help"), this);
     Help1->setObjectName(QStringLiteral("Help1"));
+    Contents1 = command(Help1, "Contents1", QStringLiteral("&Contents"));
+    Contents1->setShortcuts(QKeySequence::HelpContents);
     About1 = command(Help1, "About1", QStringLiteral("&About..."));
 
     ConnectCommand(NewDNASeq1, &QAction::triggered, this, &TMForm::NewDNASeq1Click);
@@ -107,6 +112,7 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     ConnectCommand(ArrangeIcons1, &QAction::triggered, this, &TMForm::ArrangeIcons1Click);
     ConnectCommand(CloseAll1, &QAction::triggered, this, &TMForm::CloseAll1Click);
     ConnectCommand(About1, &QAction::triggered, this, &TMForm::About1Click);
+    ConnectCommand(Contents1, &QAction::triggered, this, &TMForm::Contents1Click);
 
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMForm::SubWindowActivated);
     MergeMenus();
@@ -153,6 +159,11 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
     // The window goes with its frame; the frame is what closes.
     window->setAttribute(Qt::WA_DeleteOnClose);
     ReleaseOwnedShortcuts(window, form);
+    // A screen reader names the window's contents as its title does.
+    if (form->accessibleName().isEmpty()) {
+        form->setAccessibleName(form->windowTitle());
+        connect(form, &QWidget::windowTitleChanged, form, &QWidget::setAccessibleName);
+    }
     // The menus of a closed window vanish with it; the next one's come in.
     connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
     // The frame around the client area is known once the window has been
@@ -499,6 +510,17 @@ void TMForm::ArrangeIcons1Click() {
 void TMForm::About1Click() {
     TForm1 about(this);
     AppPrompts().execDialog(&about);
+}
+
+// One guide window, brought forward when it is open already.
+void TMForm::Contents1Click() {
+    if (!help_) {
+        help_ = new THelpForm(this);
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 QPrinter& TMForm::Printer() {

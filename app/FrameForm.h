@@ -20,6 +20,7 @@ class QMenu;
 class QPrinter;
 class QStatusBar;
 class TDNAForm;
+class THelpForm;
 class TProForm;
 class TSequenceForm;
 
@@ -51,6 +52,7 @@ public:
     QAction* ArrangeIcons1;
     QAction* CloseAll1;
     QMenu* Help1;
+    QAction* Contents1;
     QAction* About1;
 
     TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind) override;
@@ -62,6 +64,7 @@ public:
     void OpenSequenceFile(basepad::SequenceKind kind) override;
     void ExitProgram() override { Exit1Click(); }
     void ShowAbout() override { About1Click(); }
+    void ShowHelp() override { Contents1Click(); }
     QPrinter& Printer() override;
 
     // Opens each file as File > Open would: a .pro file into a protein
@@ -87,6 +90,7 @@ public slots:
     void ArrangeIcons1Click();
     void CloseAll1Click();
     void About1Click();
+    void Contents1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,4 +121,5 @@ private:
     QStringList startFiles_;
     QList<QAction*> windowList_;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<THelpForm> help_;
 };

@@ -6,13 +6,14 @@
 
 #include "app/splach.h"
 #include "common/Version.h"
+#include "platform/Pixmaps.h"
 
 TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("About Basepad"));
     setModal(true);
 
-    QPixmap picture(140, 140);
+    QPixmap picture = ScreenPixmap(QSize(140, 140));
     picture.fill(QColor(18, 52, 96));
     {
         QPainter painter(&picture);

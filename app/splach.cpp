@@ -10,16 +10,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Pixmaps.h"
+
 namespace {
 
 QPixmap SplashPicture(QSize size) {
-    QPixmap pixmap(size);
+    QPixmap pixmap = ScreenPixmap(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor(18, 52, 96));
     sky.setColorAt(1, QColor(8, 20, 40));
-    painter.fillRect(pixmap.rect(), sky);
+    painter.fillRect(QRect(QPoint(0, 0), size), sky);
     PaintHelix(painter, QRectF(24, 150, size.width() - 48, 90));
 
     painter.setPen(Qt::white);

@@ -217,6 +217,7 @@ void FeatureTableModel::SortRows() {
 TFeaturePane::TFeaturePane(std::shared_ptr<basepad::SequenceDocument> document, QWidget* parent)
     : QWidget(parent), document_(std::move(document)) {
     setObjectName(QStringLiteral("FeaturePane"));
+    setAccessibleName(QStringLiteral("Features"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);

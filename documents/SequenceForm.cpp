@@ -82,7 +82,7 @@ void TSequenceForm::BuildControls() {
                                &SpeedButton6, &SpeedButton7, &SpeedButton8, &SpeedButton9, &SpeedButton10};
     const int lefts[] = {8, 32, 56, 80, 108, 136, 160, 184, 208, 236};
     const char* hints[] = {"New|", "Open|", "Save As|", "Print|", "Exit|",
-                           "Undo|", "Cut|", "Copy|", "Paste|", "About|"};
+                           "Undo|", "Cut|", "Copy|", "Paste|", "Help|"};
     for (int i = 0; i < 10; ++i) {
         auto* button = new QToolButton(SpeedBar);
         button->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
@@ -315,7 +315,7 @@ void TSequenceForm::BuildSharedActions() {
     ConnectCommand(SpeedButton7, &QToolButton::clicked, this, &TSequenceForm::EditCut);
     ConnectCommand(SpeedButton8, &QToolButton::clicked, this, &TSequenceForm::EditCopy);
     ConnectCommand(SpeedButton9, &QToolButton::clicked, this, &TSequenceForm::EditPaste);
-    ConnectCommand(SpeedButton10, &QToolButton::clicked, this, &TSequenceForm::HelpAbout);
+    ConnectCommand(SpeedButton10, &QToolButton::clicked, this, &TSequenceForm::HelpContents);
 }
 
 void TSequenceForm::FormCreate() {
@@ -409,6 +409,8 @@ void TSequenceForm::FilePrintSetup() {
 void TSequenceForm::FileExit() { Host().ExitProgram(); }
 
 void TSequenceForm::HelpAbout() { Host().ShowAbout(); }
+
+void TSequenceForm::HelpContents() { Host().ShowHelp(); }
 
 void TSequenceForm::EditUndo() {
     Memo2->undo();

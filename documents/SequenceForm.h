@@ -175,6 +175,7 @@ public slots:
     void FilePrintSetup();
     void FileExit();
     void HelpAbout();
+    void HelpContents();
     void EditUndo();
     void EditRedo();
     void EditCut();

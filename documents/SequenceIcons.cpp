@@ -5,10 +5,11 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-QIcon SpeedButtonIcon(int button) {
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+#include "platform/Pixmaps.h"
+
+namespace {
+
+void PaintSpeedButton(QPainter& p, int button) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(40, 40, 90);
     const QColor paper(250, 250, 240);
@@ -83,5 +84,11 @@ QIcon SpeedButtonIcon(int button) {
     default:
         break;
     }
-    return QIcon(pixmap);
+}
+
+}  // namespace
+
+// Drawn for plain and for scaled screens, so the buttons stay sharp on both.
+QIcon SpeedButtonIcon(int button) {
+    return DrawnIcon(QSize(18, 18), [button](QPainter& p) { PaintSpeedButton(p, button); });
 }

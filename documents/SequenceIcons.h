@@ -4,6 +4,6 @@
 
 #include <QIcon>
 
-// `button` counts the speed buttons from 1 (New) to 10 (About); any other
+// `button` counts the speed buttons from 1 (New) to 10 (Help); any other
 // number gives an empty picture.
 [[nodiscard]] QIcon SpeedButtonIcon(int button);

@@ -30,6 +30,7 @@
 #include "documents/SequenceForm.h"
 #include "maps/MapGeometry.h"
 #include "maps/MapPainter.h"
+#include "platform/Accessibility.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
@@ -240,6 +241,7 @@ void TGraphicMapForm::Rebuild() {
     }
     setWindowTitle(QStringLiteral("Graphic Map - %1").arg(QString::fromStdString(input_.name)));
     Invalidate();
+    NotifyAccessibleChange(canvas_);
 }
 
 void TGraphicMapForm::ReadSites() {
@@ -505,8 +507,44 @@ void TGraphicMapForm::PrintClick() {
 
 // --- canvas ----------------------------------------------------------------
 
+namespace {
+
+// "Circular map of pBR322, 4,361 bp, 50 features, 12 sites": what the picture shows.
+QString MapAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* canvas = static_cast<const TGraphicMapCanvas*>(widget);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Graphic map");
+    case QAccessible::Description:
+        return canvas->Summary();
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QString TGraphicMapCanvas::Summary() const {
+    const basepad::maps::MapInput& input = form_->Input();
+    const std::size_t features = input.features ? input.features->Count() : 0;
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(SpokenNumber(static_cast<qint64>(n)),
+                                           QLatin1String(n == 1 ? one : many));
+    };
+    QString summary = QStringLiteral("%1 map of %2, %3 bp, %4, %5")
+                          .arg(form_->IsCircularView() ? QStringLiteral("Circular") : QStringLiteral("Linear"),
+                               QString::fromStdString(input.name), SpokenNumber(input.length),
+                               count(features, "feature", "features"), count(input.sites.size(), "site", "sites"));
+    if (!input.orfs.empty()) summary += QStringLiteral(", ") + count(input.orfs.size(), "ORF", "ORFs");
+    if (input.selection)
+        summary += QStringLiteral(", selected %1 to %2")
+                       .arg(SpokenNumber(input.selection->from), SpokenNumber(input.selection->to));
+    return summary;
+}
+
 TGraphicMapCanvas::TGraphicMapCanvas(TGraphicMapForm* form) : QWidget(form), form_(form) {
     setObjectName(QStringLiteral("MapCanvas"));
+    DescribeForAccessibility(staticMetaObject, QAccessible::Graphic, &MapAccessibleText);
     setMouseTracking(true);
     setMinimumSize(200, 160);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -145,6 +145,8 @@ class TGraphicMapCanvas : public QWidget {
 
 public:
     explicit TGraphicMapCanvas(TGraphicMapForm* form);
+    // What the map shows, in words, for a screen reader.
+    [[nodiscard]] QString Summary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/Accessibility.h"
+
 // ---------------------------------------------------------------- drawing
 
 namespace {
@@ -106,7 +108,30 @@ QSize PairDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 
 // ---------------------------------------------------------------- view
 
+namespace {
+
+// How many pairs there are and the current one, as its model words it.
+QString PairViewAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* view = static_cast<const PairView*>(widget);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Primer pairs");
+    case QAccessible::Description:
+        if (view->count() == 0) return QStringLiteral("No pairs");
+        if (view->currentRow() < 0) return QStringLiteral("%1 pairs").arg(SpokenNumber(view->count()));
+        return QStringLiteral("Pair %1 of %2").arg(SpokenNumber(view->currentRow() + 1), SpokenNumber(view->count()));
+    case QAccessible::Value:
+        if (!view->model() || view->currentRow() < 0) return {};
+        return view->model()->index(view->currentRow(), 0).data(Qt::AccessibleTextRole).toString();
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 PairView::PairView(QWidget* parent) : QAbstractScrollArea(parent) {
+    DescribeForAccessibility(staticMetaObject, QAccessible::List, &PairViewAccessibleText);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -137,6 +162,7 @@ void PairView::setCurrentRow(int row) {
     if (row < bar->value()) bar->setValue(row);
     else if (row >= bar->value() + visibleRows()) bar->setValue(row - visibleRows() + 1);
     viewport()->update();
+    NotifyAccessibleChange(this);
 }
 
 void PairView::UpdateRange() {

@@ -56,6 +56,7 @@ public:
     explicit PairView(QWidget* parent = nullptr);
     void setModel(QAbstractItemModel* model);
     void setItemDelegate(QAbstractItemDelegate* delegate);
+    [[nodiscard]] QAbstractItemModel* model() const { return model_; }
     [[nodiscard]] int count() const;
     [[nodiscard]] int currentRow() const { return current_; }
     void setCurrentRow(int row);

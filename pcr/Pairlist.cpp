@@ -46,8 +46,15 @@ int PairListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(std::min<std::int64_t>(table_.size(), INT_MAX));
 }
 
-QVariant PairListModel::data(const QModelIndex&, int) const {
-    return {};  // the items have no text; the delegate draws them
+QVariant PairListModel::data(const QModelIndex& index, int role) const {
+    // The items have no text, the delegate draws them; a screen reader hears what it draws.
+    if (role != Qt::AccessibleTextRole) return {};
+    const std::optional<DrawnPair> pair = Pair(index.row());
+    if (!pair) return {};
+    return QStringLiteral("Forward %1 at %2, reverse %3 at %4, product %5 bp, Tm difference %6")
+        .arg(QString::fromStdString(pair->forwardSequence), QString::number(pair->forwardFrom),
+             QString::fromStdString(pair->reverseSequence), QString::number(pair->reverseFrom),
+             QString::number(ProductLength(*pair)), QString::number(pair->tmDifference));
 }
 
 // ---------------------------------------------------------------- window

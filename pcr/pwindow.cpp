@@ -13,8 +13,10 @@
 #include "pcr/Evaluation.h"
 #include "pcr/Thermodynamics.h"
 #include "platform/LocaleNumbers.h"
+#include "platform/Accessibility.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ TPrimerForm::TPrimerForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     QPalette blue = Edit1->palette();
     blue.setColor(QPalette::Text, Qt::blue);
     Edit1->setPalette(blue);
+    caption->setBuddy(Edit1);
     auto* top = new QHBoxLayout;
     top->addWidget(caption);
     top->addWidget(Edit1);
@@ -84,6 +87,8 @@ TPrimerForm::TPrimerForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     const auto row = [&](int r, int column, const char* text, QLabel* value, const char* unit) {
         grid->addWidget(new QLabel(QLatin1String(text), this), r, column);
         grid->addWidget(value, r, column + 1);
+        // A screen reader reads the figure under its caption.
+        value->setAccessibleName(QLatin1String(text));
         grid->addWidget(new QLabel(QLatin1String(unit), this), r, column + 2);
     };
     row(0, 0, "Delta G (37 C)", Label9, "kcal/mol");
@@ -108,6 +113,11 @@ TPrimerForm::TPrimerForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     ConnectCommand(Button2, &QPushButton::clicked, this, &TPrimerForm::Button2Click);
     ConnectCommand(Button3, &QPushButton::clicked, this, &TPrimerForm::Button3Click);
     connect(Edit1, &QLineEdit::returnPressed, Button2, &QPushButton::click);
+
+    // A window of its own, announced as one, beside the frame's work area
+    // rather than over its menu bar.
+    InstallAccessibility();
+    if (owner) PlaceBesideWorkArea(this, owner);
 }
 
 void TPrimerForm::Button1Click() { Edit1->insert(QApplication::clipboard()->text()); }

@@ -46,6 +46,8 @@ public:
     virtual void OpenSequenceFile(basepad::SequenceKind kind) = 0;
     virtual void ExitProgram() = 0;
     virtual void ShowAbout() = 0;
+    // The user guide.
+    virtual void ShowHelp() = 0;
     // The printer that Print Setup chooses and the reports print on.
     virtual QPrinter& Printer() = 0;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Accessibility.h"
+
 namespace {
 
 constexpr double kTopMargin = 34;     // lane labels above the wells
@@ -14,14 +16,45 @@ constexpr double kMaxLaneWidth = 64;
 
 }  // namespace
 
+namespace {
+
+// The ladder and each lane's bands, largest first, as the picture shows them.
+QString GelAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* gel = static_cast<const GelView*>(widget);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Gel");
+    case QAccessible::Description: {
+        QStringList parts;
+        parts << QStringLiteral("%1 ladder").arg(QString::fromLatin1(basepad::GelLadders()[gel->Ladder()].name));
+        for (const GelLane& lane : gel->Lanes()) {
+            QStringList bands;
+            for (const basepad::GelBand& band : lane.bands)
+                bands << (band.count > 1 ? QStringLiteral("%1 bp (%2 fragments)").arg(SpokenNumber(band.size),
+                                                                                      SpokenNumber(band.count))
+                                         : QStringLiteral("%1 bp").arg(SpokenNumber(band.size)));
+            parts << QStringLiteral("lane %1: %2").arg(lane.label, bands.isEmpty() ? QStringLiteral("no bands")
+                                                                                   : bands.join(QStringLiteral(", ")));
+        }
+        return parts.join(QStringLiteral("; "));
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 GelView::GelView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Gel"));
+    DescribeForAccessibility(staticMetaObject, QAccessible::Graphic, &GelAccessibleText);
     setMinimumSize(200, 240);
 }
 
 void GelView::SetLanes(std::vector<GelLane> lanes) {
     lanes_ = std::move(lanes);
     update();
+    NotifyAccessibleChange(this);
 }
 
 void GelView::SetLadder(int index) {

@@ -61,6 +61,7 @@ TRForm2::TRForm2(QWidget* parent)
     ListModel = new EnzymeListModel(this);
     ListView1 = new EnzymeListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Enzymes"));
     ListView1->setModel(ListModel);
     ListView1->setCursor(Qt::ArrowCursor);
     QPalette blue = ListView1->palette();
@@ -73,6 +74,7 @@ TRForm2::TRForm2(QWidget* parent)
 
     RichEdit1 = new LineView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("Restriction map"));
     RichEdit1->setSource(&lines_);
 
     File1 = new QMenu(QStringLiteral("&File"), this);

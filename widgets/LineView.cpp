@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Accessibility.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 
@@ -25,7 +26,36 @@ constexpr std::int64_t kMaxCopyBytes = std::int64_t{256} << 20;
 
 }  // namespace
 
+namespace {
+
+// The lines in sight and where they stand in the whole text.
+QString LineViewAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* view = static_cast<const LineView*>(widget);
+    const LineSource* source = view->source();
+    const std::int64_t count = source ? source->lineCount() : 0;
+    const std::int64_t first = std::min(view->firstVisibleLine(), count);
+    const std::int64_t last = std::min<std::int64_t>(first + view->visibleLineCount(), count);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Text");
+    case QAccessible::Value: {
+        QStringList lines;
+        for (std::int64_t i = first; i < last; ++i) lines << QString::fromLatin1(source->line(i)).trimmed();
+        return lines.join(u'\n');
+    }
+    case QAccessible::Description:
+        if (count == 0) return QStringLiteral("Empty");
+        return QStringLiteral("Lines %1 to %2 of %3")
+            .arg(SpokenNumber(first + 1), SpokenNumber(last), SpokenNumber(count));
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
 LineView::LineView(QWidget* parent) : QAbstractScrollArea(parent) {
+    DescribeForAccessibility(staticMetaObject, QAccessible::StaticText, &LineViewAccessibleText);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);

@@ -28,6 +28,7 @@
 #include "documents/SequenceDocument.h"
 #include "documents/SequenceLayout.h"
 #include "maps/MapModel.h"
+#include "platform/Accessibility.h"
 
 struct SequenceEditor::Private final : basepad::DocumentListener {
     using Selection = basepad::ViewMarks;
@@ -381,11 +382,59 @@ void SequenceEditor::Private::paintLanes(QPainter& painter, const basepad::RowLa
 
 // --- SequenceEditor ------------------------------------------------------
 
+namespace {
+
+// A screen reader hears the rows in sight, each after its first position as
+// the gutter shows it, and where the caret or the selection is.
+QString EditorAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* editor = static_cast<const SequenceEditor*>(widget);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Sequence");
+    case QAccessible::Value: {
+        const std::string& text = editor->text();
+        const std::int64_t perRow = editor->residuesPerRow();
+        QStringList rows;
+        for (std::int64_t row = editor->firstVisibleRow();
+             row < editor->rowCount() && row <= editor->firstVisibleRow() + editor->visibleRows(); ++row) {
+            const std::int64_t start = row * perRow;
+            const auto length = static_cast<qsizetype>(std::min<std::int64_t>(perRow, editor->length() - start));
+            rows << QString::number(start + 1) + u' ' +
+                        QString::fromLatin1(text.data() + start, length);
+        }
+        return rows.join(u'\n');
+    }
+    case QAccessible::Description: {
+        QString summary = QStringLiteral("Length %1").arg(SpokenNumber(editor->length()));
+        if (editor->selectionLength() > 0)
+            return summary + QStringLiteral(", selected %1 to %2, %3 letters")
+                                 .arg(SpokenNumber(editor->selectionStart() + 1),
+                                      SpokenNumber(editor->selectionStart() + editor->selectionLength()),
+                                      SpokenNumber(editor->selectionLength()));
+        if (editor->caretPosition() >= editor->length()) return summary + QStringLiteral(", caret at the end");
+        return summary + QStringLiteral(", caret at %1").arg(SpokenNumber(editor->caretPosition() + 1));
+    }
+    default:
+        return {};
+    }
+}
+
+void DescribeEditorForAccessibility(SequenceEditor* editor) {
+    DescribeForAccessibility(SequenceEditor::staticMetaObject, QAccessible::EditableText, &EditorAccessibleText);
+    const auto notify = [editor] { NotifyAccessibleChange(editor); };
+    QObject::connect(editor, &SequenceEditor::selectionChanged, editor, notify);
+    QObject::connect(editor, &SequenceEditor::firstVisibleRowChanged, editor, notify);
+    QObject::connect(editor, &SequenceEditor::textChanged, editor, notify);
+}
+
+}  // namespace
+
 SequenceEditor::SequenceEditor(QWidget* parent) : SequenceEditor(nullptr, parent) {}
 
 SequenceEditor::SequenceEditor(std::shared_ptr<basepad::SequenceDocument> document, QWidget* parent)
     : QAbstractScrollArea(parent), d(std::make_unique<Private>(this)) {
     d->attach(std::move(document));
+    DescribeEditorForAccessibility(this);
 
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);

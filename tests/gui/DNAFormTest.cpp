@@ -8,6 +8,7 @@
 
 #include "GuiTestSupport.h"
 #include "StubHost.h"
+#include "app/HelpForm.h"
 #include "app/about.h"
 #include "documents/DForm.h"
 #include "documents/SelForm.h"
@@ -227,7 +228,7 @@ private slots:
         QCOMPARE(program.prompts.fileDialogFilters,
                  QStringList(3, program.frame.OpenDialog1.filter));
 
-        const QStringList tips = {"New", "Open", "Save As", "Print", "Exit", "Undo", "Cut", "Copy", "Paste", "About"};
+        const QStringList tips = {"New", "Open", "Save As", "Print", "Exit", "Undo", "Cut", "Copy", "Paste", "Help"};
         const QList<QToolButton*> buttons = {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3,
                                              form->SpeedButton4, form->SpeedButton5, form->SpeedButton6,
                                              form->SpeedButton7, form->SpeedButton8, form->SpeedButton9,
@@ -235,13 +236,16 @@ private slots:
         for (int i = 0; i < buttons.size(); ++i) QCOMPARE(buttons[i]->toolTip(), tips[i]);
         QVERIFY(form->SpeedButton4->isEnabled());
 
+        // "?" opens the user guide; About stays in the Help menu.
         int aboutShown = 0;
         program.prompts.onDialog = [&](QDialog* dialog) {
             aboutShown += qobject_cast<TForm1*>(dialog) != nullptr;
             return int(QDialog::Rejected);
         };
         form->SpeedButton10->click();
-        QCOMPARE(aboutShown, 1);
+        QCOMPARE(aboutShown, 0);
+        auto* help = program.frame.findChild<THelpForm*>();
+        QVERIFY(help && help->isVisible());
         form->SpeedButton1->click();
         QCOMPARE(program.frame.LastDNAForm->windowTitle(), QStringLiteral("DNA->Untitled"));
         QVERIFY(program.frame.LastDNAForm != form);
@@ -258,7 +262,7 @@ private slots:
         form->SpeedButton5->click();
         form->SpeedButton1->click();
         QCOMPARE(host.opened, std::vector<basepad::SequenceKind>{basepad::SequenceKind::DNA});
-        QCOMPARE(host.abouts, 1);
+        QCOMPARE(host.helps, 1);
         QCOMPARE(host.exits, 1);
         QCOMPARE(host.windows.size(), 2);
     }

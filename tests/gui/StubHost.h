@@ -32,6 +32,7 @@ public:
     std::vector<basepad::SequenceKind> opened;
     int exits = 0;
     int abouts = 0;
+    int helps = 0;
 
     TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind) override {
         TSequenceForm* form = kind == basepad::SequenceKind::DNA ? static_cast<TSequenceForm*>(new TDNAForm)
@@ -66,6 +67,7 @@ public:
     void OpenSequenceFile(basepad::SequenceKind kind) override { opened.push_back(kind); }
     void ExitProgram() override { ++exits; }
     void ShowAbout() override { ++abouts; }
+    void ShowHelp() override { ++helps; }
     QPrinter& Printer() override {
         if (!printer_) printer_ = std::make_unique<QPrinter>();
         return *printer_;

@@ -1,0 +1,187 @@
+// What a screen reader finds: every window and every view of our own has a
+// name and a role, the views that paint their own text tell it, and the
+// Primer Evaluation window is a window beside the frame's work area.
+#include <QAccessible>
+#include <QDialog>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "documents/DForm.h"
+#include "maps/GraphicMapForm.h"
+#include "pcr/ListForm.h"
+#include "pcr/PCRForm.h"
+#include "pcr/Pairlist.h"
+#include "pcr/pwindow.h"
+#include "platform/WindowPlacement.h"
+#include "restriction/Digest.h"
+#include "restriction/DigestForm.h"
+#include "restriction/Enzymes.h"
+#include "restriction/GelView.h"
+#include "restriction/ReForm.h"
+#include "widgets/LineView.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+QString Text(QObject* object, QAccessible::Text which) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(which) : QString();
+}
+
+bool IsOwnClass(const QObject* object) { return object->metaObject()->className()[0] != 'Q'; }
+
+// The faults of one accessible tree: windows without a window role or a name,
+// our own widgets without a name, views of our own that say nothing.
+void Walk(QAccessibleInterface* iface, QStringList& faults, QSet<const QObject*>& seen) {
+    if (!iface || !iface->isValid()) return;
+    QObject* object = iface->object();
+    if (object && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->isVisible() || seen.contains(object)) return;
+        seen << object;
+        const QString where = QStringLiteral("%1 \"%2\"").arg(QLatin1String(object->metaObject()->className()),
+                                                              object->objectName());
+        const QString name = iface->text(QAccessible::Name);
+        if (widget->isWindow()) {
+            if (iface->role() != QAccessible::Window && iface->role() != QAccessible::Dialog)
+                faults << where + QStringLiteral(": a window with role %1").arg(iface->role());
+            if (name.isEmpty()) faults << where + QStringLiteral(": a window without a name");
+        } else if (IsOwnClass(object)) {
+            if (name.isEmpty()) faults << where + QStringLiteral(": no name");
+            if (iface->role() == QAccessible::NoRole) faults << where + QStringLiteral(": no role");
+        }
+        for (const QMetaObject* view : {&SequenceEditor::staticMetaObject, &LineView::staticMetaObject,
+                                        &TGraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
+                                        &PairView::staticMetaObject})
+            if (object->metaObject() == view) {
+                if (iface->role() == QAccessible::Client)
+                    faults << where + QStringLiteral(": a bare client area");
+                if (iface->text(QAccessible::Description).isEmpty() && iface->text(QAccessible::Value).isEmpty())
+                    faults << where + QStringLiteral(": tells nothing of what it shows");
+            }
+    }
+    for (int i = 0; i < iface->childCount(); ++i) Walk(iface->child(i), faults, seen);
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void everyWindowAndViewIsNamed() {
+        Program program;
+        TMForm& frame = program.frame;
+        TDNAForm* form = frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
+        form->GraphicMap1->trigger();
+        form->RestrictionMap1->trigger();
+        ShowDigest(basepad::UpperCaseSequence(form->Memo2->text()), true,
+                   std::vector<basepad::Enzyme>{*basepad::FindEnzyme("EcoR I"), *basepad::FindEnzyme("Pst I")});
+        form->EvaluateaPrimer1->trigger();
+        // The primer list, then the pairs it chooses.
+        program.prompts.onDialog = [](QDialog* dialog) {
+            return int(qobject_cast<TPCRform*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
+        };
+        form->StandardParameters1->trigger();
+        TPCRList* list = frame.findChild<TPCRList*>();
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsScanning(), 60000);
+        list->Button2->click();
+        QVERIFY(frame.findChild<TPairList*>());
+        QCoreApplication::processEvents();
+
+        QStringList faults;
+        QSet<const QObject*> seen;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) Walk(QAccessible::queryAccessibleInterface(window), faults, seen);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const QMetaObject* view : {&SequenceEditor::staticMetaObject, &LineView::staticMetaObject,
+                                        &TGraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
+                                        &PairView::staticMetaObject}) {
+            bool found = false;
+            for (const QObject* object : seen) found = found || object->metaObject() == view;
+            QVERIFY2(found, view->className());
+        }
+    }
+
+    void editorTellsItsTextAndCaret() {
+        Program program;
+        TDNAForm* form = program.frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
+        SequenceEditor* editor = form->Memo2;
+        QCOMPARE(QAccessible::queryAccessibleInterface(editor)->role(), QAccessible::EditableText);
+        const QString value = Text(editor, QAccessible::Value);
+        QVERIFY2(value.startsWith(QStringLiteral("1 ttctcatgtttgacagcttatcatcg")), qPrintable(value));
+        QVERIFY(value.count(u'\n') + 1 >= editor->visibleRows());
+        QCOMPARE(Text(editor, QAccessible::Description), QStringLiteral("Length 4,361, caret at 1"));
+        editor->setSelection(99, 400);
+        QCOMPARE(Text(editor, QAccessible::Description), QStringLiteral("Length 4,361, selected 100 to 400, 301 letters"));
+        editor->setSelection(4361, 4361);
+        QCOMPARE(Text(editor, QAccessible::Description), QStringLiteral("Length 4,361, caret at the end"));
+    }
+
+    void mapsAndGelSummariseWhatTheyShow() {
+        Program program;
+        TMForm& frame = program.frame;
+        TDNAForm* form = frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
+        form->GraphicMap1->trigger();
+        auto* map = frame.findChild<TGraphicMapForm*>();
+        QVERIFY(map);
+        map->Rebuild();
+        const QString summary = Text(map->Canvas(), QAccessible::Description);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Circular map of pBR322, 4,361 bp, [1-9][0-9]* features, "
+                                                   "[1-9][0-9]* sites$"))
+                     .match(summary)
+                     .hasMatch(),
+                 qPrintable(summary));
+        map->SetCircularView(false);
+        QVERIFY(Text(map->Canvas(), QAccessible::Description).startsWith(QStringLiteral("Linear map of pBR322")));
+
+        TDigestForm* digest =
+            ShowDigest(basepad::UpperCaseSequence(form->Memo2->text()), true,
+                       std::vector<basepad::Enzyme>{*basepad::FindEnzyme("EcoR I"), *basepad::FindEnzyme("Pst I")});
+        const GelView* gel = digest->findChild<GelView*>();
+        QVERIFY(gel);
+        const QString bands = Text(const_cast<GelView*>(gel), QAccessible::Description);
+        QVERIFY2(bands.contains(QStringLiteral("3,613 bp")) && bands.contains(QStringLiteral("748 bp")),
+                 qPrintable(bands));
+    }
+
+    void primerEvaluationIsAWindowBesideTheWorkArea() {
+        Program program;
+        TMForm& frame = program.frame;
+        frame.move(40, 30);
+        frame.resize(700, 500);
+        QCoreApplication::processEvents();
+        frame.LastDNAForm->EvaluateaPrimer1->trigger();
+        auto* evaluation = frame.findChild<TPrimerForm*>();
+        QVERIFY(evaluation && evaluation->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(evaluation);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Primer Evaluation"));
+        // The figures are read under their captions.
+        QCOMPARE(Text(evaluation->Label13, QAccessible::Name), QStringLiteral("Tm in PCR"));
+
+        // Not over the menu bar: at or below the work area's top, on the screen.
+        const QRect area = WorkAreaOf(frame.LastDNAForm);
+        QCOMPARE(area.topLeft(), frame.MdiArea->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(evaluation->pos() != QPoint(0, 0));
+        QVERIFY2(evaluation->frameGeometry().top() >= area.top(),
+                 qPrintable(QStringLiteral("%1 above %2").arg(evaluation->frameGeometry().top()).arg(area.top())));
+        QVERIFY(evaluation->screen()->availableGeometry().contains(evaluation->frameGeometry()));
+        // Beside the frame when the screen has room there.
+        QVERIFY(evaluation->frameGeometry().left() > frame.frameGeometry().right() ||
+                area.contains(evaluation->frameGeometry()));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"

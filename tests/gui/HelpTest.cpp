@@ -1,0 +1,122 @@
+// The user guide: Help > Contents and the "?" button open it, and every page,
+// link and picture it holds is there.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QtTest>
+
+#include "GuiTestSupport.h"
+#include "app/HelpForm.h"
+#include "documents/DForm.h"
+
+namespace {
+
+const QString kGuide = QStringLiteral(":/help/guide/");
+
+QString Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every href and src of a page, as written.
+QStringList References(const QString& html) {
+    static const QRegularExpression attribute(QStringLiteral("\\b(?:href|src)\\s*=\\s*\"([^\"]*)\""),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QRegularExpressionMatch& m : attribute.globalMatch(html)) found << m.captured(1);
+    return found;
+}
+
+THelpForm* ShownHelp(const TMForm& frame) {
+    for (THelpForm* help : frame.findChildren<THelpForm*>())
+        if (help->isVisible()) return help;
+    return nullptr;
+}
+
+}  // namespace
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contentsAndTheQuestionButtonOpenOneGuide() {
+        Program program;
+        QCOMPARE(program.frame.Contents1->text(), QStringLiteral("&Contents"));
+        program.frame.Contents1->trigger();
+        THelpForm* help = ShownHelp(program.frame);
+        QVERIFY(help);
+        QCOMPARE(help->Browser->source(), THelpForm::HomePage());
+        QVERIFY(!help->Browser->toPlainText().trimmed().isEmpty());
+        QVERIFY(!help->BackButton->isEnabled());
+
+        // A link and back again.
+        help->ShowPage(QStringLiteral("digest.html"));
+        QVERIFY(help->windowTitle().contains(help->Browser->documentTitle()));
+        QVERIFY(help->BackButton->isEnabled());
+        help->BackButton->click();
+        QCOMPARE(help->Browser->source(), THelpForm::HomePage());
+
+        // "?" in a sequence window brings the same window forward.
+        help->ShowPage(QStringLiteral("primers.html"));
+        program.frame.LastDNAForm->SpeedButton10->click();
+        QCOMPARE(program.frame.findChildren<THelpForm*>().size(), 1);
+        QVERIFY(help->isVisible());
+    }
+
+    // Every page is reached from the contents, and every link and picture of
+    // every page resolves to a file of the guide (and an anchor to a name in it).
+    void everyLinkAndPictureResolves() {
+        QStringList pages;
+        for (QDirIterator it(kGuide, {QStringLiteral("*.html")}, QDir::Files); it.hasNext();) pages << it.next();
+        QVERIFY(pages.contains(kGuide + QStringLiteral("index.html")));
+
+        QSet<QString> reached{kGuide + QStringLiteral("index.html")};
+        QStringList queue{kGuide + QStringLiteral("index.html")};
+        QSet<QString> pictures;
+        while (!queue.isEmpty()) {
+            const QString page = queue.takeFirst();
+            const QString html = Read(page);
+            QVERIFY2(!html.isEmpty(), qPrintable(page));
+            QVERIFY2(html.contains(QStringLiteral("<title>")), qPrintable(page));
+            for (const QString& reference : References(html)) {
+                const QUrl url(reference);
+                if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) continue;
+                QVERIFY2(url.scheme().isEmpty() && !reference.startsWith(u'/'),
+                         qPrintable(page + QStringLiteral(": not inside the guide: ") + reference));
+                const QString target =
+                    url.path().isEmpty() ? page
+                                         : QUrl(QStringLiteral("qrc") + page).resolved(QUrl(url.path())).path();
+                const QString path = target.startsWith(u':') ? target : u':' + target;
+                QVERIFY2(QFile::exists(path), qPrintable(page + QStringLiteral(" -> ") + reference));
+                if (url.hasFragment()) {
+                    const QString anchor = QStringLiteral("id=\"%1\"").arg(url.fragment());
+                    const QString named = QStringLiteral("name=\"%1\"").arg(url.fragment());
+                    const QString text = Read(path);
+                    QVERIFY2(text.contains(anchor) || text.contains(named),
+                             qPrintable(page + QStringLiteral(" -> missing anchor ") + reference));
+                }
+                if (path.endsWith(QLatin1String(".png"))) {
+                    QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+                    pictures << path;
+                } else if (path.endsWith(QLatin1String(".html")) && !reached.contains(path)) {
+                    reached << path;
+                    queue << path;
+                }
+            }
+        }
+        for (const QString& page : pages) QVERIFY2(reached.contains(page), qPrintable(page + " is not linked"));
+        // No picture is shipped that no page shows.
+        for (QDirIterator it(kGuide, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString picture = it.next();
+            QVERIFY2(pictures.contains(picture), qPrintable(picture + " is shown on no page"));
+        }
+    }
+};
+
+QTEST_MAIN(HelpTest)
+#include "HelpTest.moc"
