@@ -54,6 +54,11 @@ void InstallPrompts(Prompts* prompts);
 // denied". The reason is left out when there is none.
 [[nodiscard]] QString FileFailureText(const QString& start, const QString& path, const QString& reason);
 
+// Where a window's save dialog starts: the folder of the sequence file it
+// came from, and that file's base name followed by `suffix` ("pBR322_map.txt"
+// for "_map.txt"). Empty when there is no such file (an untitled window).
+[[nodiscard]] QString SuggestedSavePath(const QString& sourceFile, const QString& suffix);
+
 // "Label|*.a|Other|*.b;*.c" -> "Label (*.a);;Other (*.b *.c)"; "*.*" -> "*".
 [[nodiscard]] QString QtFileFilter(const QString& filter);
 
