@@ -464,18 +464,28 @@ void TMForm::Cascade1Click() {
     const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
                                                                          windows.front()) + 4);
     const auto count = static_cast<int>(windows.size());
-    const int perStrip = std::max(1, (area.height() - 6 * step) / step + 1);
-    const int strips = (count + perStrip - 1) / perStrip;
+    // Small enough for many windows, large enough for a title bar with its
+    // buttons and a few lines.
+    const QSize least = QSize(8 * step, 6 * step).expandedTo(windows.front()->minimumSize());
+    int perStrip = std::max(1, (area.height() - least.height()) / step + 1);
+    // No narrower strips than a window can be: in a small frame the windows
+    // crowd closer than a title bar rather than leave it.
+    const int strips = std::min((count + perStrip - 1) / perStrip, std::max(1, area.width() / std::max(1, least.width())));
+    perStrip = (count + strips - 1) / strips;
+    const int down = perStrip > 1 ? std::clamp((area.height() - least.height()) / (perStrip - 1), 0, step) : 0;
     for (int i = 0; i < count; ++i) {
         const int strip = i / perStrip;
         const int inStrip = strip == strips - 1 ? count - strip * perStrip : perStrip;
         const int k = i % perStrip;
         const int left = area.left() + area.width() * strip / strips;
         const int width = area.width() * (strip + 1) / strips - area.width() * strip / strips;
-        const QSize fit(std::max(step, width - (inStrip - 1) * step), std::max(step, area.height() - (inStrip - 1) * step));
+        // Down by a title bar each; right as far as the strip leaves room.
+        const int across = inStrip > 1 ? std::clamp((width - least.width()) / (inStrip - 1), 0, step) : 0;
+        const QSize fit(std::max(least.width(), width - (inStrip - 1) * across),
+                        std::max(least.height(), area.height() - (inStrip - 1) * down));
         QMdiSubWindow* window = windows[i];
         if (window->isMaximized()) window->showNormal();
-        window->setGeometry(QRect(QPoint(left + k * step, area.top() + k * step), window->size().boundedTo(fit)));
+        window->setGeometry(QRect(QPoint(left + k * across, area.top() + k * down), window->size().boundedTo(fit)));
         window->raise();
     }
     if (active) MdiArea->setActiveSubWindow(active);
