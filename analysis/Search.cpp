@@ -7,7 +7,10 @@
 #include <functional>
 #include <thread>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "analysis/Strand.h"
 #include "common/Blocks.h"
 
 namespace basepad {
@@ -97,6 +100,107 @@ std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_v
     return firstWrap + *wrapped - 1;
 }
 
+namespace {
+
+// The bases an IUPAC letter stands for, A 1, C 2, G 4, T (and U) 8; 0 for
+// any other character.
+constexpr std::array<std::uint8_t, 256> kBaseSet = [] {
+    std::array<std::uint8_t, 256> sets{};
+    const std::pair<char, std::uint8_t> codes[] = {
+        {'A', 1}, {'C', 2}, {'G', 4}, {'T', 8}, {'U', 8}, {'R', 5},  {'Y', 10}, {'K', 12},
+        {'M', 3}, {'S', 6}, {'W', 9}, {'B', 14}, {'D', 13}, {'H', 11}, {'V', 7}, {'N', 15},
+    };
+    for (const auto& [letter, set] : codes) {
+        sets[static_cast<unsigned char>(letter)] = set;
+        sets[static_cast<unsigned char>(letter - 'A' + 'a')] = set;
+    }
+    return sets;
+}();
+
+// One strand's form of a motif, plain or read as IUPAC codes.
+class Matcher {
+public:
+    Matcher(std::string motif, bool iupac) : motif_(std::move(motif)), iupac_(iupac) {
+        if (!iupac_) return;
+        accept_.resize(motif_.size());
+        for (std::size_t j = 0; j < motif_.size(); ++j) {
+            const std::uint8_t code = kBaseSet[static_cast<unsigned char>(motif_[j])];
+            for (int byte = 0; byte < 256; ++byte) {
+                const std::uint8_t base = kBaseSet[static_cast<std::size_t>(byte)];
+                accept_[j][static_cast<std::size_t>(byte)] = base != 0 && (base & ~code) == 0;
+            }
+        }
+    }
+
+    // Whether the two read the same pieces: a palindrome needs one of them.
+    [[nodiscard]] bool SameAs(const Matcher& other) const {
+        return iupac_ == other.iupac_ && AsciiCase(motif_, true) == AsciiCase(other.motif_, true);
+    }
+
+    // 0-based offset of the first match that starts at `from` or later, or npos.
+    [[nodiscard]] std::size_t First(std::string_view text, std::size_t from) const {
+        if (!iupac_) {
+            const auto hit = SearchMotif(text, motif_, static_cast<std::int64_t>(from) + 1);
+            return hit ? static_cast<std::size_t>(*hit - 1) : std::string_view::npos;
+        }
+        const std::size_t m = motif_.size();
+        for (std::size_t i = from; i + m <= text.size(); ++i) {
+            std::size_t j = 0;
+            while (j < m && accept_[j][static_cast<unsigned char>(text[i + j])]) ++j;
+            if (j == m) return i;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    std::string motif_;
+    bool iupac_;
+    std::vector<std::array<bool, 256>> accept_;
+};
+
+// The first hit of either form starting at 0-based `from` or later, chunk by
+// chunk so that a form found far away costs no more than the nearer hit.
+std::optional<MotifHit> FirstOfEither(std::string_view text, std::size_t length, const Matcher& forward,
+                                      const Matcher* reverse, std::size_t from) {
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    for (std::size_t pos = from; pos <= text.size(); pos += kChunk) {
+        const std::size_t end = std::min(text.size(), pos + kChunk + (length ? length - 1 : 0));
+        const std::string_view window = text.substr(0, end);
+        const std::size_t f = forward.First(window, pos);
+        const std::size_t r = reverse ? reverse->First(window, pos) : std::string_view::npos;
+        if (f != std::string_view::npos || r != std::string_view::npos)
+            return MotifHit{static_cast<std::int64_t>(std::min(f, r)) + 1, r < f};
+        if (end == text.size()) break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MotifHit> SearchMotif(std::string_view sequence, std::string_view motif, std::int64_t from,
+                                    const MotifOptions& options) {
+    const Matcher forward(std::string(motif), options.iupac);
+    std::optional<Matcher> reverse;
+    if (options.bothStrands) {
+        reverse.emplace(ReverseComplement(motif), options.iupac);
+        if (reverse->SameAs(forward)) reverse.reset();
+    }
+    const Matcher* other = reverse ? &*reverse : nullptr;
+    const std::size_t n = sequence.size(), m = motif.size();
+    const std::int64_t first = std::max<std::int64_t>(from, 1);
+    if (const auto hit = FirstOfEither(sequence, m, forward, other, static_cast<std::size_t>(first - 1))) return hit;
+    if (!options.circular || m < 2 || m > n) return std::nullopt;
+    // Only the starts whose piece runs past the end: the tail joined to the
+    // head bases it needs.
+    const std::int64_t firstWrap = std::max<std::int64_t>(first, static_cast<std::int64_t>(n - m + 2));
+    if (firstWrap > static_cast<std::int64_t>(n)) return std::nullopt;
+    std::string joined(sequence.substr(static_cast<std::size_t>(firstWrap - 1)));
+    joined += sequence.substr(0, m - 1);
+    auto wrapped = FirstOfEither(joined, m, forward, other, 0);
+    if (wrapped) wrapped->start += firstWrap - 1;
+    return wrapped;
+}
+
 std::optional<OrfHit> SearchORF(std::string_view sequence, int frame, std::int64_t from) {
     const std::size_t n = sequence.size();
     for (int k = std::max(frame, 1); k <= 3; ++k) {
@@ -116,6 +220,13 @@ std::optional<std::int64_t> FindMotif(FindState& state, std::string_view sequenc
                                       bool next, bool circular) {
     const auto hit = SearchMotif(sequence, motif, next ? state.NextMotifStart : 1, circular);
     if (hit) state.NextMotifStart = *hit + 1;
+    return hit;
+}
+
+std::optional<MotifHit> FindMotif(FindState& state, std::string_view sequence, std::string_view motif, bool next,
+                                  const MotifOptions& options) {
+    const auto hit = SearchMotif(sequence, motif, next ? state.NextMotifStart : 1, options);
+    if (hit) state.NextMotifStart = hit->start + 1;
     return hit;
 }
 

@@ -22,6 +22,27 @@ namespace basepad {
 [[nodiscard]] std::optional<std::int64_t> SearchMotif(std::string_view sequence, std::string_view motif,
                                                       std::int64_t from, bool circular);
 
+// How Find reads a motif beyond the plain text. Both are off in a new dialog.
+struct MotifOptions {
+    bool circular = false;     // a hit may run across the origin, as above
+    bool bothStrands = false;  // the motif's reverse complement counts too
+    bool iupac = false;        // the motif's letters are IUPAC codes, case ignored
+};
+
+struct MotifHit {
+    std::int64_t start = 0;  // first base on the given strand, counting from 1
+    bool reverse = false;    // the motif reads on the other strand here
+};
+
+// The first hit at `from` or after, in order of position; where both strands
+// match at one position (a palindrome) it counts once, as a forward hit.
+// IUPAC motifs: a base matches a code that stands for it (N any of A C G T,
+// R A or G ...); an ambiguity code in the sequence matches only a code that
+// covers every base it may stand for, so a stretch of N matches only N. U
+// reads as T. Without `iupac` the letters are compared as SearchMotif does.
+[[nodiscard]] std::optional<MotifHit> SearchMotif(std::string_view sequence, std::string_view motif,
+                                                  std::int64_t from, const MotifOptions& options);
+
 struct OrfHit {
     std::int64_t start = 0;   // first base of the start codon
     std::int64_t length = 0;  // through the last base of the stop codon
@@ -44,6 +65,8 @@ struct FindState {
 // the state on, a miss leaves it as it was.
 [[nodiscard]] std::optional<std::int64_t> FindMotif(FindState& state, std::string_view sequence,
                                                     std::string_view motif, bool next, bool circular = false);
+[[nodiscard]] std::optional<MotifHit> FindMotif(FindState& state, std::string_view sequence,
+                                                std::string_view motif, bool next, const MotifOptions& options);
 [[nodiscard]] std::optional<OrfHit> FindOrf(FindState& state, std::string_view sequence, bool next);
 
 // Every ORF in the order Find then repeated Find Next gives them (frame 1 by

@@ -1,5 +1,6 @@
 #include "analysis/SearchDialog.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,19 @@ TSearchDialog::TSearchDialog(TSequenceForm* target, const QString& caption, bool
     auto* field = new QHBoxLayout;
     field->addWidget(Label1);
     field->addWidget(Edit1, 1);
+    QHBoxLayout* options = nullptr;
+    if (orfMode_) {
+        BothStrands = new QCheckBox(QStringLiteral("Both &strands"), this);
+        BothStrands->setObjectName(QStringLiteral("BothStrands"));
+        BothStrands->setToolTip(QStringLiteral("Also find the motif's reverse complement"));
+        IupacCodes = new QCheckBox(QStringLiteral("&IUPAC codes (N, R, Y ...)"), this);
+        IupacCodes->setObjectName(QStringLiteral("IupacCodes"));
+        IupacCodes->setToolTip(QStringLiteral("Read the motif's letters as IUPAC codes, ignoring case"));
+        options = new QHBoxLayout;
+        options->addWidget(BothStrands);
+        options->addWidget(IupacCodes);
+        options->addStretch(1);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Button1);
@@ -71,6 +85,7 @@ TSearchDialog::TSearchDialog(TSequenceForm* target, const QString& caption, bool
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(Label2);
     layout->addLayout(field);
+    if (options) layout->addLayout(options);
     layout->addStretch(1);
     layout->addLayout(buttons);
 
@@ -111,8 +126,12 @@ void TSearchDialog::Search(bool next) {
     }
     const QByteArray motif = typed.toLatin1();
     const std::string_view motifView(motif.constData(), static_cast<std::size_t>(motif.size()));
-    if (const auto at = basepad::FindMotif(State, sequence, motifView, next, target_->IsCircular())) {
-        ShowHit(*at - 1, motif.size());
+    basepad::MotifOptions options;
+    options.circular = target_->IsCircular();
+    options.bothStrands = BothStrands && BothStrands->isChecked();
+    options.iupac = IupacCodes && IupacCodes->isChecked();
+    if (const auto at = basepad::FindMotif(State, sequence, motifView, next, options)) {
+        ShowHit(at->start - 1, motif.size(), at->reverse);
         return;
     }
     AppPrompts().messageBox(this, next ? QStringLiteral("No more match found!") : QStringLiteral("No match found!"),
@@ -120,7 +139,7 @@ void TSearchDialog::Search(bool next) {
                             QMessageBox::Ok, QMessageBox::Warning);
 }
 
-void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length) {
+void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length, bool reverse) {
     TSequenceForm* form = target_;
     // A hit across the origin of a circle: its bases up to the end are
     // selected, and the status line says where it goes on.
@@ -135,8 +154,14 @@ void TSearchDialog::ShowHit(std::int64_t start, std::int64_t length) {
     form->Memo2->setFocus();
     form->UpdateSelectionInfo();
     form->Memo2->ensureCaretVisible();
-    if (beyond > 0)
+    if (beyond > 0 && reverse)
+        form->StatusLine->showMessage(QStringLiteral("The match at %1 is on the reverse strand and runs across the origin to %2")
+                                          .arg(start + 1)
+                                          .arg(beyond));
+    else if (beyond > 0)
         form->StatusLine->showMessage(QStringLiteral("The match at %1 runs across the origin to %2").arg(start + 1).arg(beyond));
+    else if (reverse)
+        form->StatusLine->showMessage(QStringLiteral("The match at %1..%2 is on the reverse strand").arg(start + 1).arg(start + length));
     else
         form->StatusLine->clearMessage();
 }

@@ -12,6 +12,7 @@
 #include "analysis/Search.h"
 #include "documents/SequenceForm.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,9 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
+    // DNA only (null in the protein dialog); both off in a new dialog.
+    QCheckBox* BothStrands = nullptr;
+    QCheckBox* IupacCodes = nullptr;
 
     // Where Find Next goes on.
     basepad::FindState State;
@@ -43,7 +47,7 @@ protected:
 
 private:
     void Search(bool next);
-    void ShowHit(std::int64_t start, std::int64_t length);
+    void ShowHit(std::int64_t start, std::int64_t length, bool reverse = false);
 
     QPointer<TSequenceForm> target_;
     bool orfMode_;

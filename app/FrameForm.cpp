@@ -130,12 +130,24 @@ TMForm::~TMForm() {
     RemoveHost(this);
 }
 
+namespace {
+
+QMenuBar* OwnMenuBar(QWidget* form) {
+    if (!form || dynamic_cast<MergedMenus*>(form)) return nullptr;
+    return form->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
 // The active window's menus stand in for the frame's File menu; Windows and
 // Help stay at the end.
 void TMForm::MergeMenus() {
     QMdiSubWindow* active = MdiArea->currentSubWindow();
     auto* form = active ? dynamic_cast<MergedMenus*>(active->widget()) : nullptr;
     QList<QAction*> wanted = form ? form->MenuBarActions() : QList<QAction*>{File1->menuAction()};
+    // A window with a menu bar of its own lends its menus the same way (its
+    // bar is hidden in the frame), so one Alt letter never opens two menus.
+    if (QMenuBar* own = active && !form ? OwnMenuBar(active->widget()) : nullptr) wanted = own->actions();
     wanted << Windows1->menuAction() << Help1->menuAction();
     QMenuBar* bar = menuBar();
     if (bar->actions() == wanted) return;
@@ -164,6 +176,7 @@ QMdiSubWindow* TMForm::AddSubWindow(QWidget* form) {
         form->setAccessibleName(form->windowTitle());
         connect(form, &QWidget::windowTitleChanged, form, &QWidget::setAccessibleName);
     }
+    if (QMenuBar* own = OwnMenuBar(form)) own->hide();
     // The menus of a closed window vanish with it; the next one's come in.
     connect(window, &QObject::destroyed, this, &TMForm::MergeMenus, Qt::QueuedConnection);
     // The frame around the client area is known once the window has been
@@ -356,8 +369,9 @@ TSequenceForm* TMForm::ShowSequenceResult(SequenceKind kind, std::string sequenc
 
 // The map window starts from its own copy of the text, so later edits of the
 // DNA window do not reach it.
-void TMForm::ShowRestrictionMap(std::string sequence, bool circular) {
+void TMForm::ShowRestrictionMap(std::string sequence, bool circular, const QString& sourceFile) {
     auto* form = new TRForm2;
+    form->SourceFile = sourceFile;
     form->SetSequence(std::move(sequence), circular);
     QMdiSubWindow* window = AddSubWindow(form);
     // The map opens in the middle of the work area.
@@ -486,14 +500,47 @@ void TMForm::ListWindows() {
 }
 
 void TMForm::Cascade1Click() {
-    // In creation order, each window fully inside the area, as new ones open.
-    cascadeStep_ = 0;
-    for (QMdiSubWindow* window : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (window->isMinimized() || !window->isVisible()) continue;
+    // Each window one title bar below and right of the one before, so every
+    // title bar shows; the active window comes last, on top. Windows keep
+    // their size where it fits. Too many for one diagonal: side-by-side
+    // diagonals, each in its own strip.
+    QList<QMdiSubWindow*> windows;
+    QMdiSubWindow* active = MdiArea->activeSubWindow();
+    for (QMdiSubWindow* window : MdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!window->isMinimized() && window->isVisible() && window != active) windows << window;
+    if (active && !active->isMinimized() && active->isVisible()) windows << active;
+    if (windows.isEmpty()) return;
+    const QRect area = MdiArea->viewport()->rect();
+    // The title bar and the frame's border above it.
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                         windows.front()) + 4);
+    const auto count = static_cast<int>(windows.size());
+    // Small enough for many windows, large enough for a title bar with its
+    // buttons and a few lines.
+    const QSize least = QSize(8 * step, 6 * step).expandedTo(windows.front()->minimumSize());
+    int perStrip = std::max(1, (area.height() - least.height()) / step + 1);
+    // No narrower strips than a window can be: in a small frame the windows
+    // crowd closer than a title bar rather than leave it.
+    const int strips = std::min((count + perStrip - 1) / perStrip, std::max(1, area.width() / std::max(1, least.width())));
+    perStrip = (count + strips - 1) / strips;
+    const int down = perStrip > 1 ? std::clamp((area.height() - least.height()) / (perStrip - 1), 0, step) : 0;
+    for (int i = 0; i < count; ++i) {
+        const int strip = i / perStrip;
+        const int inStrip = strip == strips - 1 ? count - strip * perStrip : perStrip;
+        const int k = i % perStrip;
+        const int left = area.left() + area.width() * strip / strips;
+        const int width = area.width() * (strip + 1) / strips - area.width() * strip / strips;
+        // Down by a title bar each; right as far as the strip leaves room.
+        const int across = inStrip > 1 ? std::clamp((width - least.width()) / (inStrip - 1), 0, step) : 0;
+        const QSize fit(std::max(least.width(), width - (inStrip - 1) * across),
+                        std::max(least.height(), area.height() - (inStrip - 1) * down));
+        QMdiSubWindow* window = windows[i];
         if (window->isMaximized()) window->showNormal();
-        PlaceWindow(window);
+        window->setGeometry(QRect(QPoint(left + k * across, area.top() + k * down), window->size().boundedTo(fit)));
         window->raise();
     }
+    if (active) MdiArea->setActiveSubWindow(active);
+    cascadeStep_ = 0;
 }
 
 void TMForm::ArrangeIcons1Click() {

@@ -59,7 +59,7 @@ public:
     TSequenceForm* NewSequenceForm(basepad::SequenceKind kind) override;
     TSequenceForm* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
                                       const QString& description) override;
-    void ShowRestrictionMap(std::string sequence, bool circular = false) override;
+    void ShowRestrictionMap(std::string sequence, bool circular = false, const QString& sourceFile = {}) override;
     void AddChildWindow(QWidget* form) override;
     void OpenSequenceFile(basepad::SequenceKind kind) override;
     void ExitProgram() override { Exit1Click(); }

@@ -83,14 +83,14 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Selectfromto1 = AddCommand(EditMenu, "Selectfromto1", QStringLiteral("Select &from ... to ..."));
     SelectAll1 = AddCommand(EditMenu, "SelectAll1", QStringLiteral("&Select All"));
     AddSeparator(EditMenu, "N6");
-    TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO &UPPERCASE"));
+    TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO UPP&ERCASE"));
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
     AddSeparator(EditMenu, "N16");
-    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("C&ircular"),
+    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("Circul&ar"),
                            QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
     Circular1->setCheckable(true);
     // Until the map window's Digest menu reaches it, the digest starts here.
-    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("&Digest..."),
+    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("Di&gest..."),
                          QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
@@ -246,7 +246,7 @@ void TDNAForm::RestrictionMap1Click() {
     // A selection is a piece cut out of the molecule: always linear.
     const bool circular = text.empty() && IsCircular();
     if (text.empty()) text = Memo2->text();
-    Host().ShowRestrictionMap(std::move(text), circular);
+    Host().ShowRestrictionMap(std::move(text), circular, FileName);
 }
 
 void TDNAForm::GraphicMap1Click() { Host().AddChildWindow(new TGraphicMapForm(this)); }
@@ -280,12 +280,12 @@ void TDNAForm::Digest1Click() {
     TDigestDialog dialog(upper, circular, this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
     if (!dialog.ChosenFromSets().empty()) {
-        ShowDigest(upper, circular, dialog.ChosenFromSets());
+        ShowDigest(upper, circular, dialog.ChosenFromSets())->SourceFile = FileName;
         return;
     }
     const std::vector<basepad::Enzyme> enzymes = dialog.ChosenEnzymes();
     if (enzymes.empty()) return;
-    ShowDigest(upper, circular, enzymes);
+    ShowDigest(upper, circular, enzymes)->SourceFile = FileName;
 }
 
 std::string_view TDNAForm::SelectedOrWhole() const {

@@ -272,7 +272,7 @@ void TSequenceForm::BuildSharedActions() {
         AddCommand(nullptr, "EditUndoItem", QStringLiteral("&Undo"), QStringLiteral("Undo the last action"));
     EditUndoItem->setShortcuts(QKeySequence::Undo);
     EditRedoItem =
-        AddCommand(nullptr, "EditRedoItem", QStringLiteral("&Redo"), QStringLiteral("Redo the last undone action"));
+        AddCommand(nullptr, "EditRedoItem", QStringLiteral("Re&do"), QStringLiteral("Redo the last undone action"));
     EditRedoItem->setShortcuts(QKeySequence::Redo);
     EditCutItem = AddCommand(nullptr, "EditCutItem", QStringLiteral("Cu&t"), QStringLiteral("Delete selected item"));
     EditCutItem->setShortcuts(QKeySequence::Cut);

@@ -121,7 +121,7 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     MapMenu = MenuBar->addMenu(QStringLiteral("&Map"));
     MapMenu->setObjectName(QStringLiteral("MapMenu"));
     ExportSvg1 = command(MapMenu, "ExportSvg1", QStringLiteral("Export &SVG..."));
-    ExportPng1 = command(MapMenu, "ExportPng1", QStringLiteral("Export &PNG..."));
+    ExportPng1 = command(MapMenu, "ExportPng1", QStringLiteral("Export P&NG..."));
     ExportPdf1 = command(MapMenu, "ExportPdf1", QStringLiteral("Export P&DF..."));
     MapMenu->addSeparator();
     Print1 = command(MapMenu, "Print1", QStringLiteral("&Print"));
@@ -139,7 +139,7 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     }
     ViewMenu->addSeparator();
     ZoomIn1 = command(ViewMenu, "ZoomIn1", QStringLiteral("Zoom &In"));
-    ZoomOut1 = command(ViewMenu, "ZoomOut1", QStringLiteral("Zoom &Out"));
+    ZoomOut1 = command(ViewMenu, "ZoomOut1", QStringLiteral("Zoom Ou&t"));
     ShowAll1 = command(ViewMenu, "ShowAll1", QStringLiteral("Show &All"));
     ZoomIn1->setShortcuts(QKeySequence::ZoomIn);
     ZoomOut1->setShortcuts(QKeySequence::ZoomOut);

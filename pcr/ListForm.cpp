@@ -32,6 +32,7 @@
 #include "platform/LocaleNumbers.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
+#include "widgets/TableColumns.h"
 
 using basepad::PrimerCandidate;
 
@@ -324,6 +325,16 @@ void TPCRList::FinishScan() {
     for (PrimerCandidate& c : job->reverse) AddReverseCandidate(std::move(c));
     ForwardRows->Commit();
     ReverseRows->Commit();
+    // Numbers as wide as the longest shown; the rows come by position, so
+    // the last row holds the widest positions.
+    for (QTableView* view : {ListView1, ListView2}) {
+        const QAbstractItemModel* model = view->model();
+        const int last = model->rowCount() - 1;
+        if (last < 0) continue;
+        FitColumnToText(view, view->horizontalHeader(), 0, model->index(last, 0).data().toString());
+        for (const int column : {3, 4})
+            FitColumnToText(view, view->horizontalHeader(), column, model->index(last, column).data().toString());
+    }
     rowTimer_->stop();
     ScanBar->hide();
     Button2->setEnabled(true);

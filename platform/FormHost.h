@@ -35,8 +35,9 @@ public:
         return ShowSequenceResult(basepad::SequenceKind::Protein, std::move(sequence), description);
     }
     // A new restriction-map window over a copy of the text; a circular text
-    // also has the sites that span its origin.
-    virtual void ShowRestrictionMap(std::string sequence, bool circular = false) = 0;
+    // also has the sites that span its origin. `sourceFile`: the sequence's
+    // file, where the map's save dialogs start.
+    virtual void ShowRestrictionMap(std::string sequence, bool circular = false, const QString& sourceFile = {}) = 0;
     // Shows a window the caller made (map, primer list, pair list ...) as a
     // child window of the frame, at the window's own size, and activates it.
     // The window is deleted when it closes.

@@ -166,6 +166,12 @@ QString QtFileFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+QString SuggestedSavePath(const QString& sourceFile, const QString& suffix) {
+    if (sourceFile.isEmpty() || !QFileInfo::exists(sourceFile)) return {};
+    const QFileInfo file(sourceFile);
+    return file.absoluteDir().filePath(file.completeBaseName() + suffix);
+}
+
 QString FilterExtension(const QString& filter, const QString& label) {
     const QStringList parts = FilterParts(filter);
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

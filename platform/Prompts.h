@@ -65,6 +65,10 @@ void InstallPrompts(Prompts* prompts);
 // The remembered folder a dialog uses: its own purpose, else "Open" for an
 // open dialog, "Save" for one that writes sequence files, "Export" otherwise.
 [[nodiscard]] QString DialogPurpose(const FileDialogSettings& settings, bool opening);
+// Where a window's save dialog starts: the folder of the sequence file it
+// came from, and that file's base name followed by `suffix` ("pBR322_map.txt"
+// for "_map.txt"). Empty when there is no such file (an untitled window).
+[[nodiscard]] QString SuggestedSavePath(const QString& sourceFile, const QString& suffix);
 
 // "Label|*.a|Other|*.b;*.c" -> "Label (*.a);;Other (*.b *.c)"; "*.*" -> "*".
 [[nodiscard]] QString QtFileFilter(const QString& filter);

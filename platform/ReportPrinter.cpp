@@ -237,11 +237,15 @@ void PrintPrimerListReport(QWidget* window, ReportOutput output, const basepad::
     });
 }
 
-void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines) {
+void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines,
+                         std::string_view name, int blockLines) {
     if (output == ReportOutput::Printer) {
         QPrintDialog dialog(&Host().Printer(), window);
         if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
     }
     OutputReport(window, output, QString::fromLatin1(basepad::report::kMapJobTitle),
-                 [&](basepad::ReportCanvas& canvas) { return basepad::DrawRestrictionMap(canvas, lines); });
+                 [&](basepad::ReportCanvas& canvas) {
+                     if (name.empty()) return basepad::DrawRestrictionMap(canvas, lines);
+                     return basepad::DrawRestrictionMap(canvas, lines, name, blockLines);
+                 });
 }

@@ -91,4 +91,7 @@ void PrintPrimerListReport(QWidget* window, ReportOutput output, const basepad::
                            const basepad::ListRows& reverse);
 // A map window's text. To the printer it asks with the print dialog first;
 // a cancelled dialog prints nothing.
-void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines);
+// With a name, each page has a title line and the blocks of `blockLines`
+// lines stay whole.
+void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines,
+                         std::string_view name = {}, int blockLines = 0);

@@ -131,4 +131,44 @@ bool DrawRestrictionMap(ReportCanvas& canvas, const TextLines& lines) {
     return true;
 }
 
+std::string MapPageTitle(std::string_view name, std::int64_t page, std::int64_t pages) {
+    return "Restriction map of " + std::string(name) + " - page " + std::to_string(page) + " of " +
+           std::to_string(pages);
+}
+
+bool DrawRestrictionMap(ReportCanvas& canvas, const TextLines& lines, std::string_view name, int blockLines) {
+    const PageRect& page = report::kMapPage;
+    canvas.SetFont(report::kMapFont, report::kMapFontPoints);
+    const double pitch = std::max(1.0, canvas.LineHeight());
+    // The title and a blank line, then the map's lines.
+    const auto perPage =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>((page.bottom - page.top) / pitch) - 2);
+    const std::int64_t block = std::max(1, blockLines);
+    const std::int64_t linesPerPage = perPage >= block ? perPage / block * block : perPage;
+    // Every line but the final one belongs to a block.
+    const std::int64_t body = std::max<std::int64_t>(0, lines.count - 1);
+    std::int64_t pages = PagesFor(body, linesPerPage);
+    const std::int64_t onLast = body - (pages - 1) * linesPerPage;
+    const bool finalAlone = lines.count > 0 && onLast + 1 > perPage;
+    if (finalAlone) ++pages;
+    const auto y = [&](std::int64_t row) { return page.top + static_cast<int>(std::lround(pitch * static_cast<double>(row))); };
+
+    canvas.BeginJob(report::kMapJobTitle, pages);
+    std::int64_t pageNumber = 1;
+    std::int64_t row = 0;
+    canvas.TextOut(page.left, y(0), MapPageTitle(name, 1, pages));
+    for (std::int64_t i = 0; i < lines.count; ++i, ++row) {
+        const bool full = i < body ? row == linesPerPage : finalAlone;
+        if (full) {
+            if (!canvas.NewPage()) return Abandon(canvas);
+            ++pageNumber;
+            row = 0;
+            canvas.TextOut(page.left, y(0), MapPageTitle(name, pageNumber, pages));
+        }
+        canvas.TextOut(page.left, y(row + 2), lines.line(i));
+    }
+    canvas.EndJob();
+    return true;
+}
+
 }  // namespace basepad

@@ -77,4 +77,13 @@ bool DrawPrimerListReport(ReportCanvas& canvas, std::string_view dateTime, const
 // job was cancelled.
 bool DrawRestrictionMap(ReportCanvas& canvas, const TextLines& lines);
 
+// The map as its window prints it: every page starts with the title line
+// "Restriction map of NAME - page K of N" and a blank line; the map follows
+// in whole blocks of `blockLines` lines (name lines, ruler and sequence
+// line), so no block is split between two pages unless one block is taller
+// than a page. The map's final line stays with the last block where there
+// is room.
+bool DrawRestrictionMap(ReportCanvas& canvas, const TextLines& lines, std::string_view name, int blockLines);
+[[nodiscard]] std::string MapPageTitle(std::string_view name, std::int64_t page, std::int64_t pages);
+
 }  // namespace basepad

@@ -30,6 +30,7 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "restriction/SiteScan.h"
+#include "widgets/TableColumns.h"
 
 using basepad::Fragment;
 
@@ -200,6 +201,8 @@ void TDigestForm::ShowLane(int index) {
     Fragments->SetFragments(&lane.fragments);
     const QHeaderView* header = FragmentList->horizontalHeader();
     Fragments->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    for (const int column : {FragmentModel::From, FragmentModel::To, FragmentModel::Length})
+        FitColumnToValues(FragmentList, FragmentList->horizontalHeader(), column);
     const QString topology = circular_ ? QStringLiteral("circular") : QStringLiteral("linear");
     // The lane of every enzyme names them all here, however many.
     const QString label = static_cast<std::size_t>(index) + 1 == lanes_.size() ? allEnzymes_ : lane.label;
@@ -225,6 +228,7 @@ void TDigestForm::Copy1Click() {
 void TDigestForm::SaveAs1Click() {
     static FileDialogSettings settings{QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"),
                                        false, {}};
+    settings.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_fragments.txt"));
     const QString path = AppPrompts().getSaveFileName(this, settings);
     if (path.isEmpty()) return;
     WriteFile(this, path, Fragments->Text().toUtf8());
@@ -233,6 +237,7 @@ void TDigestForm::SaveAs1Click() {
 void TDigestForm::ExportGel1Click() {
     static FileDialogSettings settings{QStringLiteral("PNG Picture|*.png|SVG Picture|*.svg"), QStringLiteral("png"),
                                        false, {}};
+    settings.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_gel.") + settings.defaultExtension);
     const QString path = AppPrompts().getSaveFileName(this, settings);
     if (path.isEmpty()) return;
     const QSize size(std::max(360, 120 + 70 * static_cast<int>(Gel->Lanes().size())), 640);

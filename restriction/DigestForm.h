@@ -30,6 +30,9 @@ public:
     TDigestForm(const std::string& upperSequence, bool circular, const std::vector<basepad::CutEnzyme>& enzymes,
                 QWidget* parent = nullptr);
 
+    // The sequence's file, where the save dialogs start; empty when unknown.
+    QString SourceFile;
+
     QLabel* Summary;
     QComboBox* LaneBox;  // which lane the table lists
     QTableView* FragmentList;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -20,6 +21,7 @@
 #include "restriction/EnzymeChooser.h"
 #include "restriction/EnzymeList.h"
 #include "restriction/transform.h"
+#include "widgets/TableColumns.h"
 
 using basepad::EnzymeRow;
 using basepad::RestrictionMap;
@@ -71,6 +73,10 @@ TRForm2::TRForm2(QWidget* parent)
     ListView1->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
     ListView1->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
     // "Cutting Position" takes the rest of the width (543 at the designed size).
+    // The arrow shows the order of the last header click; the list starts in
+    // table order.
+    ListView1->header()->setSortIndicatorShown(true);
+    ListView1->header()->setSortIndicator(-1, Qt::AscendingOrder);
 
     RichEdit1 = new LineView(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -97,7 +103,7 @@ TRForm2::TRForm2(QWidget* parent)
     AddSeparator(DrawMap1, "N3");
     AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
 
-    Digest1 = new QMenu(QStringLiteral("&Digest"), this);
+    Digest1 = new QMenu(QStringLiteral("Di&gest"), this);
     Digest1->setObjectName(QStringLiteral("Digest1"));
     DigestSelected1 = AddCommand(this, Digest1, "DigestSelected1", QStringLiteral("Digest with Selected Enzymes"));
     DigestSingleCutters1 =
@@ -149,6 +155,7 @@ void TRForm2::SetSequence(std::string text, bool circular) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     auto map = std::make_unique<RestrictionMap>(std::move(text), circular);
     ListModel->SearchAll(map->Sequence(), circular);
+    FitColumnToValues(ListView1, ListView1->header(), EnzymeListModel::CutsColumn);
     lines_.SetMap(map.get());
     map_ = std::move(map);
     RichEdit1->resetLines();
@@ -189,6 +196,9 @@ void TRForm2::MapSelectedSites1Click() {
 void TRForm2::SortEnzymeLists1Click() {
     ListView1->FinishEditing();
     ListModel->Reorder(basepad::SortByCuts);
+    sortColumn_ = EnzymeListModel::CutsColumn;
+    sortDescending_ = false;
+    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
     // The sorted list is made of new rows: none of them is selected.
     ListView1->selectionModel()->clear();
 }
@@ -196,13 +206,43 @@ void TRForm2::SortEnzymeLists1Click() {
 void TRForm2::UnsorttheLists1Click() {
     ListView1->FinishEditing();
     ListModel->Reorder(basepad::SortByName);
+    sortColumn_ = EnzymeListModel::NameColumn;
+    sortDescending_ = false;
+    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
 }
 
 void TRForm2::ListView1ColumnClick(int column) {
-    if (column == EnzymeListModel::CutsColumn)
-        SortEnzymeLists1Click();
-    else if (column == EnzymeListModel::NameColumn)
-        UnsorttheLists1Click();
+    QHeaderView* header = ListView1->header();
+    if (column != EnzymeListModel::CutsColumn && column != EnzymeListModel::NameColumn) {
+        // These columns do not sort: the arrow stays where it was.
+        header->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+    // A second click on the same column reverses the order.
+    const bool descending = column == sortColumn_ && !sortDescending_;
+    if (!descending) {
+        if (column == EnzymeListModel::CutsColumn)
+            SortEnzymeLists1Click();
+        else
+            UnsorttheLists1Click();
+    } else {
+        ListView1->FinishEditing();
+        if (column == EnzymeListModel::CutsColumn) {
+            ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
+                basepad::SortByCuts(rows);
+                std::reverse(rows.begin(), rows.end());
+            });
+            ListView1->selectionModel()->clear();
+        } else {
+            ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
+                basepad::SortByName(rows);
+                std::reverse(rows.begin(), rows.end());
+            });
+        }
+    }
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TRForm2::AddTranslation1Click() {
@@ -217,17 +257,22 @@ void TRForm2::AddTranslation1Click() {
 }
 
 void TRForm2::SaveAs1Click() {
+    SaveDialog1.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_map.txt"));
     const QString path = AppPrompts().getSaveFileName(this, SaveDialog1);
     if (path.isEmpty()) return;
     WaitCursor wait;
     SaveMap(path);
 }
 
-void TRForm2::Print1Click() { PrintRestrictionMap(this, ReportOutput::Printer, PrintedLines()); }
+void TRForm2::Print1Click() { PrintRestrictionMap(this, ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void TRForm2::PrintPreview1Click() { PrintRestrictionMap(this, ReportOutput::Preview, PrintedLines()); }
+void TRForm2::PrintPreview1Click() { PrintRestrictionMap(this, ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void TRForm2::ExportPDF1Click() { PrintRestrictionMap(this, ReportOutput::Pdf, PrintedLines()); }
+void TRForm2::ExportPDF1Click() { PrintRestrictionMap(this, ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+
+QString TRForm2::PrintedName() const {
+    return SourceFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(SourceFile).fileName();
+}
 
 basepad::TextLines TRForm2::PrintedLines() const {
     return {lines_.lineCount(), [this](std::int64_t i) { return lines_.line(i); }};
@@ -328,7 +373,7 @@ void TRForm2::DigestSelected1Click() {
         if (enzyme) enzymes.push_back(*enzyme);
     }
     if (enzymes.empty()) return;
-    ShowDigest(Sequence(), IsCircular(), enzymes);
+    ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
 }
 
 void TRForm2::DigestSingleCutters1Click() {
@@ -343,7 +388,7 @@ void TRForm2::DigestSingleCutters1Click() {
                                 QStringLiteral("Digest"), QMessageBox::Ok, QMessageBox::Information);
         return;
     }
-    ShowDigest(Sequence(), IsCircular(), enzymes);
+    ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
 }
 
 void TRForm2::ChooseEnzymes1Click() {

@@ -84,6 +84,8 @@ public:
     QMenu* Enzymes1;
     QAction* ChooseEnzymes1;
     FileDialogSettings SaveDialog1;
+    // The sequence's file, where the save dialogs start; empty when unknown.
+    QString SourceFile;
 
     // From a press on the divider between list and map until the release.
     bool Dragging = false;
@@ -124,11 +126,15 @@ private:
     void SetHeights(int listHeight, int mapHeight);
     // The map text for the printed report, read line by line as it prints.
     [[nodiscard]] basepad::TextLines PrintedLines() const;
+    // The sequence's name in the printed title: its file's name.
+    [[nodiscard]] QString PrintedName() const;
     // Shows a newly drawn view, keeping the block that was at the top.
     void ShowMap(int oldNameLines);
 
     std::unique_ptr<basepad::RestrictionMap> map_;
     RestrictionMapLines lines_;
+    int sortColumn_ = -1;  // of the last header sort; -1 for table order
+    bool sortDescending_ = false;
     int listHeight_ = 0;
     int mapHeight_ = 0;
 };

@@ -73,6 +73,79 @@ TEST(FindMotif, ACircleIsSearchedAcrossTheOrigin) {
         }
 }
 
+// Every hit of Find then Find Next, "12" forward, "12r" on the reverse strand.
+std::vector<std::string> AllHits(std::string_view sequence, std::string_view motif, const MotifOptions& options) {
+    FindState state;
+    std::vector<std::string> hits;
+    for (bool next = false; auto hit = FindMotif(state, sequence, motif, next, options); next = true) {
+        hits.push_back(std::to_string(hit->start) + (hit->reverse ? "r" : ""));
+        if (hits.size() > sequence.size() + 1) break;
+    }
+    return hits;
+}
+
+TEST(FindMotif, BothStrandsAndIupacCodes) {
+    struct Case { const char* sequence; const char* motif; bool both, iupac, circular; std::vector<std::string> hits; };
+    const Case cases[] = {
+        // The reverse strand: the motif's reverse complement on the given text.
+        {"aaCATTCtt", "gaatg", false, false, false, {}},
+        {"aaCATTCtt", "gaatg", true, false, false, {"3r"}},
+        {"GAATGcCATTC", "GAATG", true, false, false, {"1", "7r"}},
+        {"ccGAATTCgg", "gaattc", true, false, false, {"3"}},  // a palindrome counts once
+        {"ccGAAttc", "gaattc", true, false, false, {}},      // the case rule holds on both strands
+        // IUPAC codes in the motif; case is ignored.
+        {"GGATCCggccccGGnnCC", "ggnncc", false, true, false, {"1", "7", "13"}},
+        {"aGACGTCaGGCGCCaGACGCC", "GRCGYC", false, true, false, {"2", "9", "16"}},
+        {"GGATCC", "ggnncc", false, false, false, {}},  // off, N is a letter like any other
+        {"ACGTNNNN", "N", false, true, false, {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"ACNNGT", "ACGT", false, true, false, {}},      // N in the text stands for no base
+        {"ACRT", "ACRT", false, true, false, {"1"}},     // but a code covered by the motif matches
+        {"ACRT", "ACGT", false, true, false, {}},
+        {"ACUG", "ACTG", false, true, false, {"1"}},
+        {"ACGT", "AC*T", false, true, false, {}},
+        {"ttACGGTaa", "CCRT", true, true, false, {"3r"}},
+        // Across the origin of a circle, reverse strand included.
+        {"TTCcccCA", "gaatg", true, false, true, {"7r"}},
+        {"ttcGGGGgaa", "GAANNC", true, true, true, {"8"}},
+    };
+    for (const Case& c : cases) {
+        const MotifOptions options{c.circular, c.both, c.iupac};
+        EXPECT_EQ(AllHits(c.sequence, c.motif, options), c.hits) << c.sequence << " / " << c.motif;
+    }
+}
+
+// With both options off the search is the plain one, circles included; a hit
+// far past the first chunk is found on either strand.
+TEST(FindMotif, OptionsOffSearchAsBeforeAndLongTextsAreSearchedWhole) {
+    std::mt19937 random(7);
+    const char letters[] = "ACGTacgtN";
+    for (int round = 0; round < 200; ++round) {
+        std::string sequence(random() % 40, 'A'), motif(random() % 4, 'A');
+        for (char& c : sequence) c = letters[random() % 9];
+        for (char& c : motif) c = letters[random() % 9];
+        for (const bool circular : {false, true}) {
+            FindState plain, options;
+            for (bool next = false;; next = true) {
+                const auto a = FindMotif(plain, sequence, motif, next, circular);
+                const auto b = FindMotif(options, sequence, motif, next, MotifOptions{circular, false, false});
+                ASSERT_EQ(a.has_value(), b.has_value()) << sequence << " / " << motif;
+                if (!a) break;
+                ASSERT_EQ(*a, b->start);
+                ASSERT_FALSE(b->reverse);
+                if (*a > static_cast<std::int64_t>(sequence.size())) break;
+            }
+        }
+    }
+    std::string genome(300000, 'A');
+    genome.replace(200000, 5, "CATTC");
+    for (const bool iupac : {false, true}) {
+        const auto hit = SearchMotif(genome, "GAATG", 1, MotifOptions{false, true, iupac});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->start, 200001);
+        EXPECT_TRUE(hit->reverse);
+    }
+}
+
 using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 Spans FindAll(std::string_view sequence) {

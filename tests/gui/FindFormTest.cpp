@@ -1,7 +1,9 @@
 // The Find dialogs of the DNA window (motifs and ORFs) and of the protein
 // window: hits selected in their own window, misses and their texts, the
 // resume order of Find Next, and dialogs that go with their window.
+#include <QCheckBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "ScriptedPrompts.h"
@@ -175,6 +177,47 @@ private slots:
         QCOMPARE(other->Memo2->selectionLength(), 0);
         QVERIFY(prompts.messages.isEmpty());
         QVERIFY(!genome->IsModified());
+    }
+
+    // Both strands and IUPAC codes: off in a new dialog, so the plain search
+    // stays; on, a reverse-strand hit selects its bases and the status line
+    // names the strand. The protein dialog has neither.
+    void bothStrandsAndIupacCodes() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        TSequenceForm* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        dna->Memo2->resetText("ccGGATCCaaCATTCttGTACC");
+        dna->Find1->trigger();
+        TSearchDialog* dialog = NewestDialog(dna);
+        QVERIFY(dialog->BothStrands && dialog->IupacCodes);
+        QVERIFY(!dialog->BothStrands->isChecked() && !dialog->IupacCodes->isChecked());
+        dialog->Edit1->setText("gaatg");
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 0), kNoMatch);
+        dialog->BothStrands->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 1), QStringLiteral("11 15 5"));
+        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("The match at 11..15 is on the reverse strand"));
+
+        dialog->Edit1->setText("ggnncc");
+        dialog->BothStrands->setChecked(false);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 1), kNoMatch);
+        dialog->IupacCodes->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("3 8 6"));
+        QVERIFY(dna->StatusLine->currentMessage().isEmpty());
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("No more match found!|Search results..."));
+        dialog->Edit1->setText("ggtacn");  // the other strand of tGTACC
+        dialog->BothStrands->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 3), QStringLiteral("17 22 6"));
+        QVERIFY(dna->StatusLine->currentMessage().contains(QStringLiteral("reverse strand")));
+
+        TSequenceForm* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
+        protein->Find1->trigger();
+        QVERIFY(!NewestDialog(protein)->BothStrands && !NewestDialog(protein)->IupacCodes);
     }
 
     void dialogClosesWithItsWindow() {

@@ -9,10 +9,13 @@
 #include <QProgressDialog>
 #include <QTreeView>
 #include <QSet>
+#include <QStyle>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <random>
 
 #include "GuiTestSupport.h"
 #include "app/about.h"
@@ -21,7 +24,11 @@
 #include "documents/DForm.h"
 #include "documents/PForm.h"
 #include "documents/RecordForm.h"
+#include "pcr/ListForm.h"
 #include "platform/Errors.h"
+#include "restriction/CutListForm.h"
+#include "restriction/DigestForm.h"
+#include "restriction/Digest.h"
 #include "widgets/SequenceEditor.h"
 
 Q_DECLARE_METATYPE(std::vector<std::size_t>)
@@ -50,6 +57,62 @@ public:
         return QObject::event(event);
     }
 };
+
+// The mnemonic letter of a menu text (after a single &), or a null char.
+QChar Mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return {};
+}
+
+// Every item of a menu and its submenus: a mnemonic used twice in one menu,
+// or a key bound to two actions, is a fault.
+void WalkMenu(QMenu* menu, const QString& path, QHash<QKeySequence, QAction*>& keys, QStringList& faults) {
+    emit menu->aboutToShow();  // menus filled as they open
+    QHash<QChar, QString> letters;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        const QString where = path + QStringLiteral(" > ") + action->text();
+        if (const QChar letter = Mnemonic(action->text()); !letter.isNull()) {
+            if (letters.contains(letter)) faults << where + QStringLiteral(" and ") + letters[letter];
+            letters[letter] = where;
+        }
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (keys.contains(key) && keys[key] != action)
+                faults << key.toString() + QStringLiteral(": ") + where + QStringLiteral(" and ") + keys[key]->text();
+            keys[key] = action;
+        }
+        if (action->menu()) WalkMenu(action->menu(), where, keys, faults);
+    }
+}
+
+// What Alt and the keys reach while `window` is active: the menu bars that
+// show in the frame (its own and any inside the window).
+QStringList MenuKeyFaults(TMForm& frame, QMdiSubWindow* window) {
+    QStringList faults;
+    QHash<QChar, QString> letters;
+    QHash<QKeySequence, QAction*> keys;
+    const QString name = window ? window->widget()->metaObject()->className() : QStringLiteral("frame");
+    for (QMenuBar* bar : frame.findChildren<QMenuBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* action : bar->actions()) {
+            if (!action->isVisible()) continue;
+            const QString where = name + QStringLiteral(": ") + action->text();
+            if (const QChar letter = Mnemonic(action->text()); !letter.isNull()) {
+                if (letters.contains(letter)) faults << where + QStringLiteral(" and ") + letters[letter];
+                letters[letter] = where;
+            }
+            if (action->menu()) WalkMenu(action->menu(), where, keys, faults);
+        }
+    }
+    return faults;
+}
 
 }  // namespace
 
@@ -405,9 +468,12 @@ private slots:
         }
         // Cascaded, not piled on one spot, where there is room to cascade.
         if (frameSize.width() > 1000) QVERIFY(corners.size() > 5);
-        // Cascade puts them back the same way.
+        QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
+        // Cascade keeps them inside too (smaller where all twenty title bars
+        // would not show otherwise).
         frame.Cascade1->trigger();
         for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) QVERIFY(area.contains(window->geometry()));
+        const QSize cascaded = frame.LastDNAForm->size();
 
         // A smaller frame moves them back in, title bars first.
         frame.resize(frameSize * 3 / 4);
@@ -418,7 +484,7 @@ private slots:
             QVERIFY(window->width() > smaller.width() || window->geometry().right() <= smaller.right());
             QVERIFY(window->height() > smaller.height() || window->geometry().bottom() <= smaller.bottom());
         }
-        QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
+        QCOMPARE(frame.LastDNAForm->size(), cascaded);  // moved, not resized
     }
 
     void tileFitsEveryWindow_data() {
@@ -458,6 +524,48 @@ private slots:
                 QVERIFY(form->rect().contains(inForm));
             }
             QVERIFY(form->Memo2->visibleRows() >= 1);
+        }
+    }
+
+    void cascadeShowsEveryTitleBar_data() {
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("6 on 1600 x 1000") << QSize(1600, 1000) << 6;
+        QTest::newRow("8 on 1024 x 768") << QSize(1024, 768) << 8;
+        QTest::newRow("40 on 1024 x 768") << QSize(1024, 768) << 40;
+    }
+
+    // After Cascade no window covers the title bar of one below it, the
+    // active window (maximised before) is on top, and all stay in the area.
+    void cascadeShowsEveryTitleBar() {
+        QFETCH(QSize, frameSize);
+        QFETCH(int, windows);
+        Program program;
+        TMForm& frame = program.frame;
+        frame.resize(frameSize);
+        for (int i = 1; i < windows; ++i) frame.NewDNASeq1->trigger();
+        QMdiSubWindow* active = frame.MdiArea->subWindowList(QMdiArea::CreationOrder).at(windows / 2);
+        frame.MdiArea->setActiveSubWindow(active);
+        active->showMaximized();
+        frame.Cascade1->trigger();
+        QCoreApplication::processEvents();
+
+        const QRect area = frame.MdiArea->viewport()->rect();
+        const QList<QMdiSubWindow*> stack = frame.MdiArea->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.size(), windows);
+        QCOMPARE(stack.constLast(), active);
+        QCOMPARE(frame.MdiArea->activeSubWindow(), active);
+        for (qsizetype i = 0; i < stack.size(); ++i) {
+            QMdiSubWindow* window = stack[i];
+            QVERIFY(!window->isMaximized());
+            // A few windows keep the size they had.
+            if (windows <= 6 && window != active) QCOMPARE(window->widget()->size(), QSize(625, 428));
+            QVERIFY(area.contains(window->geometry()));
+            const int barHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+            const QRect titleBar(window->pos(), QSize(window->width(), barHeight));
+            for (qsizetype j = i + 1; j < stack.size(); ++j)
+                QVERIFY2(!stack[j]->geometry().intersects(titleBar),
+                         qPrintable(QStringLiteral("%1 over %2").arg(j).arg(i)));
         }
     }
 
@@ -580,6 +688,56 @@ private slots:
             if (c.action->objectName() == QStringLiteral("CLose1")) QTRY_VERIFY(form.isNull());
         }
         QCOMPARE(Captions(frame), QStringList{QStringLiteral("DNA->Untitled")});
+    }
+
+    // Every kind of window, active and maximised in turn: no Alt letter
+    // opens two menus or picks two items of one menu, and no key is bound
+    // twice.
+    void menuMnemonicsAndKeysAreUnique() {
+        Program program;
+        TMForm& frame = program.frame;
+        QStringList faults = MenuKeyFaults(frame, nullptr);
+        TDNAForm* dna = frame.LastDNAForm;
+        std::mt19937 random(3);
+        std::string text(3000, 'A');
+        for (char& c : text) c = "ACGT"[random() % 4];
+        text.replace(1000, 6, "GAATTC");
+        dna->SetSequenceText(text);
+        program.prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
+        frame.NewProteinSeq1->trigger();
+        frame.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dna->parentWidget()));
+        dna->RestrictionMap1->trigger();
+        dna->GraphicMap1->trigger();
+        dna->FindAllORFs1->trigger();
+        dna->StartSelection1->trigger();
+        auto* list = frame.findChild<TPCRList*>();
+        QVERIFY(list);
+        QTRY_VERIFY(!list->IsScanning());
+        ShowDigest(dna->Memo2->text(), false, {*basepad::FindEnzyme("EcoR I")});
+        basepad::CutEnzyme ecoRI;
+        ecoRI.name = "EcoR I";
+        ecoRI.site = "GAATTC";
+        ecoRI.topCut = 1;
+        ecoRI.bottomCut = 5;
+        ShowCutList(dna->Memo2->text(), false, {ecoRI});
+        program.prompts.messages.clear();
+
+        QSet<QString> kinds;
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) {
+            kinds << window->widget()->metaObject()->className();
+            frame.MdiArea->setActiveSubWindow(window);
+            QCoreApplication::processEvents();
+            faults << MenuKeyFaults(frame, window);
+            window->showMaximized();
+            QCoreApplication::processEvents();
+            faults << MenuKeyFaults(frame, window);
+            window->showNormal();
+        }
+        for (const char* kind : {"TDNAForm", "TProForm", "TRForm2", "TGraphicMapForm", "TPCRList", "TDigestForm",
+                                 "TCutListForm"})
+            QVERIFY2(kinds.contains(QLatin1String(kind)), kind);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void theDefaultHandlerShowsAnExceptionAndCarriesOn() {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "StubHost.h"
 #include "cli/Cli.h"
 #include "documents/DForm.h"
+#include "restriction/DigestForm.h"
 #include "restriction/EnzymeList.h"
 #include "restriction/ReForm.h"
 #include "restriction/transform.h"
@@ -187,7 +189,7 @@ private slots:
         QCOMPARE(form->MapLines().lineCount(), (mappedLength + 99) / 100 * 4 + 1);
         QStringList menus;
         for (QAction* action : frame.menuBar()->actions()) menus << action->text();
-        QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "&Digest", "&Enzymes", "&Windows", "&Help"}));
+        QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "Di&gest", "&Enzymes", "&Windows", "&Help"}));
         QVERIFY(form->Print1->isEnabled());
 
         // Independent of its DNA window from now on.
@@ -293,6 +295,94 @@ private slots:
         QStringList selected = SelectedNames(form);
         selected.sort();
         QCOMPARE(selected, selectionKept ? QStringList({"Alu I", "BamH I"}) : QStringList());
+    }
+
+    // A second click on the same header reverses the order; the arrow shows
+    // the column and the direction; the other columns leave both alone.
+    void aSecondHeaderClickReverses() {
+        const std::string sequence = FixtureSequence("pBR322.gb");
+        std::vector<EnzymeRow> rows = basepad::EnzymeTableRows();
+        basepad::SearchAllRows(rows, basepad::UpperCaseSequence(sequence));
+        QStringList byName;
+        for (const EnzymeRow& row : rows) byName << QString::fromStdString(row.Name);
+        basepad::SortByCuts(rows);
+        QStringList byCuts;
+        for (const EnzymeRow& row : rows) byCuts << QString::fromStdString(row.Name);
+        const auto reversed = [](QStringList list) {
+            std::reverse(list.begin(), list.end());
+            return list;
+        };
+
+        ScriptedPrompts prompts;
+        StubHost host;
+        TRForm2* form = OpenMap(host, sequence);
+        QHeaderView* header = form->ListView1->header();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), -1);  // table order, no arrow yet
+        struct Step { int column; QStringList order; int arrow; Qt::SortOrder direction; };
+        const Step steps[] = {
+            {2, byCuts, 2, Qt::AscendingOrder},           {2, reversed(byCuts), 2, Qt::DescendingOrder},
+            {1, reversed(byCuts), 2, Qt::DescendingOrder}, {0, byName, 0, Qt::AscendingOrder},           {0, reversed(byName), 0, Qt::DescendingOrder},
+            {3, reversed(byName), 0, Qt::DescendingOrder}, {0, byName, 0, Qt::AscendingOrder},
+        };
+        for (const Step& step : steps) {
+            ClickHeader(form, step.column);
+            QCOMPARE(Names(form), step.order);
+            QCOMPARE(header->sortIndicatorSection(), step.arrow);
+            QCOMPARE(header->sortIndicatorOrder(), step.direction);
+        }
+        // The menu sorts ascending, and says so (cuts ties keep the name order).
+        form->SortEnzymeLists1->trigger();
+        QCOMPARE(Names(form), byCuts);
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    // A 4 Mb text cut a million times: the Cuts column shows all seven digits.
+    void theCutsColumnFitsItsLargestCount() {
+        std::string sequence;
+        sequence.reserve(4000000);
+        for (int i = 0; i < 1000000; ++i) sequence += "AGCT";
+        ScriptedPrompts prompts;
+        StubHost host;
+        TRForm2* form = OpenMap(host, sequence);
+        QCOMPARE(QString::fromStdString(Row(form, "Alu I").Cuts), QStringLiteral("1000000"));
+        const int width = form->ListView1->header()->sectionSize(EnzymeListModel::CutsColumn);
+        QVERIFY2(width >= form->ListView1->fontMetrics().horizontalAdvance(QStringLiteral("1000000")) + 4,
+                 qPrintable(QString::number(width)));
+        QVERIFY(width >= 50);
+    }
+
+    // The save dialogs of the map and of its digest start next to the
+    // sequence's file, with a name made from it; an untitled sequence leaves
+    // the dialog where it was.
+    void saveDialogsStartInTheSequencesFolder() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("pBR322.gb"));
+        QVERIFY(QFile::copy(Fixture("pBR322.gb"), file));
+        Program program;
+        program.frame.OpenFiles({file});
+        TDNAForm* dna = program.frame.LastDNAForm;
+        QCOMPARE(dna->FileName, file);
+        dna->RestrictionMap1->trigger();
+        auto* map = qobject_cast<TRForm2*>(program.frame.MdiArea->activeSubWindow()->widget());
+        QVERIFY(map);
+        map->SaveAs1->trigger();
+        QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_map.txt")));
+        map->DigestSingleCutters1->trigger();
+        auto* digest = qobject_cast<TDigestForm*>(program.frame.MdiArea->activeSubWindow()->widget());
+        QVERIFY(digest);
+        digest->ExportGel1->trigger();
+        QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_gel.png")));
+        digest->SaveAs1->trigger();
+        QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_fragments.txt")));
+
+        program.frame.NewDNASeq1->trigger();
+        program.frame.LastDNAForm->SetSequenceText("GAATTCAAGCTT");
+        program.frame.LastDNAForm->RestrictionMap1->trigger();
+        map = qobject_cast<TRForm2*>(program.frame.MdiArea->activeSubWindow()->widget());
+        map->SaveAs1->trigger();
+        QCOMPARE(program.prompts.offeredPaths.constLast(), QString());
     }
 
     void longPositionListsAreCutInTheCellAndWholeInACopy() {

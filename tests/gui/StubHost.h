@@ -55,7 +55,7 @@ public:
         form->SetDescription(description);
         return form;
     }
-    void ShowRestrictionMap(std::string sequence, bool circular = false) override {
+    void ShowRestrictionMap(std::string sequence, bool circular = false, const QString& = {}) override {
         restrictionMaps.push_back(std::move(sequence));
         restrictionMapsCircular.push_back(circular);
     }

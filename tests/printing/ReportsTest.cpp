@@ -178,6 +178,53 @@ TEST(RestrictionMapPrint, WholeLinesInThePageRectangle) {
     }
 }
 
+// The window's printout: a title on every page, blocks never split, the
+// final line with the last block where it fits.
+TEST(RestrictionMapPrint, TitledPagesKeepEachBlockWhole) {
+    struct Case {
+        int blockLines;
+        int blocks;
+        int pages;
+    };
+    // 36 dots a line: 80 lines a page, 78 below the title and its blank line.
+    const Case cases[] = {
+        {10, 20, 3},   // 7 blocks a page; the final line joins the last
+        {13, 6, 2},    // 6 blocks fill a page exactly: the final line goes on
+        {4, 45, 3},    // the bare map, 19 blocks a page
+        {100, 2, 3},   // a block taller than a page is split
+        {4, 0, 1},     // an empty map: its final line alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blockLines << " x " << c.blocks);
+        RecordingCanvas canvas(36);
+        const int count = c.blockLines * c.blocks + 1;
+        const TextLines lines{count, [](std::int64_t i) { return "line " + std::to_string(i); }};
+        EXPECT_TRUE(DrawRestrictionMap(canvas, lines, "pBR322.gb", c.blockLines));
+        EXPECT_EQ(canvas.pages, c.pages);
+        EXPECT_EQ(canvas.calls[1], "begin 'REMap' " + std::to_string(c.pages));
+        std::vector<int> pageOf;
+        for (int page = 1; page <= c.pages; ++page) {
+            const std::vector<DrawnText> texts = canvas.Page(page);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.front(), (DrawnText{page, 100, 100, MapPageTitle("pBR322.gb", page, c.pages)}));
+            ASSERT_GE(texts.size(), 2u);
+            EXPECT_EQ(texts[1].y, 100 + 72);  // under the title and a blank line
+            for (std::size_t k = 1; k < texts.size(); ++k) {
+                EXPECT_EQ(texts[k].text, "line " + std::to_string(pageOf.size()));
+                EXPECT_LE(texts[k].y + 36, 2980);
+                pageOf.push_back(page);
+            }
+        }
+        ASSERT_EQ(pageOf.size(), static_cast<std::size_t>(count));
+        if (c.blockLines <= 78) {
+            for (int i = 0; i + 1 < count; ++i) {
+                EXPECT_EQ(pageOf[i], pageOf[i / c.blockLines * c.blockLines]) << "line " << i;
+            }
+        }
+    }
+    EXPECT_EQ(MapPageTitle("pBR322.gb", 2, 3), "Restriction map of pBR322.gb - page 2 of 3");
+}
+
 TEST(RestrictionMapPrint, CancelAbandonsTheJob) {
     RecordingCanvas canvas(36, 2);
     EXPECT_FALSE(DrawRestrictionMap(canvas, {1000, [](std::int64_t) { return std::string("x"); }}));
