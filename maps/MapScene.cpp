@@ -332,7 +332,13 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     }
     std::vector<std::pair<std::uint32_t, AngleSpan>> primers;
     if (o.showPrimers) {
+        // A scan lists thousands: no more than the ring shows apart.
+        const auto room = static_cast<std::size_t>(circumference / 4);
         for (std::size_t i = 0; i < in.primers.size(); ++i) {
+            if (primers.size() >= room) {
+                scene.featuresLeftOut += in.primers.size() - i;
+                break;
+            }
             const MapPrimer& p = in.primers[i];
             const AngleSpan s = AnglesOf(p.from, p.to, length);
             scene.items.push_back(Polygon(RingArrow(c, primerRing, primerRing + thick * 0.6, s, p.strand, thick * 0.5),
