@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <time.h>
 
@@ -42,6 +43,20 @@ void Row(const QString& file, const char* what, int runs, const std::function<vo
                 cpu[cpu.size() / 2], cpu.back());
 }
 
+double longest = 0;  // ms
+
+// Runs the event loop until the map's sites are in, painting as a window
+// would, and keeps the longest step in `longest`.
+void WaitForSites(TGraphicMapForm& map, QImage& image) {
+    while (map.SitesPending()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        map.Canvas()->render(&image);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (map.SitesPending()) QThread::msleep(2);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +90,18 @@ int main(int argc, char** argv) {
             form.Memo2->replaceRange(10, 0, "A");
             map->Rebuild();
             map->Canvas()->render(&image);
+            longest = 0;
+            WaitForSites(*map, image);
+        });
+        // Long sequences are searched on a worker: the UI thread only paints
+        // and takes the result. The longest single step it spent meanwhile.
+        std::printf("| %s | longest UI-thread step while the worker searched | %.2f ms | | |\n", qPrintable(name),
+                    longest);
+        Row(name, "redraw after an edit, until its sites are drawn", 3, [&] {
+            form.Memo2->replaceRange(10, 0, "A");
+            map->Rebuild();
+            map->Canvas()->render(&image);
+            WaitForSites(*map, image);
         });
         delete map;
     }

@@ -256,10 +256,9 @@ struct TGraphicMapForm::SearchJob {
     std::vector<MapSite> sites;
     std::vector<MapOrf> orfList;
 
-    void Run(int threads) {
-        sites = CutSites(text, enzymes, circular, singles, threads);
-        if (orfs) orfList = MapOrfs(text, circular, minOrfLength, threads);
-        text = std::string();  // the copy of a chromosome goes as soon as it can
+    void Run(std::string_view sequence, int threads) {
+        sites = CutSites(sequence, enzymes, circular, singles, threads);
+        if (orfs) orfList = MapOrfs(sequence, circular, minOrfLength, threads);
     }
 
     // The form to hand the result to; cleared (under the lock) when it goes.
@@ -326,8 +325,7 @@ void TGraphicMapForm::StartSearch() {
     job->orfs = showOrfs_;
     job->minOrfLength = minOrfLength_;
     if (input_.length < backgroundFrom) {
-        job->text = document_->Text();
-        job->Run(1);
+        job->Run(document_->Text(), 1);
         input_.sites = std::move(job->sites);
         input_.orfs = std::move(job->orfList);
         return;
@@ -338,7 +336,8 @@ void TGraphicMapForm::StartSearch() {
     job_ = job;
     const int threads = SearchThreads();
     QThreadPool::globalInstance()->start([job, threads] {
-        job->Run(threads);
+        job->Run(job->text, threads);
+        job->text = std::string();  // the copy of a chromosome goes as soon as it can
         const std::lock_guard lock(job->mutex);
         if (TGraphicMapForm* form = job->form)
             QMetaObject::invokeMethod(form, [form, job] { form->SearchDone(job); }, Qt::QueuedConnection);

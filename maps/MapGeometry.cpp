@@ -188,31 +188,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         lineHeight > 0 ? static_cast<std::size_t>(4 * board.Bounds().h / lineHeight) + 16 : labels.size();
     auto besidePoint = [&](const RingLabel& label) { return PointAt(centre, clearRadius + gap, label.angle); };
 
-    // Beside the mark, in order.
-    std::vector<std::size_t> moved;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const RingLabel& label = labels[i];
-        const double dx = std::sin(label.angle);
-        const double dy = -std::cos(label.angle);
-        const Pt p = besidePoint(label);
-        Rect r{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
-               dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width, label.height};
-        if (DistanceToRect(centre, r) >= clearRadius && board.TryTake(r)) {
-            places[i].placed = true;
-            places[i].rect = r;
-            if (clearRadius - label.radius > 2)
-                places[i].line = {PointAt(centre, label.radius, label.angle),
-                                  PointAt(centre, clearRadius + gap / 2, label.angle)};
-        } else if (moved.size() < capacity) {
-            moved.push_back(i);
-        }
-    }
-
-    // Out along leader lines, fanned around the circle: each label goes to
-    // the free place nearest its mark's angle on a ring a little further
-    // out (then on wider rings), where its leader line neither cuts into the
-    // circle nor crosses a label, and no label sits on a leader drawn before.
-    std::vector<std::pair<Pt, Pt>> leaders;
+    std::vector<std::pair<Pt, Pt>> leaders;  // the outer pieces of the leader lines drawn so far
     auto segmentMeetsRect = [](Pt a, Pt b, const Rect& r) {
         // Clipped against the box (Liang-Barsky).
         double t0 = 0, t1 = 1;
@@ -231,33 +207,50 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         }
         return true;
     };
+    auto segmentsCross = [](Pt a, Pt b, Pt c, Pt d) {
+        auto side = [](Pt p, Pt q, Pt r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+        const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+        return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+    };
+    auto onALeader = [&](const Rect& r) {
+        return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
+    };
+    // The box of a label whose anchor is p, on the side of p away from the centre.
+    auto boxAt = [](const RingLabel& label, Pt p, double angle) {
+        const double dx = std::sin(angle), dy = -std::cos(angle);
+        return Rect{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
+                    dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width,
+                    label.height};
+    };
+
+    // Out along a leader line, fanned around the circle: the free place
+    // nearest the mark's angle on a ring a little further out (then on wider
+    // rings), where the leader neither cuts into the circle nor crosses a
+    // label or another leader (or, where that leaves no place, crosses
+    // leaders but still no label).
     const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
     constexpr int kRings = 5;
-    constexpr double kMaxTurn = 0.9;  // radians either way from the mark
-    for (const std::size_t i : moved) {
+    constexpr double kMaxTurn = 0.7;  // radians either way from the mark
+    auto placeOut = [&](std::size_t i, bool crossLeaders) {
         const RingLabel& label = labels[i];
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
-        for (int ring = 0; ring < kRings && !places[i].placed; ++ring) {
+        for (int ring = 0; ring < kRings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
             const double step = std::max(label.height * 0.5 / outer, 0.004);
             const int steps = static_cast<int>(kMaxTurn / step);
-            for (int s = 0; s <= 2 * steps && !places[i].placed; ++s) {
+            for (int s = 0; s <= 2 * steps; ++s) {
                 const double angle = label.angle + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
-                const double dx = std::sin(angle), dy = -std::cos(angle);
-                const Pt p = PointAt(centre, outer, angle);
-                const Rect r{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
-                             dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width,
-                             label.height};
+                const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);
                 if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
                 // The leader ends at the label's side nearest the mark.
                 const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
-                if (DistanceToSegment(centre, elbow, end) < clearRadius) continue;
-                if (!board.Free(r)) continue;
+                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(r) || onALeader(r)) continue;
                 const bool crosses =
                     std::any_of(board.Taken().begin(), board.Taken().end(),
                                 [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
-                    std::any_of(leaders.begin(), leaders.end(),
-                                [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
+                    (!crossLeaders && std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
+                        return segmentsCross(l.first, l.second, elbow, end);
+                    }));
                 if (crosses) continue;
                 board.Take(r);
                 leaders.push_back({elbow, end});
@@ -265,7 +258,25 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
                 places[i].leader = true;
                 places[i].rect = r;
                 places[i].line = {PointAt(centre, label.radius, label.angle), elbow, end};
+                return true;
             }
+        }
+        return false;
+    };
+
+    // Beside the mark where there is room, else out along a leader, in order.
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const RingLabel& label = labels[i];
+        const Rect r = boxAt(label, besidePoint(label), label.angle);
+        if (DistanceToRect(centre, r) >= clearRadius && !onALeader(r) && board.TryTake(r)) {
+            places[i].placed = true;
+            places[i].rect = r;
+            if (clearRadius - label.radius > 2)
+                places[i].line = {PointAt(centre, label.radius, label.angle),
+                                  PointAt(centre, clearRadius + gap / 2, label.angle)};
+        } else if (tried++ < capacity && !placeOut(i, false)) {
+            placeOut(i, true);
         }
     }
     return places;

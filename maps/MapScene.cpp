@@ -377,25 +377,37 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     std::stable_sort(byLength.begin(), byLength.end(), [](const Drawn* a, const Drawn* b) {
         return a->span.end - a->span.start > b->span.end - b->span.start;
     });
-    for (const Drawn* d : byLength) {
+    // A gene and its CDS (or a feature drawn in parts) carry one name: a
+    // name already given to an overlapping feature is not repeated.
+    std::vector<std::pair<std::string, AngleSpan>> givenNames;
+    auto featureLabel = [&](const Drawn* d) {
         const MapFeature f = in.features->At(d->id);
-        if (f.name.empty()) continue;
+        if (f.name.empty()) return;
+        for (const auto& [name, span] : givenNames)
+            if (name == f.name && (AngleInSpan(d->span.start, span) || AngleInSpan(span.start, d->span))) return;
         std::string text(f.name);
+        givenNames.push_back({text, d->span});
         requests.push_back({(d->span.start + d->span.end) / 2, radius + thick / 2 - d->lane * laneStep,
                             o.measure(text, fs, false), lh});
         named.push_back({HitKind::Feature, d->id, std::move(text)});
-    }
-    for (const auto& [index, s] : primers) {
-        if (in.primers[index].name.empty()) continue;
-        requests.push_back({(s.start + s.end) / 2, primerRing + thick * 0.6, o.measure(in.primers[index].name, fs, false), lh});
-        named.push_back({HitKind::Primer, index, in.primers[index].name});
-    }
+    };
+    // The long features' names first, then the sites, then the rest.
+    constexpr double kLongArc = 2 * kPi / 20;
+    for (const Drawn* d : byLength)
+        if (d->span.end - d->span.start >= kLongArc) featureLabel(d);
     for (auto index : siteOrder) {
         const MapSite& site = in.sites[index];
         std::string text = site.name + " (" + std::to_string(site.position) + ")";
         requests.push_back({AngleOf(static_cast<double>(site.position), length), clear - 1, o.measure(text, fs, false), lh});
         named.push_back({HitKind::Site, index, std::move(text)});
     }
+    for (const auto& [index, s] : primers) {
+        if (in.primers[index].name.empty()) continue;
+        requests.push_back({(s.start + s.end) / 2, primerRing + thick * 0.6, o.measure(in.primers[index].name, fs, false), lh});
+        named.push_back({HitKind::Primer, index, in.primers[index].name});
+    }
+    for (const Drawn* d : byLength)
+        if (d->span.end - d->span.start < kLongArc) featureLabel(d);
     const auto places = PlaceRingLabels(c, clear, requests, board);
     std::vector<Primitive> lines, texts;
     for (std::size_t i = 0; i < places.size(); ++i) {

@@ -180,8 +180,9 @@ TPCRList::TPCRList(PrimerDesign* design, QWidget* parent)
                 for (int row = 0; row < rows->rowCount(); ++row) {
                     const PrimerCandidate c = rows->Candidate(row);
                     const std::int64_t from = c.reverse ? c.from - c.length + 1 : c.from;
-                    primers.push_back({from, from + c.length - 1, c.reverse,
-                                       (c.reverse ? "R" : "F") + std::to_string(c.number)});
+                    std::string name(1, c.reverse ? 'R' : 'F');
+                    name += std::to_string(c.number);
+                    primers.push_back({from, from + c.length - 1, c.reverse, std::move(name)});
                 }
             }
             return primers;

@@ -296,7 +296,7 @@ TEST(MapScene, DenseFeaturesAreDrawnAsBands) {
 
 TEST(MapScene, SvgHoldsTheNamesAndTheShapes) {
     auto plasmid = Pbr322();
-    plasmid->features.Add(10, 20, 1, "a<b & \"c\"", "misc_feature");
+    plasmid->features.Add(1700, 1710, 1, "a<b & \"c\"", "misc_feature");
     MapModel model(plasmid->input);
     const MapScene scene = BuildCircularMap(model, Options(700, 700));
     const std::string svg = SceneToSvg(scene);

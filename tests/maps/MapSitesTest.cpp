@@ -45,9 +45,10 @@ TEST(MapSites, OrfsComeLowerEndFirst) {
         return std::any_of(orfs.begin(), orfs.end(),
                            [&](const MapOrf& o) { return o.from == from && o.to == to && o.strand == strand; });
     };
-    EXPECT_TRUE(has(MapOrfs("ATGAAACCCTAAGGGGGG", false, 12), 1, 12, 1));
-    EXPECT_TRUE(has(MapOrfs("CCCCCCTTAGGGTTTCAT", false, 12), 7, 18, -1));
-    EXPECT_TRUE(MapOrfs("ATGAAACCCTAAGGGGGG", false, 13).empty());
+    // The length counts the sense codons (nine bases here).
+    EXPECT_TRUE(has(MapOrfs("ATGAAACCCTAAGGGGGG", false, 9), 1, 12, 1));
+    EXPECT_TRUE(has(MapOrfs("CCCCCCTTAGGGTTTCAT", false, 9), 7, 18, -1));
+    EXPECT_TRUE(MapOrfs("ATGAAACCCTAAGGGGGG", false, 10).empty());
 }
 
 }  // namespace
