@@ -229,15 +229,16 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // label or another leader (or, where that leaves no place, crosses
     // leaders but still no label).
     const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
-    constexpr int kRings = 5;
-    constexpr double kMaxTurn = 0.7;  // radians either way from the mark
     auto placeOut = [&](std::size_t i, bool crossLeaders) {
         const RingLabel& label = labels[i];
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
-        for (int ring = 0; ring < kRings; ++ring) {
+        // Radians either way from the mark, and rings; further when crossing.
+        const double maxTurn = crossLeaders ? 1.6 : 0.7;
+        const int rings = crossLeaders ? 8 : 5;
+        for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
             const double step = std::max(label.height * 0.5 / outer, 0.004);
-            const int steps = static_cast<int>(kMaxTurn / step);
+            const int steps = static_cast<int>(maxTurn / step);
             for (int s = 0; s <= 2 * steps; ++s) {
                 const double angle = label.angle + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
                 const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);

@@ -54,6 +54,9 @@ class GraphicMapFormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every test starts with short sequences searched at once.
+    void cleanup() { TGraphicMapForm::SetBackgroundFrom(std::int64_t{1} << 20); }
+
     void followsTheDnaWindow() {
         StubHost host;
         auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
@@ -158,12 +161,14 @@ private slots:
             for (const MapSite& site : map->Input().sites) out << QString::fromStdString(site.name);
             return out;
         };
-        QCOMPARE(names(), QStringList{QStringLiteral("BsaI")});  // BsmBI does not cut pBR322
+        QCOMPARE(names(), (QStringList{QStringLiteral("BsaI"), QStringLiteral("BsmBI")}));
+        // Where they cut, as sites --cuts lists them.
         QCOMPARE(map->Input().sites[0].position, 3428);
+        QCOMPARE(map->Input().sites[1].position, 2117);
         QVERIFY(SiteLabel(*map, QStringLiteral("BsaI")));
 
         // The choice stays through edits.
-        form->Memo2->replaceRange(0, 0, "GGTCTCA");
+        form->Memo2->replaceRange(100, 0, "GGTCTCA");
         map->Rebuild();
         QCOMPARE(names().count(QStringLiteral("BsaI")), 2);
 
@@ -183,6 +188,7 @@ private slots:
         TGraphicMapForm::SetBackgroundFrom(1);
         form->GraphicMap1->trigger();
         TGraphicMapForm* map = LastMap(host);
+        map->resize(800, 760);
         map->SetShowOrfs(true);
 
         // The backbone and features at once; sites and ORFs when the worker is done.
@@ -203,7 +209,7 @@ private slots:
         // A search made before an edit is dropped; the edited text is searched.
         const int stale = map->StaleSearches();
         map->Rebuild();
-        form->Memo2->replaceRange(0, 0, "AAAA");
+        form->Memo2->replaceRange(100, 0, "AAAA");  // EcoR I runs over the origin: edit after it
         map->Rebuild();
         QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending(), 10000);
         QCOMPARE(map->StaleSearches(), stale + 1);
@@ -214,7 +220,6 @@ private slots:
         delete map;
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        TGraphicMapForm::SetBackgroundFrom(std::int64_t{1} << 20);
     }
 
     void primersOfOpenLists() {
