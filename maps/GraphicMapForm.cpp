@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolBar>
@@ -116,7 +118,9 @@ QString RangeText(std::int64_t from, std::int64_t to) {
 TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     : QWidget(parent), owner_(owner), document_(owner->Memo2->document()) {
     setObjectName(QStringLiteral("GraphicMapForm"));
-    resize(720, 640);
+    // Room for a plasmid's names on a large screen, and still whole on a small one.
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 900);
+    resize(std::clamp(screen.width() * 11 / 20, 600, 960), std::clamp(screen.height() * 4 / 5, 500, 860));
 
     MenuBar = new QMenuBar(this);
     ToolBar = new QToolBar(this);

@@ -395,6 +395,23 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     constexpr double kLongArc = 2 * kPi / 20;
     for (const Drawn* d : byLength)
         if (d->span.end - d->span.start >= kLongArc) featureLabel(d);
+    // Around the circle from its widest gap between sites, so that no
+    // crowd of sites is split at the origin (its last ones would find
+    // their places taken from both sides).
+    if (siteOrder.size() > 1) {
+        std::size_t after = 0;
+        std::int64_t widest = -1;
+        for (std::size_t k = 0; k < siteOrder.size(); ++k) {
+            const std::int64_t here = in.sites[siteOrder[k]].position;
+            const std::int64_t before = in.sites[siteOrder[(k + siteOrder.size() - 1) % siteOrder.size()]].position;
+            const std::int64_t gap = k == 0 ? here + length - before : here - before;
+            if (gap > widest) {
+                widest = gap;
+                after = k;
+            }
+        }
+        std::rotate(siteOrder.begin(), siteOrder.begin() + static_cast<std::ptrdiff_t>(after), siteOrder.end());
+    }
     for (auto index : siteOrder) {
         const MapSite& site = in.sites[index];
         std::string text = site.name + " (" + std::to_string(site.position) + ")";
