@@ -585,7 +585,13 @@ QString TGraphicMapForm::ToolTipAt(QPointF point) {
     return {};
 }
 
+void TGraphicMapForm::FinishSearch() {
+    FlushPending();
+    while (job_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool TGraphicMapForm::ExportTo(const QString& path, double scale) {
+    FinishSearch();
     const MapScene& scene = Scene();
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) return WritePng(scene, path, scale);
@@ -636,6 +642,7 @@ void TGraphicMapForm::ExportPngClick() {
 }
 
 void TGraphicMapForm::PrintClick() {
+    FinishSearch();
     if (!PrintScene(Host().Printer(), Scene()))
         AppPrompts().messageBox(this, QStringLiteral("The map could not be printed."), QStringLiteral("Print"),
                                 QMessageBox::Ok, QMessageBox::Warning);

@@ -76,6 +76,8 @@ public:
     static void SetBackgroundFrom(std::int64_t bases);
     // A search is running for the map (its sites and ORFs are not drawn yet).
     [[nodiscard]] bool SitesPending() const { return job_ != nullptr; }
+    // Waits for the running search (an export or a print shows every site).
+    void FinishSearch();
     // How many searches ended too late for the document they were made from.
     [[nodiscard]] int StaleSearches() const { return staleSearches_; }
 

@@ -215,6 +215,14 @@ private slots:
         QCOMPARE(map->StaleSearches(), stale + 1);
         QCOMPARE(ecoRI(), 4364);
 
+        // An export waits for the sites.
+        map->Rebuild();
+        QVERIFY(map->SitesPending());
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        QVERIFY(map->ExportTo(svg));
+        QVERIFY(ReadBytes(svg).contains("EcoR I (4364)"));
+
         // A map closed while its search runs takes nothing with it.
         map->Rebuild();
         delete map;
