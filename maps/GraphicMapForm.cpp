@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "documents/Features.h"
 #include "documents/SequenceForm.h"
@@ -251,6 +252,7 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
 // of the text: the document may be edited while it runs.
 struct TGraphicMapForm::SearchJob {
     std::uint64_t generation = 0;
+    std::uint64_t textChanges = 0;  // when the copy began
     std::string text;
     bool circular = false;
     std::vector<basepad::CutEnzyme> enzymes;
@@ -259,6 +261,7 @@ struct TGraphicMapForm::SearchJob {
     std::int64_t minOrfLength = 0;
     std::vector<MapSite> sites;
     std::vector<MapOrf> orfList;
+    bool running = false;  // copied and handed to the worker
 
     void Run(std::string_view sequence, int threads) {
         sites = CutSites(sequence, enzymes, circular, singles, threads);
@@ -334,10 +337,35 @@ void TGraphicMapForm::StartSearch() {
         input_.orfs = std::move(job->orfList);
         return;
     }
-    // One copy of the text, made here on the UI thread while nothing edits it.
-    job->text = document_->Text();
+    // The worker gets its own copy of the text, made here on the UI thread
+    // (which alone edits it) a block per turn of the event loop, so that a
+    // chromosome's copy stalls no turn for long.
+    job->textChanges = textChanges_;
+    job->text.reserve(document_->Text().size());
     job->form = this;
     job_ = job;
+    CopyStep();
+}
+
+void TGraphicMapForm::CopyStep() {
+    constexpr std::size_t kCopyBlock = std::size_t{8} << 20;
+    const std::shared_ptr<SearchJob> job = job_;
+    if (!job || job->running) return;
+    if (job->generation != generation_ || job->textChanges != textChanges_) {
+        // Edited while copying: the copy is of no use.
+        job_.reset();
+        ++staleSearches_;
+        if (std::exchange(searchWanted_, false)) StartSearch();
+        return;
+    }
+    const std::string& text = document_->Text();
+    const std::size_t done = job->text.size();
+    job->text.append(text, done, std::min(kCopyBlock, text.size() - done));
+    if (job->text.size() < text.size()) {
+        QTimer::singleShot(0, this, &TGraphicMapForm::CopyStep);
+        return;
+    }
+    job->running = true;
     const int threads = SearchThreads();
     QThreadPool::globalInstance()->start([job, threads] {
         job->Run(job->text, threads);
@@ -431,8 +459,14 @@ void TGraphicMapForm::FlushPending() {
 
 void TGraphicMapForm::ScheduleRebuild() { redrawTimer_.start(); }
 
-void TGraphicMapForm::TextEdited(const basepad::EditEvent&) { ScheduleRebuild(); }
-void TGraphicMapForm::TextReset() { ScheduleRebuild(); }
+void TGraphicMapForm::TextEdited(const basepad::EditEvent&) {
+    ++textChanges_;
+    ScheduleRebuild();
+}
+void TGraphicMapForm::TextReset() {
+    ++textChanges_;
+    ScheduleRebuild();
+}
 void TGraphicMapForm::DescriptionChanged() { ScheduleRebuild(); }
 void TGraphicMapForm::FeaturesChanged() { ScheduleRebuild(); }
 

@@ -137,6 +137,7 @@ private:
     void FlushPending();
     struct SearchJob;
     void StartSearch();
+    void CopyStep();
     void SearchDone(const std::shared_ptr<SearchJob>& job);
     void ReadPrimers();
     void ReadSelection();
@@ -164,6 +165,7 @@ private:
     bool showPrimers_ = false;
     QPointer<PrimerDesign> primerDesign_;
     std::uint64_t generation_ = 0;  // of the document state the input was read from
+    std::uint64_t textChanges_ = 0;  // edits of the text seen
     std::shared_ptr<SearchJob> job_;  // the search running, if any
     bool searchWanted_ = false;       // the input changed while it ran
     int staleSearches_ = 0;
