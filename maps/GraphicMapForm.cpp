@@ -348,7 +348,7 @@ void TGraphicMapForm::StartSearch() {
 }
 
 void TGraphicMapForm::CopyStep() {
-    constexpr std::size_t kCopyBlock = std::size_t{8} << 20;
+    constexpr std::size_t kCopyBlock = std::size_t{4} << 20;
     const std::shared_ptr<SearchJob> job = job_;
     if (!job || job->running) return;
     if (job->generation != generation_ || job->textChanges != textChanges_) {
