@@ -230,6 +230,22 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    void editsDuringTheCopyForTheWorker() {
+        // Long enough to be copied for the worker over several turns of the event loop.
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->Memo2->document()->ResetText(std::string(std::size_t{9} << 20, 'A'));
+        QPointer<TGraphicMapForm> map = new TGraphicMapForm(form);
+        QVERIFY(map->SitesPending());
+        // Typed before the copy is done: that copy is dropped, the edited text searched.
+        form->Memo2->replaceRange(1000, 0, "GAATTC");
+        QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending() && !map->RedrawPending(), 20000);
+        QVERIFY(map->StaleSearches() >= 1);
+        QCOMPARE(map->Input().sites.size(), std::size_t{1});
+        QCOMPARE(map->Input().sites[0].position, 1002);
+        delete map;
+    }
+
     void primersOfOpenLists() {
         StubHost host;
         auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
