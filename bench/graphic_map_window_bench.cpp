@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <time.h>
 
@@ -27,7 +28,9 @@ double CpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void Row(const QString& file, const char* what, int runs, const std::function<void()>& work) {
+// `after` runs after each timed run, untimed.
+void Row(const QString& file, const char* what, int runs, const std::function<void()>& work,
+         const std::function<void()>& after = {}) {
     std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         const auto w0 = std::chrono::steady_clock::now();
@@ -35,11 +38,26 @@ void Row(const QString& file, const char* what, int runs, const std::function<vo
         work();
         cpu.push_back(CpuMs() - c0);
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
+        if (after) after();
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
     std::printf("| %s | %s | %.2f ms | %.2f ms | %.2f ms |\n", qPrintable(file), what, wall[wall.size() / 2],
                 cpu[cpu.size() / 2], cpu.back());
+}
+
+double longest = 0;  // ms
+
+// Runs the event loop until the map's sites are in, painting as a window
+// would, and keeps the longest step in `longest`.
+void WaitForSites(TGraphicMapForm& map, QImage& image) {
+    while (map.SitesPending()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        map.Canvas()->render(&image);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (map.SitesPending()) QThread::msleep(2);
+    }
 }
 
 }  // namespace
@@ -58,23 +76,40 @@ int main(int argc, char** argv) {
         const QString name = QFileInfo(path).fileName();
         QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
         TGraphicMapForm* map = nullptr;
-        Row(name, "open (default view) and first paint", 5, [&] {
-            delete map;
-            map = new TGraphicMapForm(&form);
-            map->resize(1000, 800);
-            map->Canvas()->resize(1000, 760);
-            map->Canvas()->render(&image);
-        });
+        Row(
+            name, "open (default view) and first paint", 5,
+            [&] {
+                delete map;
+                map = new TGraphicMapForm(&form);
+                map->resize(1000, 800);
+                map->Canvas()->resize(1000, 760);
+                map->Canvas()->render(&image);
+            },
+            [&] { WaitForSites(*map, image); });
         Row(name, "repaint", 20, [&] { map->Canvas()->render(&image); });
         map->SetCircularView(false);
         Row(name, "linear: zoom step and repaint", 40, [&] {
             map->ZoomAt(500, 1.5);
             map->Canvas()->render(&image);
         });
-        Row(name, "redraw after an edit (read the document again)", 5, [&] {
+        longest = 0;
+        Row(
+            name, "redraw after an edit (read the document again), UI thread", 5,
+            [&] {
+                form.Memo2->replaceRange(10, 0, "A");
+                map->Rebuild();
+                map->Canvas()->render(&image);
+            },
+            [&] { WaitForSites(*map, image); });
+        // Long sequences are searched on a worker: the UI thread only paints
+        // and takes the result. The longest single step it spent meanwhile.
+        std::printf("| %s | longest UI-thread step while the worker searched | %.2f ms | | |\n", qPrintable(name),
+                    longest);
+        Row(name, "redraw after an edit, until its sites are drawn", 3, [&] {
             form.Memo2->replaceRange(10, 0, "A");
             map->Rebuild();
             map->Canvas()->render(&image);
+            WaitForSites(*map, image);
         });
         delete map;
     }

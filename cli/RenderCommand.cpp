@@ -19,6 +19,7 @@
 #include "common/Convert.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
+#include "maps/MapSites.h"
 #include "restriction/Digest.h"
 #include "restriction/EnzymeData.h"
 #include "restriction/Enzymes.h"
@@ -94,35 +95,21 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
-// Table enzymes mark their sites where the text map marks them; others,
-// their cuts as sites --cuts lists them.
+// The sites as the map window marks them: the Classic single cutters by
+// default, else the named enzymes (the Classic table's names keep their own
+// enzymes), each cut at the first base after it.
 std::vector<maps::MapSite> Sites(std::string_view sequence, bool circular, const std::vector<std::string>& names) {
     const std::string upper = UpperCase(sequence);
-    std::vector<EnzymeRow> rows = EnzymeTableRows();
-    SearchAllRows(rows, upper, circular);
-    std::vector<maps::MapSite> sites;
-    const auto addRow = [&sites](const EnzymeRow& row) {
-        std::stringstream in(row.Positions);
-        for (std::string cell; std::getline(in, cell, ',');)
-            if (!cell.empty()) sites.push_back({std::stoll(cell), row.Name});
-    };
-    if (names.empty()) {
-        for (const EnzymeRow& row : rows) addRow(row);
-        return maps::SingleCutters(sites);
-    }
-    std::vector<CutEnzyme> others;
+    const std::vector<CutEnzyme> classic = ClassicEnzymes();
+    if (names.empty()) return maps::CutSites(upper, classic, circular, true);
+    std::vector<CutEnzyme> chosen;
     for (const std::string& name : names) {
-        if (const Enzyme* e = FindEnzyme(name)) {
-            for (const EnzymeRow& row : rows)
-                if (row.Name == e->name) addRow(row);
-        } else if (const CutEnzyme* c = ResolveEnzyme(name, {})) {
-            others.push_back(*c);
-        }
+        const CutEnzyme* c = nullptr;
+        if (const Enzyme* e = FindEnzyme(name)) c = FindByName(classic, e->name);
+        if (!c) c = ResolveEnzyme(name, {});
+        if (c) chosen.push_back(*c);
     }
-    const auto cuts = FindCuts(upper, others, circular);
-    for (std::size_t i = 0; i < others.size(); ++i)
-        for (const std::int64_t cut : cuts[i]) sites.push_back({cut + 1, others[i].name});
-    return sites;
+    return maps::CutSites(upper, chosen, circular, false);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QMenu>
@@ -16,41 +17,54 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
-#include "analysis/GeneticCode.h"
-#include "analysis/OrfFinder.h"
 #include "documents/Features.h"
 #include "documents/SequenceForm.h"
 #include "maps/MapGeometry.h"
 #include "maps/MapPainter.h"
 #include "platform/Accessibility.h"
+#include "maps/MapSites.h"
+#include "pcr/PrimerDesign.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
+#include "restriction/EnzymeChooser.h"
 #include "restriction/EnzymeData.h"
-#include "restriction/SiteScan.h"
 #include "widgets/SequenceEditor.h"
 
 using namespace basepad::maps;
 
 namespace {
 
-std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice) {
+std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vector<basepad::CutEnzyme>& chosen) {
     switch (choice) {
         case MapSiteChoice::CommercialSingle: return basepad::CommercialEnzymes();
         case MapSiteChoice::ClassicSingle:
         case MapSiteChoice::ClassicAll: return basepad::ClassicEnzymes();
+        case MapSiteChoice::Chosen: return chosen;
         case MapSiteChoice::None: break;
     }
     return {};
 }
+
+// Below this length the search costs less than a frame and runs at once.
+std::int64_t backgroundFrom = std::int64_t{1} << 20;
+
+int SearchThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
 
 // The document's features as the map reads them, in place.
 class DocumentFeatures final : public FeatureSource {
@@ -106,7 +120,9 @@ QString RangeText(std::int64_t from, std::int64_t to) {
 TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     : QWidget(parent), owner_(owner), document_(owner->Memo2->document()) {
     setObjectName(QStringLiteral("GraphicMapForm"));
-    resize(720, 640);
+    // Room for a plasmid's names on a large screen, and still whole on a small one.
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 900);
+    resize(std::clamp(screen.width() * 11 / 20, 600, 960), std::clamp(screen.height() * 4 / 5, 500, 860));
 
     MenuBar = new QMenuBar(this);
     ToolBar = new QToolBar(this);
@@ -144,9 +160,15 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     ZoomIn1->setShortcuts(QKeySequence::ZoomIn);
     ZoomOut1->setShortcuts(QKeySequence::ZoomOut);
     ViewMenu->addSeparator();
-    SitesMenu = ViewMenu->addMenu(QStringLiteral("&Sites"));
+    Orfs1 = command(ViewMenu, "Orfs1", QStringLiteral("&ORFs"));
+    Orfs1->setCheckable(true);
+    OrfLength1 = command(ViewMenu, "OrfLength1", QStringLiteral("ORF &Minimum Length..."));
+    Primers1 = command(ViewMenu, "Primers1", QStringLiteral("&Primers"));
+    Primers1->setCheckable(true);
+
+    SitesMenu = MenuBar->addMenu(QStringLiteral("&Enzymes"));
     SitesMenu->setObjectName(QStringLiteral("SitesMenu"));
-    auto* sites = new QActionGroup(this);
+    siteGroup_ = new QActionGroup(this);
     const std::pair<const char*, MapSiteChoice> siteChoices[] = {
         {"Single cutters (Classic set)", MapSiteChoice::ClassicSingle},
         {"Single cutters (Commercial set)", MapSiteChoice::CommercialSingle},
@@ -156,12 +178,15 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
         QAction* a = SitesMenu->addAction(QString::fromLatin1(caption));
         a->setCheckable(true);
         a->setChecked(choice == siteChoice_);
-        sites->addAction(a);
+        siteGroup_->addAction(a);
+        siteActions_.push_back({a, choice});
         connect(a, &QAction::triggered, this, [this, choice = choice] { SetSiteChoice(choice); });
     }
-    Orfs1 = command(ViewMenu, "Orfs1", QStringLiteral("&ORFs"));
-    Orfs1->setCheckable(true);
-    OrfLength1 = command(ViewMenu, "OrfLength1", QStringLiteral("ORF &Minimum Length..."));
+    SitesMenu->addSeparator();
+    ChooseEnzymes1 = command(SitesMenu, "ChooseEnzymes1", QStringLiteral("&Choose enzymes..."));
+    ChooseEnzymes1->setCheckable(true);
+    siteGroup_->addAction(ChooseEnzymes1);
+    siteActions_.push_back({ChooseEnzymes1, MapSiteChoice::Chosen});
 
     ToolBar->addAction(Circular1);
     ToolBar->addAction(Linear1);
@@ -171,6 +196,15 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     ToolBar->addAction(ShowAll1);
     ToolBar->addSeparator();
     ToolBar->addAction(Orfs1);
+    ToolBar->addAction(Primers1);
+    {
+        auto* enzymes = new QToolButton(ToolBar);
+        enzymes->setObjectName(QStringLiteral("EnzymesButton"));
+        enzymes->setText(QStringLiteral("Enzymes"));
+        enzymes->setMenu(SitesMenu);
+        enzymes->setPopupMode(QToolButton::InstantPopup);
+        ToolBar->addWidget(enzymes);
+    }
     ToolBar->addSeparator();
     ToolBar->addAction(ExportSvg1);
     ToolBar->addAction(Print1);
@@ -195,6 +229,8 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     connect(ShowAll1, &QAction::triggered, this, &TGraphicMapForm::ShowAll);
     connect(Orfs1, &QAction::toggled, this, &TGraphicMapForm::SetShowOrfs);
     connect(OrfLength1, &QAction::triggered, this, &TGraphicMapForm::OrfLengthClick);
+    connect(Primers1, &QAction::toggled, this, &TGraphicMapForm::SetShowPrimers);
+    connect(ChooseEnzymes1, &QAction::triggered, this, &TGraphicMapForm::ChooseEnzymesClick);
 
     redrawTimer_.setSingleShot(true);
     redrawTimer_.setInterval(kRedrawPauseMs);
@@ -213,7 +249,40 @@ TGraphicMapForm::TGraphicMapForm(TSequenceForm* owner, QWidget* parent)
     SetCircularView(document_->IsCircular());
 }
 
-TGraphicMapForm::~TGraphicMapForm() { document_->RemoveListener(this); }
+// What a search works on and gives back. The worker reads only its own copy
+// of the text: the document may be edited while it runs.
+struct TGraphicMapForm::SearchJob {
+    std::uint64_t generation = 0;
+    std::uint64_t textChanges = 0;  // when the copy began
+    std::string text;
+    bool circular = false;
+    std::vector<basepad::CutEnzyme> enzymes;
+    bool singles = true;
+    bool orfs = false;
+    std::int64_t minOrfLength = 0;
+    std::vector<MapSite> sites;
+    std::vector<MapOrf> orfList;
+    bool running = false;  // copied and handed to the worker
+
+    void Run(std::string_view sequence, int threads) {
+        sites = CutSites(sequence, enzymes, circular, singles, threads);
+        if (orfs) orfList = MapOrfs(sequence, circular, minOrfLength, threads);
+    }
+
+    // The form to hand the result to; cleared (under the lock) when it goes.
+    std::mutex mutex;
+    TGraphicMapForm* form = nullptr;
+};
+
+TGraphicMapForm::~TGraphicMapForm() {
+    if (job_) {
+        const std::lock_guard lock(job_->mutex);
+        job_->form = nullptr;
+    }
+    document_->RemoveListener(this);
+}
+
+void TGraphicMapForm::SetBackgroundFrom(std::int64_t bases) { backgroundFrom = std::max<std::int64_t>(bases, 0); }
 
 std::string TGraphicMapForm::MapName() const {
     if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).completeBaseName().toStdString();
@@ -224,6 +293,7 @@ std::string TGraphicMapForm::MapName() const {
 void TGraphicMapForm::Rebuild() {
     redrawTimer_.stop();
     ++rebuilds_;
+    ++generation_;
     model_.reset();  // it refers to the input about to change
     input_.name = MapName();
     input_.length = document_->Length();
@@ -231,8 +301,10 @@ void TGraphicMapForm::Rebuild() {
     input_.sequence = document_->Text();
     features_ = std::make_unique<DocumentFeatures>(document_->Features(), input_.length, input_.circular);
     input_.features = features_.get();
-    ReadSites();
-    ReadOrfs();
+    input_.sites.clear();
+    input_.orfs.clear();
+    StartSearch();
+    ReadPrimers();
     ReadSelection();
     model_ = std::make_unique<MapModel>(input_);
     const double width = std::max(canvas_->width(), 64);
@@ -244,33 +316,101 @@ void TGraphicMapForm::Rebuild() {
     NotifyAccessibleChange(canvas_);
 }
 
-void TGraphicMapForm::ReadSites() {
-    input_.sites.clear();
-    const std::vector<basepad::CutEnzyme> enzymes = EnzymesOf(siteChoice_);
-    if (enzymes.empty() || input_.length == 0) return;
-    const auto cuts = basepad::FindCuts(input_.sequence, enzymes, input_.circular);
-    const bool singles = siteChoice_ != MapSiteChoice::ClassicAll;
-    for (std::size_t i = 0; i < enzymes.size(); ++i) {
-        if (singles && cuts[i].size() != 1) continue;
-        // A cut after k bases marks the start of base k + 1.
-        for (std::int64_t cut : cuts[i])
-            input_.sites.push_back({std::min(cut + 1, input_.length), enzymes[i].name});
+// Sites and ORFs of the input read now: at once for a short sequence, else
+// on a worker over a copy of the text (one search at a time; a search that
+// ends after the document changed is dropped and the newest state searched).
+void TGraphicMapForm::StartSearch() {
+    const bool wantSites = siteChoice_ != MapSiteChoice::None;
+    if (input_.length == 0 || (!wantSites && !showOrfs_)) return;
+    if (job_) {
+        searchWanted_ = true;
+        return;
     }
+    auto job = std::make_shared<SearchJob>();
+    job->generation = generation_;
+    job->circular = input_.circular;
+    job->enzymes = EnzymesOf(siteChoice_, chosen_);
+    job->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle;
+    job->orfs = showOrfs_;
+    job->minOrfLength = minOrfLength_;
+    if (input_.length < backgroundFrom) {
+        job->Run(document_->Text(), 1);
+        input_.sites = std::move(job->sites);
+        input_.orfs = std::move(job->orfList);
+        return;
+    }
+    // The worker gets its own copy of the text, made here on the UI thread
+    // (which alone edits it) a block per turn of the event loop, so that a
+    // chromosome's copy stalls no turn for long.
+    job->textChanges = textChanges_;
+    job->text.reserve(document_->Text().size());
+    job->form = this;
+    job_ = job;
+    CopyStep();
 }
 
-void TGraphicMapForm::ReadOrfs() {
-    input_.orfs.clear();
-    if (!showOrfs_ || input_.length == 0) return;
-    basepad::OrfOptions options;
-    options.minLength = minOrfLength_;
-    options.circular = input_.circular;
-    const basepad::GeneticCode* code = basepad::FindGeneticCode(1);
-    if (!code) return;
-    basepad::ScanOrfs(input_.sequence, *code, options, 1, [this](const basepad::Orf& orf) {
-        // The map wants the lower end first; a reverse ORF is read from its higher end.
-        if (orf.frame > 0) input_.orfs.push_back({orf.from, orf.to, 1});
-        else input_.orfs.push_back({orf.to, orf.from, -1});
+void TGraphicMapForm::CopyStep() {
+    constexpr std::size_t kCopyBlock = std::size_t{4} << 20;
+    const std::shared_ptr<SearchJob> job = job_;
+    if (!job || job->running) return;
+    if (job->generation != generation_ || job->textChanges != textChanges_) {
+        // Edited while copying: the copy is of no use.
+        job_.reset();
+        ++staleSearches_;
+        if (std::exchange(searchWanted_, false)) StartSearch();
+        return;
+    }
+    const std::string& text = document_->Text();
+    const std::size_t done = job->text.size();
+    job->text.append(text, done, std::min(kCopyBlock, text.size() - done));
+    if (job->text.size() < text.size()) {
+        QTimer::singleShot(0, this, &TGraphicMapForm::CopyStep);
+        return;
+    }
+    job->running = true;
+    const int threads = SearchThreads();
+    QThreadPool::globalInstance()->start([job, threads] {
+        job->Run(job->text, threads);
+        job->text = std::string();  // the copy of a chromosome goes as soon as it can
+        const std::lock_guard lock(job->mutex);
+        if (TGraphicMapForm* form = job->form)
+            QMetaObject::invokeMethod(form, [form, job] { form->SearchDone(job); }, Qt::QueuedConnection);
     });
+}
+
+void TGraphicMapForm::SearchDone(const std::shared_ptr<SearchJob>& job) {
+    if (job != job_) return;
+    job_.reset();
+    if (job->generation != generation_) {
+        ++staleSearches_;
+        searchWanted_ = false;
+        StartSearch();
+        return;
+    }
+    searchWanted_ = false;
+    input_.sites = std::move(job->sites);
+    input_.orfs = std::move(job->orfList);
+    if (model_) model_->SitesChanged();
+    Invalidate();
+    NotifyAccessibleChange(canvas_);
+}
+
+void TGraphicMapForm::ReadPrimers() {
+    input_.primers.clear();
+    if (!owner_) return;
+    if (!primerDesign_) {
+        // The DNA window's primer work; the lists register with it.
+        primerDesign_ = owner_->findChild<PrimerDesign*>(QString(), Qt::FindDirectChildrenOnly);
+        if (primerDesign_)
+            connect(primerDesign_, &PrimerDesign::PrimersChanged, this, [this] {
+                if (showPrimers_) ScheduleRebuild();
+            });
+    }
+    if (!showPrimers_ || !primerDesign_) return;
+    for (const ListedPrimer& p : primerDesign_->ListedPrimers()) {
+        if (p.from < 1 || p.to > input_.length || p.from > p.to) continue;
+        input_.primers.push_back({p.from, p.to, p.reverse ? -1 : 1, p.name});
+    }
 }
 
 void TGraphicMapForm::ReadSelection() {
@@ -293,6 +433,7 @@ MapOptions TGraphicMapForm::Options(double width, double height) const {
     options.measure = QtTextMeasure();
     options.showOrfs = showOrfs_;
     options.minOrfLength = minOrfLength_;
+    options.showPrimers = showPrimers_;
     return options;
 }
 
@@ -321,8 +462,14 @@ void TGraphicMapForm::FlushPending() {
 
 void TGraphicMapForm::ScheduleRebuild() { redrawTimer_.start(); }
 
-void TGraphicMapForm::TextEdited(const basepad::EditEvent&) { ScheduleRebuild(); }
-void TGraphicMapForm::TextReset() { ScheduleRebuild(); }
+void TGraphicMapForm::TextEdited(const basepad::EditEvent&) {
+    ++textChanges_;
+    ScheduleRebuild();
+}
+void TGraphicMapForm::TextReset() {
+    ++textChanges_;
+    ScheduleRebuild();
+}
 void TGraphicMapForm::DescriptionChanged() { ScheduleRebuild(); }
 void TGraphicMapForm::FeaturesChanged() { ScheduleRebuild(); }
 
@@ -343,13 +490,39 @@ void TGraphicMapForm::SetCircularView(bool circular) {
 
 void TGraphicMapForm::SetSiteChoice(MapSiteChoice choice) {
     siteChoice_ = choice;
+    for (const auto& [action, c] : siteActions_)
+        if (c == choice) action->setChecked(true);
     Rebuild();
+}
+
+void TGraphicMapForm::SetChosenEnzymes(std::vector<basepad::CutEnzyme> enzymes) {
+    chosen_ = std::move(enzymes);
+    SetSiteChoice(MapSiteChoice::Chosen);
+}
+
+void TGraphicMapForm::ChooseEnzymesClick() {
+    const auto chosen = ChooseEnzymes(this, document_->Text(), document_->IsCircular(),
+                                      QStringLiteral("Graphic Map: Enzymes"));
+    if (chosen) {
+        SetChosenEnzymes(*chosen);
+        return;
+    }
+    // Cancelled: the menu shows the choice in force again.
+    for (const auto& [action, c] : siteActions_)
+        if (c == siteChoice_) action->setChecked(true);
 }
 
 void TGraphicMapForm::SetShowOrfs(bool show) {
     if (show == showOrfs_) return;
     showOrfs_ = show;
     Orfs1->setChecked(show);
+    Rebuild();
+}
+
+void TGraphicMapForm::SetShowPrimers(bool show) {
+    if (show == showPrimers_) return;
+    showPrimers_ = show;
+    Primers1->setChecked(show);
     Rebuild();
 }
 
@@ -449,7 +622,13 @@ QString TGraphicMapForm::ToolTipAt(QPointF point) {
     return {};
 }
 
+void TGraphicMapForm::FinishSearch() {
+    FlushPending();
+    while (job_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool TGraphicMapForm::ExportTo(const QString& path, double scale) {
+    FinishSearch();
     const MapScene& scene = Scene();
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) return WritePng(scene, path, scale);
@@ -500,6 +679,7 @@ void TGraphicMapForm::ExportPngClick() {
 }
 
 void TGraphicMapForm::PrintClick() {
+    FinishSearch();
     if (!PrintScene(Host().Printer(), Scene()))
         AppPrompts().messageBox(this, QStringLiteral("The map could not be printed."), QStringLiteral("Print"),
                                 QMessageBox::Ok, QMessageBox::Warning);

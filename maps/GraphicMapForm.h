@@ -12,25 +12,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/SequenceDocument.h"
 #include "maps/MapModel.h"
 #include "maps/MapScene.h"
+#include "restriction/EnzymeData.h"
 
 class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class PrimerDesign;
 class TSequenceForm;
 
 namespace basepad::maps {
 class LinearView;
 }
 
-// Where the sites on the map come from.
-enum class MapSiteChoice { None, ClassicSingle, CommercialSingle, ClassicAll };
+// Where the sites on the map come from; Chosen: every site of the enzymes
+// picked in the chooser.
+enum class MapSiteChoice { None, ClassicSingle, CommercialSingle, ClassicAll, Chosen };
 
 class TGraphicMapCanvas;
 
@@ -48,7 +52,13 @@ public:
     [[nodiscard]] bool IsCircularView() const { return circularView_; }
     void SetCircularView(bool circular);
     void SetSiteChoice(MapSiteChoice choice);
+    [[nodiscard]] MapSiteChoice SiteChoice() const { return siteChoice_; }
+    // Maps every site of these enzymes (the choice stays with the window).
+    void SetChosenEnzymes(std::vector<basepad::CutEnzyme> enzymes);
+    [[nodiscard]] const std::vector<basepad::CutEnzyme>& ChosenEnzymes() const { return chosen_; }
     void SetShowOrfs(bool show);
+    // The primers of the DNA window's open primer lists.
+    void SetShowPrimers(bool show);
     void SetMinOrfLength(std::int64_t bases);
 
     // What is drawn now, in the canvas's pixels.
@@ -59,6 +69,17 @@ public:
     // How often the map was read again from the document (for the pause).
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
     [[nodiscard]] bool RedrawPending() const { return redrawTimer_.isActive(); }
+
+    // Sequences from this length on are searched for sites and ORFs on a
+    // worker thread; the map shows the rest at once and adds them when they
+    // come. Shorter ones are searched at once.
+    static void SetBackgroundFrom(std::int64_t bases);
+    // A search is running for the map (its sites and ORFs are not drawn yet).
+    [[nodiscard]] bool SitesPending() const { return job_ != nullptr; }
+    // Waits for the running search (an export or a print shows every site).
+    void FinishSearch();
+    // How many searches ended too late for the document they were made from.
+    [[nodiscard]] int StaleSearches() const { return staleSearches_; }
 
     // Selects a hit's range in the DNA window's editor.
     void SelectInEditor(const basepad::maps::MapHit& hit);
@@ -77,7 +98,7 @@ public:
     QToolBar* ToolBar;
     QMenu* MapMenu;
     QMenu* ViewMenu;
-    QMenu* SitesMenu;
+    QMenu* SitesMenu;  // the Enzymes menu
     QAction* ExportSvg1;
     QAction* ExportPng1;
     QAction* ExportPdf1;
@@ -90,6 +111,8 @@ public:
     QAction* ShowAll1;
     QAction* Orfs1;
     QAction* OrfLength1;
+    QAction* Primers1;
+    QAction* ChooseEnzymes1;
 
 public slots:
     void ExportSvgClick();
@@ -97,6 +120,7 @@ public slots:
     void ExportPdfClick();
     void PrintClick();
     void OrfLengthClick();
+    void ChooseEnzymesClick();
     // Reads the document again now (what the pause ends in).
     void Rebuild();
 
@@ -111,8 +135,11 @@ private:
 
     void ScheduleRebuild();
     void FlushPending();
-    void ReadSites();
-    void ReadOrfs();
+    struct SearchJob;
+    void StartSearch();
+    void CopyStep();
+    void SearchDone(const std::shared_ptr<SearchJob>& job);
+    void ReadPrimers();
     void ReadSelection();
     void Invalidate();  // the scene must be laid out again
     void BuildScene(double width, double height);
@@ -131,7 +158,17 @@ private:
     bool sceneValid_ = false;
     bool circularView_ = false;
     MapSiteChoice siteChoice_ = MapSiteChoice::ClassicSingle;
+    std::vector<basepad::CutEnzyme> chosen_;
+    QActionGroup* siteGroup_ = nullptr;
+    std::vector<std::pair<QAction*, MapSiteChoice>> siteActions_;
     bool showOrfs_ = false;
+    bool showPrimers_ = false;
+    QPointer<PrimerDesign> primerDesign_;
+    std::uint64_t generation_ = 0;  // of the document state the input was read from
+    std::uint64_t textChanges_ = 0;  // edits of the text seen
+    std::shared_ptr<SearchJob> job_;  // the search running, if any
+    bool searchWanted_ = false;       // the input changed while it ran
+    int staleSearches_ = 0;
     std::int64_t minOrfLength_ = 300;
     int rebuilds_ = 0;
     QTimer redrawTimer_;

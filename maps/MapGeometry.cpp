@@ -188,89 +188,96 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         lineHeight > 0 ? static_cast<std::size_t>(4 * board.Bounds().h / lineHeight) + 16 : labels.size();
     auto besidePoint = [&](const RingLabel& label) { return PointAt(centre, clearRadius + gap, label.angle); };
 
-    // Beside the mark, in order.
-    std::vector<std::size_t> moved;
+    std::vector<std::pair<Pt, Pt>> leaders;  // the outer pieces of the leader lines drawn so far
+    auto segmentMeetsRect = [](Pt a, Pt b, const Rect& r) {
+        // Clipped against the box (Liang-Barsky).
+        double t0 = 0, t1 = 1;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - r.x, r.Right() - a.x, a.y - r.y, r.Bottom() - a.y};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (q[k] < 0) return false;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    auto segmentsCross = [](Pt a, Pt b, Pt c, Pt d) {
+        auto side = [](Pt p, Pt q, Pt r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+        const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+        return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+    };
+    auto onALeader = [&](const Rect& r) {
+        return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
+    };
+    // The box of a label whose anchor is p, on the side of p away from the centre.
+    auto boxAt = [](const RingLabel& label, Pt p, double angle) {
+        const double dx = std::sin(angle), dy = -std::cos(angle);
+        return Rect{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
+                    dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width,
+                    label.height};
+    };
+
+    // Out along a leader line, fanned around the circle: the free place
+    // nearest the mark's angle on a ring a little further out (then on wider
+    // rings), where the leader neither cuts into the circle nor crosses a
+    // label or another leader (or, where that leaves no place, crosses
+    // leaders but still no label).
+    const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
+    auto placeOut = [&](std::size_t i, bool crossLeaders) {
+        const RingLabel& label = labels[i];
+        const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
+        // Radians either way from the mark, and rings; further when crossing.
+        const double maxTurn = crossLeaders ? 1.6 : 0.7;
+        const int rings = crossLeaders ? 8 : 5;
+        for (int ring = 0; ring < rings; ++ring) {
+            const double outer = clearRadius + leaderOut + ring * ringStep;
+            const double step = std::max(label.height * 0.5 / outer, 0.004);
+            const int steps = static_cast<int>(maxTurn / step);
+            for (int s = 0; s <= 2 * steps; ++s) {
+                const double angle = label.angle + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
+                const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);
+                if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
+                // The leader ends at the label's side nearest the mark.
+                const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
+                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(r) || onALeader(r)) continue;
+                const bool crosses =
+                    std::any_of(board.Taken().begin(), board.Taken().end(),
+                                [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
+                    (!crossLeaders && std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
+                        return segmentsCross(l.first, l.second, elbow, end);
+                    }));
+                if (crosses) continue;
+                board.Take(r);
+                leaders.push_back({elbow, end});
+                places[i].placed = true;
+                places[i].leader = true;
+                places[i].rect = r;
+                places[i].line = {PointAt(centre, label.radius, label.angle), elbow, end};
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // Beside the mark where there is room, else out along a leader, in order.
+    std::size_t tried = 0;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RingLabel& label = labels[i];
-        const double dx = std::sin(label.angle);
-        const double dy = -std::cos(label.angle);
-        const Pt p = besidePoint(label);
-        Rect r{dx > 0.25 ? p.x : dx < -0.25 ? p.x - label.width : p.x - label.width / 2,
-               dy > 0.25 ? p.y : dy < -0.25 ? p.y - label.height : p.y - label.height / 2, label.width, label.height};
-        if (DistanceToRect(centre, r) >= clearRadius && board.TryTake(r)) {
+        const Rect r = boxAt(label, besidePoint(label), label.angle);
+        if (DistanceToRect(centre, r) >= clearRadius && !onALeader(r) && board.TryTake(r)) {
             places[i].placed = true;
             places[i].rect = r;
             if (clearRadius - label.radius > 2)
                 places[i].line = {PointAt(centre, label.radius, label.angle),
                                   PointAt(centre, clearRadius + gap / 2, label.angle)};
-        } else if (moved.size() < capacity) {
-            moved.push_back(i);
-        }
-    }
-
-    // Out along leader lines into a column on each side, hugging a wider
-    // circle. The column keeps the labels in the order of their marks, spread
-    // around where they want to be, so that leader lines do not cross.
-    const double outer = clearRadius + leaderOut;
-    for (int side = 0; side < 2; ++side) {
-        std::vector<std::size_t> column;
-        for (auto i : moved)
-            if ((std::sin(labels[i].angle) >= 0) == (side == 0)) column.push_back(i);
-        std::stable_sort(column.begin(), column.end(),
-                         [&](std::size_t a, std::size_t b) { return besidePoint(labels[a]).y < besidePoint(labels[b]).y; });
-        // Clusters of touching labels centred on their marks' mean, merged
-        // while they overlap, kept within the bounds.
-        struct Cluster {
-            std::size_t first, count;
-            double wantSum, height, top;
-        };
-        std::vector<Cluster> clusters;
-        for (std::size_t k = 0; k < column.size(); ++k) {
-            const RingLabel& label = labels[column[k]];
-            Cluster c{k, 1, besidePoint(label).y, label.height, 0};
-            for (;;) {
-                const double mean = c.wantSum / static_cast<double>(c.count);
-                c.top = std::clamp(mean - c.height / 2, board.Bounds().y, board.Bounds().Bottom() - c.height);
-                if (clusters.empty() || clusters.back().top + clusters.back().height <= c.top) break;
-                const Cluster& prev = clusters.back();
-                c = {prev.first, prev.count + c.count, prev.wantSum + c.wantSum, prev.height + c.height, 0};
-                clusters.pop_back();
-            }
-            clusters.push_back(c);
-        }
-        const bool right = side == 0;
-        auto columnRect = [&](const RingLabel& label, double yc) {
-            const double rel = yc - centre.y;
-            const double reach = std::abs(rel) < outer ? std::sqrt(outer * outer - rel * rel) : 0;
-            const double edge = right ? centre.x + reach : centre.x - reach;
-            return Rect{right ? edge : edge - label.width, yc - label.height / 2, label.width, label.height};
-        };
-        double floor = board.Bounds().y - 1e9;  // the centre of the last label placed in this column
-        for (const Cluster& cluster : clusters) {
-            double y = cluster.top;
-            for (std::size_t k = cluster.first; k < cluster.first + cluster.count; ++k) {
-                const std::size_t i = column[k];
-                const RingLabel& label = labels[i];
-                const double want = y + label.height / 2;
-                y += label.height;
-                // Where the spread puts it, else the nearest free place below
-                // the last one of the column.
-                const double step = label.height / 2;
-                const int maxSteps = static_cast<int>(board.Bounds().h / step) + 1;
-                for (int s = 0; s <= 2 * maxSteps && !places[i].placed; ++s) {
-                    const double yc = want + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
-                    if (yc <= floor || yc < board.Bounds().y || yc > board.Bounds().Bottom()) continue;
-                    const Rect c = columnRect(label, yc);
-                    if (DistanceToRect(centre, c) < clearRadius + gap || !board.TryTake(c)) continue;
-                    places[i].placed = true;
-                    places[i].leader = true;
-                    places[i].rect = c;
-                    places[i].line = {PointAt(centre, label.radius, label.angle),
-                                      PointAt(centre, clearRadius + gap / 2, label.angle),
-                                      {right ? c.x - 2 : c.Right() + 2, yc}};
-                    floor = yc;
-                }
-            }
+        } else if (tried++ < capacity && !placeOut(i, false)) {
+            placeOut(i, true);
         }
     }
     return places;

@@ -123,11 +123,15 @@ MapModel::MapModel(const MapInput& input) : input_(&input) {
     if (!std::is_sorted(pieces_.begin(), pieces_.end(), byStart)) std::sort(pieces_.begin(), pieces_.end(), byStart);
     pieces_.shrink_to_fit();
     BuildBins();
+    SitesChanged();
+}
 
-    sitesByPosition_.resize(input.sites.size());
+void MapModel::SitesChanged() {
+    const auto& sites = input_->sites;
+    sitesByPosition_.assign(sites.size(), 0);
     std::iota(sitesByPosition_.begin(), sitesByPosition_.end(), 0u);
     std::stable_sort(sitesByPosition_.begin(), sitesByPosition_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return input.sites[a].position < input.sites[b].position;
+        return sites[a].position < sites[b].position;
     });
 }
 

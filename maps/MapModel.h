@@ -157,6 +157,8 @@ public:
 
     // Sites sorted by position (indices into Input().sites).
     [[nodiscard]] const std::vector<std::uint32_t>& SitesByPosition() const { return sitesByPosition_; }
+    // The input's sites were replaced (they came after the features).
+    void SitesChanged();
 
     // Bytes held by the index and the bins, and by the bins alone.
     [[nodiscard]] std::size_t MemoryBytes() const;

@@ -332,7 +332,13 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     }
     std::vector<std::pair<std::uint32_t, AngleSpan>> primers;
     if (o.showPrimers) {
+        // A scan lists thousands: no more than the ring shows apart.
+        const auto room = static_cast<std::size_t>(circumference / 4);
         for (std::size_t i = 0; i < in.primers.size(); ++i) {
+            if (primers.size() >= room) {
+                scene.featuresLeftOut += in.primers.size() - i;
+                break;
+            }
             const MapPrimer& p = in.primers[i];
             const AngleSpan s = AnglesOf(p.from, p.to, length);
             scene.items.push_back(Polygon(RingArrow(c, primerRing, primerRing + thick * 0.6, s, p.strand, thick * 0.5),
@@ -371,18 +377,40 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     std::stable_sort(byLength.begin(), byLength.end(), [](const Drawn* a, const Drawn* b) {
         return a->span.end - a->span.start > b->span.end - b->span.start;
     });
-    for (const Drawn* d : byLength) {
+    // A gene and its CDS (or a feature drawn in parts) carry one name: a
+    // name already given to an overlapping feature is not repeated.
+    std::vector<std::pair<std::string, AngleSpan>> givenNames;
+    auto featureLabel = [&](const Drawn* d) {
         const MapFeature f = in.features->At(d->id);
-        if (f.name.empty()) continue;
+        if (f.name.empty()) return;
+        for (const auto& [name, span] : givenNames)
+            if (name == f.name && (AngleInSpan(d->span.start, span) || AngleInSpan(span.start, d->span))) return;
         std::string text(f.name);
+        givenNames.push_back({text, d->span});
         requests.push_back({(d->span.start + d->span.end) / 2, radius + thick / 2 - d->lane * laneStep,
                             o.measure(text, fs, false), lh});
         named.push_back({HitKind::Feature, d->id, std::move(text)});
-    }
-    for (const auto& [index, s] : primers) {
-        if (in.primers[index].name.empty()) continue;
-        requests.push_back({(s.start + s.end) / 2, primerRing + thick * 0.6, o.measure(in.primers[index].name, fs, false), lh});
-        named.push_back({HitKind::Primer, index, in.primers[index].name});
+    };
+    // The long features' names first, then the sites, then the rest.
+    constexpr double kLongArc = 2 * kPi / 20;
+    for (const Drawn* d : byLength)
+        if (d->span.end - d->span.start >= kLongArc) featureLabel(d);
+    // Around the circle from its widest gap between sites, so that no
+    // crowd of sites is split at the origin (its last ones would find
+    // their places taken from both sides).
+    if (siteOrder.size() > 1) {
+        std::size_t after = 0;
+        std::int64_t widest = -1;
+        for (std::size_t k = 0; k < siteOrder.size(); ++k) {
+            const std::int64_t here = in.sites[siteOrder[k]].position;
+            const std::int64_t before = in.sites[siteOrder[(k + siteOrder.size() - 1) % siteOrder.size()]].position;
+            const std::int64_t gap = k == 0 ? here + length - before : here - before;
+            if (gap > widest) {
+                widest = gap;
+                after = k;
+            }
+        }
+        std::rotate(siteOrder.begin(), siteOrder.begin() + static_cast<std::ptrdiff_t>(after), siteOrder.end());
     }
     for (auto index : siteOrder) {
         const MapSite& site = in.sites[index];
@@ -390,6 +418,13 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
         requests.push_back({AngleOf(static_cast<double>(site.position), length), clear - 1, o.measure(text, fs, false), lh});
         named.push_back({HitKind::Site, index, std::move(text)});
     }
+    for (const auto& [index, s] : primers) {
+        if (in.primers[index].name.empty()) continue;
+        requests.push_back({(s.start + s.end) / 2, primerRing + thick * 0.6, o.measure(in.primers[index].name, fs, false), lh});
+        named.push_back({HitKind::Primer, index, in.primers[index].name});
+    }
+    for (const Drawn* d : byLength)
+        if (d->span.end - d->span.start < kLongArc) featureLabel(d);
     const auto places = PlaceRingLabels(c, clear, requests, board);
     std::vector<Primitive> lines, texts;
     for (std::size_t i = 0; i < places.size(); ++i) {

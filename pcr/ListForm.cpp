@@ -176,6 +176,21 @@ TPCRList::TPCRList(PrimerDesign* design, QWidget* parent)
     rowTimer_ = new QTimer(this);
     rowTimer_->setInterval(kRowIntervalMs);
     connect(rowTimer_, &QTimer::timeout, this, &TPCRList::TakeRows);
+    // The DNA window's views may draw the primers listed here.
+    if (design_)
+        design_->AddPrimerList(this, [this] {
+            std::vector<ListedPrimer> primers;
+            for (PrimerListModel* rows : {ForwardRows, ReverseRows}) {
+                for (int row = 0; row < rows->rowCount(); ++row) {
+                    const PrimerCandidate c = rows->Candidate(row);
+                    const std::int64_t from = c.reverse ? c.from - c.length + 1 : c.from;
+                    std::string name(1, c.reverse ? 'R' : 'F');
+                    name += std::to_string(c.number);
+                    primers.push_back({from, from + c.length - 1, c.reverse, std::move(name)});
+                }
+            }
+            return primers;
+        });
 
     ConnectCommand(Button1, &QPushButton::clicked, this, &TPCRList::Button1Click);
     ConnectCommand(Button2, &QPushButton::clicked, this, &TPCRList::Button2Click);
@@ -291,6 +306,7 @@ void TPCRList::TakeRows() {
     for (PrimerCandidate& c : reverse) AddReverseCandidate(std::move(c));
     ForwardRows->Commit();
     ReverseRows->Commit();
+    if (design_ && (!forward.empty() || !reverse.empty())) design_->ListsChanged();
     const std::int64_t total = job_->total;
     if (total > 0) ScanProgress->setValue(static_cast<int>(job_->done * 1000 / total));
     if (job_->finished) {
@@ -335,6 +351,7 @@ void TPCRList::FinishScan() {
         for (const int column : {3, 4})
             FitColumnToText(view, view->horizontalHeader(), column, model->index(last, column).data().toString());
     }
+    if (design_) design_->ListsChanged();
     rowTimer_->stop();
     ScanBar->hide();
     Button2->setEnabled(true);

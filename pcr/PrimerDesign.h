@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pcr/PrimerScan.h"
 
@@ -23,11 +25,21 @@ struct PrimerSequence {
     std::int64_t selectionLength = 0;
 };
 
+// A primer of an open primer list where it sits on the DNA window's text:
+// bases from..to (1-based, from <= to) and the strand it reads.
+struct ListedPrimer {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    bool reverse = false;
+    std::string name;
+};
+
 class PrimerDesign : public QObject {
     Q_OBJECT
 
 public:
     using SequenceReader = std::function<PrimerSequence()>;
+    using PrimerLister = std::function<std::vector<ListedPrimer>()>;
 
     PrimerDesign(QWidget* window, SequenceReader sequence);
 
@@ -38,6 +50,17 @@ public:
     basepad::PrimerParameters PrimerParameters;
     basepad::PrimerScanState ScanState;
 
+    // The open primer lists of the window, for the views that draw their
+    // primers: a list adds itself and is dropped when it is destroyed; it
+    // calls ListsChanged when its rows change.
+    void AddPrimerList(QObject* list, PrimerLister lister);
+    [[nodiscard]] std::vector<ListedPrimer> ListedPrimers() const;
+    void ListsChanged() { emit PrimersChanged(); }
+
+signals:
+    void PrimersChanged();
+
 private:
     SequenceReader sequence_;
+    std::vector<std::pair<QObject*, PrimerLister>> lists_;
 };

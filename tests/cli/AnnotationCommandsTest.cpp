@@ -330,8 +330,8 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     ASSERT_EQ(RunTool({"render", "--out", svg, pBR322}).status, 0);
     const std::string circular = FileText(svg);
     EXPECT_NE(circular.find("<svg"), std::string::npos);
-    // The table's single cutters, labelled with their positions.
-    for (const char* text : {">bla<", ">tet<", ">EcoR I (4359)<", ">BamH I (375)<", ">4,361 bp<"})
+    // The table's single cutters, labelled with the first base after their cut, as the window marks them.
+    for (const char* text : {">bla<", ">tet<", ">EcoR I (4360)<", ">Hind III (30)<", ">BamH I (376)<", ">4,361 bp<"})
         EXPECT_NE(circular.find(text), std::string::npos) << text;
 
     ASSERT_EQ(

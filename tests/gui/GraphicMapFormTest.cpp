@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -15,6 +16,8 @@
 #include "StubHost.h"
 #include "documents/DForm.h"
 #include "maps/GraphicMapForm.h"
+#include "pcr/ListForm.h"
+#include "restriction/EnzymeChooser.h"
 #include "widgets/SequenceEditor.h"
 
 using namespace basepad::maps;
@@ -51,6 +54,9 @@ class GraphicMapFormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every test starts with short sequences searched at once.
+    void cleanup() { TGraphicMapForm::SetBackgroundFrom(std::int64_t{1} << 20); }
+
     void followsTheDnaWindow() {
         StubHost host;
         auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
@@ -76,6 +82,10 @@ private slots:
         for (const MapSite& site : map->Input().sites) names << Compact(site.name);
         for (const char* enzyme : {"EcoRI", "HindIII", "BamHI"})
             QVERIFY2(names.count(QLatin1String(enzyme)) == 1, enzyme);
+        // Each marked at the first base after its cut, as basepad-cli render marks it.
+        for (const auto& [enzyme, position] : {std::pair{"EcoRI", 4360}, std::pair{"HindIII", 30}, std::pair{"BamHI", 376}})
+            QCOMPARE(map->Input().sites[static_cast<std::size_t>(names.indexOf(QLatin1String(enzyme)))].position,
+                     position);
 
         // A click on a site's label selects it in the editor; its position is the base after the cut.
         // EcoRI cuts G^AATTC at the start of pBR322's numbering, BamHI G^GATCC.
@@ -124,6 +134,163 @@ private slots:
         delete form;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!map);
+    }
+
+    void enzymesChosenForTheWindow() {
+        StubHost host;
+        ScriptedPrompts prompts;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        TGraphicMapForm* map = LastMap(host);
+        QVERIFY(map->SitesMenu->actions().contains(map->ChooseEnzymes1));
+
+        // Any set: every site of the ticked enzymes.
+        prompts.onDialog = [](QDialog* dialog) {
+            auto* chooser = qobject_cast<TEnzymeChooser*>(dialog);
+            if (!chooser) return int(QDialog::Rejected);
+            chooser->ShowSet(QStringLiteral("All"));
+            chooser->Choose({"BsaI", "BsmBI"});
+            return int(QDialog::Accepted);
+        };
+        map->ChooseEnzymes1->trigger();
+        QCOMPARE(map->SiteChoice(), MapSiteChoice::Chosen);
+        QVERIFY(map->ChooseEnzymes1->isChecked());
+        auto names = [&] {
+            QStringList out;
+            for (const MapSite& site : map->Input().sites) out << QString::fromStdString(site.name);
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{QStringLiteral("BsaI"), QStringLiteral("BsmBI")}));
+        // Where they cut, as sites --cuts lists them.
+        QCOMPARE(map->Input().sites[0].position, 3428);
+        QCOMPARE(map->Input().sites[1].position, 2117);
+        QVERIFY(SiteLabel(*map, QStringLiteral("BsaI")));
+
+        // The choice stays through edits.
+        form->Memo2->replaceRange(100, 0, "GGTCTCA");
+        map->Rebuild();
+        QCOMPARE(names().count(QStringLiteral("BsaI")), 2);
+
+        // Cancelled, the choice in force stays and stays ticked.
+        map->SetSiteChoice(MapSiteChoice::ClassicSingle);
+        prompts.onDialog = [](QDialog*) { return int(QDialog::Rejected); };
+        map->ChooseEnzymes1->trigger();
+        QCOMPARE(map->SiteChoice(), MapSiteChoice::ClassicSingle);
+        QVERIFY(!map->ChooseEnzymes1->isChecked());
+        QVERIFY(names().contains(QStringLiteral("EcoR I")));
+    }
+
+    void searchRunsOffTheUiThread() {
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        TGraphicMapForm::SetBackgroundFrom(1);
+        form->GraphicMap1->trigger();
+        TGraphicMapForm* map = LastMap(host);
+        map->resize(800, 760);
+        map->SetShowOrfs(true);
+
+        // The backbone and features at once; sites and ORFs when the worker is done.
+        QVERIFY(map->SitesPending());
+        QVERIFY(map->Input().sites.empty());
+        QVERIFY(std::any_of(map->Scene().items.begin(), map->Scene().items.end(),
+                            [](const Primitive& p) { return p.hit == HitKind::Feature; }));
+        QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending(), 10000);
+        auto ecoRI = [&]() -> std::int64_t {
+            for (const MapSite& site : map->Input().sites)
+                if (site.name == "EcoR I") return site.position;
+            return 0;
+        };
+        QCOMPARE(ecoRI(), 4360);
+        QVERIFY(!map->Input().orfs.empty());
+        QVERIFY(SiteLabel(*map, QStringLiteral("EcoRI")));
+
+        // A search made before an edit is dropped; the edited text is searched.
+        const int stale = map->StaleSearches();
+        map->Rebuild();
+        form->Memo2->replaceRange(100, 0, "AAAA");  // EcoR I runs over the origin: edit after it
+        map->Rebuild();
+        QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending(), 10000);
+        QCOMPARE(map->StaleSearches(), stale + 1);
+        QCOMPARE(ecoRI(), 4364);
+
+        // An export waits for the sites.
+        map->Rebuild();
+        QVERIFY(map->SitesPending());
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        QVERIFY(map->ExportTo(svg));
+        QVERIFY(ReadBytes(svg).contains("EcoR I (4364)"));
+
+        // A map closed while its search runs takes nothing with it.
+        map->Rebuild();
+        delete map;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    void editsDuringTheCopyForTheWorker() {
+        // Long enough to be copied for the worker over several turns of the event loop.
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->Memo2->document()->ResetText(std::string(std::size_t{9} << 20, 'A'));
+        QPointer<TGraphicMapForm> map = new TGraphicMapForm(form);
+        QVERIFY(map->SitesPending());
+        // Typed before the copy is done: that copy is dropped, the edited text searched.
+        form->Memo2->replaceRange(1000, 0, "GAATTC");
+        QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending() && !map->RedrawPending(), 20000);
+        QVERIFY(map->StaleSearches() >= 1);
+        QCOMPARE(map->Input().sites.size(), std::size_t{1});
+        QCOMPARE(map->Input().sites[0].position, 1002);
+        delete map;
+    }
+
+    void primersOfOpenLists() {
+        StubHost host;
+        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        TGraphicMapForm* map = LastMap(host);
+        map->resize(800, 760);
+        QVERIFY(!map->Primers1->isChecked());
+
+        auto* list = new TPCRList(form->Primers);
+        basepad::PrimerCandidate forward;
+        forward.from = 101;
+        forward.length = 20;
+        forward.sequence = std::string(20, 'A');
+        basepad::PrimerCandidate reverse;
+        reverse.from = 900;  // its 5' end; it reads down to 881
+        reverse.length = 20;
+        reverse.sequence = std::string(20, 'T');
+        list->AddForwardCandidate(forward);
+        list->AddReverseCandidate(reverse);
+        list->ForwardRows->Commit();
+        list->ReverseRows->Commit();
+        form->Primers->ListsChanged();
+
+        // Off by default; the View toggle draws them.
+        QVERIFY(map->Input().primers.empty());
+        map->Primers1->trigger();
+        QCOMPARE(map->Input().primers.size(), std::size_t{2});
+        const MapPrimer& r = map->Input().primers[1];
+        QCOMPARE(r.from, 881);
+        QCOMPARE(r.to, 900);
+        QCOMPARE(r.strand, -1);
+
+        // A click on a primer's label selects its bases.
+        std::optional<QPointF> label;
+        for (const Primitive& p : map->Scene().items)
+            if (p.kind == PrimitiveKind::Text && p.hit == HitKind::Primer && p.item == 0) label = QPointF(p.rect.x + p.rect.w / 2, p.rect.y + p.rect.h / 2);
+        QVERIFY(label);
+        QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, label->toPoint());
+        QCOMPARE(form->Memo2->selectionStart(), 100);
+        QCOMPARE(form->Memo2->selectionLength(), 20);
+
+        // The list closes: its primers go after the pause.
+        delete list;
+        QTRY_VERIFY_WITH_TIMEOUT(map->Input().primers.empty(), 3000);
     }
 
     void linearZoomAndPan() {

@@ -39,6 +39,22 @@ std::set<std::string> Texts(const MapScene& scene) {
     return texts;
 }
 
+// Leader lines run out from their marks and never across the circle: past
+// their first (radial) piece they keep outside the backbone.
+void ExpectLeadersOutside(const MapScene& scene, const std::string& what) {
+    const auto ring = std::find_if(scene.items.begin(), scene.items.end(),
+                                   [](const Primitive& p) { return p.kind == PrimitiveKind::Circle; });
+    ASSERT_NE(ring, scene.items.end()) << what;
+    const Pt centre = ring->points.at(0);
+    const Rgb leader{150, 150, 160};
+    for (const auto& p : scene.items) {
+        if (p.kind != PrimitiveKind::Polyline || p.hit != HitKind::None || !(p.stroke == leader)) continue;
+        for (std::size_t k = 2; k < p.points.size(); ++k)
+            EXPECT_GE(DistanceToSegment(centre, p.points[k - 1], p.points[k]), ring->radius)
+                << what << ": a leader crosses the circle";
+    }
+}
+
 MapOptions Options(double width, double height) {
     MapOptions options;
     options.width = width;
@@ -72,6 +88,7 @@ TEST(MapScene, LabelsNeverMeetOnRandomPlasmidsAndRealFiles) {
         for (auto [w, h] : {std::pair{800.0, 800.0}, {500.0, 420.0}, {300.0, 300.0}}) {
             const MapScene circle = BuildCircularMap(model, Options(w, h));
             ExpectLabelsApart(circle, what + " circle " + std::to_string(static_cast<int>(w)));
+            ExpectLeadersOutside(circle, what + " circle " + std::to_string(static_cast<int>(w)));
             // Every site is named or counted.
             const auto siteLabels = std::count_if(circle.items.begin(), circle.items.end(), [](const Primitive& p) {
                 return p.kind == PrimitiveKind::Text && p.hit == HitKind::Site;
@@ -279,7 +296,7 @@ TEST(MapScene, DenseFeaturesAreDrawnAsBands) {
 
 TEST(MapScene, SvgHoldsTheNamesAndTheShapes) {
     auto plasmid = Pbr322();
-    plasmid->features.Add(10, 20, 1, "a<b & \"c\"", "misc_feature");
+    plasmid->features.Add(1700, 1710, 1, "a<b & \"c\"", "misc_feature");
     MapModel model(plasmid->input);
     const MapScene scene = BuildCircularMap(model, Options(700, 700));
     const std::string svg = SceneToSvg(scene);
