@@ -319,8 +319,9 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
         for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
             const std::size_t n = std::min(sizeof piece, split.body.size() - at);
             const std::size_t skip = at == 0 ? MarkerOverlap(split) : 0;
-            record.dropped += CountDroppedLetters(split.body.substr(at + std::min(skip, n), n - std::min(skip, n)), kind);
-            const char* end = FilterKeptBytes(split.body.data() + at, n, kind, piece);
+            const char* end = FilterAndCountBytes(split.body.data() + at, n, kind, piece, record.dropped);
+            // The marker's own letters (the overlap) are not counted as dropped.
+            if (skip > 0) record.dropped -= CountDroppedLetters(split.body.substr(0, std::min(skip, n)), kind);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
             loaded.Consumed(split.body.data() + at + n);
         }
