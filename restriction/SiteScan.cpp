@@ -452,9 +452,9 @@ void PutRow(std::string& out, const CutEnzyme& enzyme, std::span<const Position>
 }
 
 // The rows of WriteCutRows from the search's lists as found, without
-// joining them first: one use's lists (the blocks' in turn) are its cuts
-// already; several are merged into one scratch list, reused from enzyme to
-// enzyme. Each enzyme's lists go once its row is written.
+// joining or copying them: one use's lists (the blocks' in turn) are its
+// cuts already; several are merged as they are written. Each enzyme's lists
+// go once its row is written.
 template <class Position>
 void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes,
                     std::vector<Found<Position>>& parts) {
@@ -468,7 +468,6 @@ void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<con
     };
     std::vector<std::vector<std::size_t>> usesOf(t.enzymeCount);
     for (std::size_t k = 0; k < t.uses.size(); ++k) usesOf[t.uses[k].enzyme].push_back(k);
-    std::vector<Position> merged;
     const std::size_t rows = std::min(enzymes.size(), t.enzymeCount);
     for (std::size_t e = 0; e < rows; ++e) {
         std::vector<std::size_t> uses;
@@ -505,25 +504,65 @@ void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<con
             buffer += '\n';
             continue;
         }
-        merged.clear();
-        const auto append = [&merged](std::vector<Position>& list) {
-            const auto mid = static_cast<std::ptrdiff_t>(merged.size());
-            merged.insert(merged.end(), list.begin(), list.end());
-            list = {};
-            return mid;
-        };
+        // Several ascending runs (a use's lists through the blocks, and the
+        // sorted strays): merged as they are read, once to count, once to write.
         std::sort(strays.begin(), strays.end());
+        struct Run {
+            std::vector<const std::vector<Position>*> lists;
+            std::size_t list = 0, at = 0;
+            void Settle() {
+                while (list < lists.size() && at == lists[list]->size()) {
+                    ++list;
+                    at = 0;
+                }
+            }
+        };
+        std::vector<Run> runs;
         for (const std::size_t k : uses) {
-            const auto mid = static_cast<std::ptrdiff_t>(merged.size());
-            for (auto& p : parts) append(p.byUse[k]);
-            if (mid > 0) std::inplace_merge(merged.begin(), merged.begin() + mid, merged.end());
+            Run& run = runs.emplace_back();
+            for (const auto& p : parts) run.lists.push_back(&p.byUse[k]);
         }
-        if (!strays.empty()) {
-            const auto mid = append(strays);
-            if (mid > 0) std::inplace_merge(merged.begin(), merged.begin() + mid, merged.end());
-        }
-        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-        PutRow(buffer, enzymes[e], std::span<const Position>(merged), flush);
+        if (!strays.empty()) runs.push_back(Run{{&strays}});
+        const auto merge = [&runs](auto&& take) {
+            for (Run& run : runs) {
+                run.list = run.at = 0;
+                run.Settle();
+            }
+            bool any = false;
+            Position last{};
+            for (;;) {
+                Run* best = nullptr;
+                Position low{};
+                for (Run& run : runs) {
+                    if (run.list == run.lists.size()) continue;
+                    const Position c = (*run.lists[run.list])[run.at];
+                    if (!best || c < low) {
+                        best = &run;
+                        low = c;
+                    }
+                }
+                if (!best) return;
+                ++best->at;
+                best->Settle();
+                if (any && low == last) continue;
+                any = true;
+                last = low;
+                take(low);
+            }
+        };
+        std::size_t count = 0;
+        merge([&count](Position) { ++count; });
+        PutRowHead(buffer, enzymes[e], count);
+        char digits[24];
+        merge([&](Position c) {
+            buffer.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr);
+            buffer += ',';
+            flush();
+        });
+        buffer += '\n';
+        for (const std::size_t k : uses)
+            for (auto& p : parts) p.byUse[k] = {};
+        strays = {};
     }
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
