@@ -242,6 +242,24 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
 
 namespace {
 
+// A genome-sized buffer is asked for in large pages where the system gives
+// them on request: thousands of page faults fewer while it is filled.
+void PreferLargePages(char* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (size < 2 * kLarge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t to = (begin + size) / kLarge * kLarge;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void PreferLargePages(std::string& buffer) { PreferLargePages(buffer.data(), buffer.capacity()); }
+
 // A regular file read whole into anonymous memory. It is read rather than
 // mapped: a mapped file that another program shrinks kills the reader with
 // SIGBUS, while a read only comes up short. Pages already consumed are given
@@ -253,6 +271,7 @@ public:
         void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<char*>(p);
+        PreferLargePages(data_, size);
     }
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
@@ -284,21 +303,6 @@ private:
     std::size_t size_ = 0;
     std::size_t released_ = 0;
 };
-
-// A genome-sized buffer is asked for in large pages where the system gives
-// them on request: thousands of page faults fewer while it is filled.
-void PreferLargePages(std::string& buffer) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (buffer.capacity() < 2 * kLarge) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
-    const std::uintptr_t to = (begin + buffer.capacity()) / kLarge * kLarge;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-#endif
-}
 
 // Records straight from a text in place (a loaded file): descriptions are
 // copied, bodies filtered into their own strings in pieces that stay in the
