@@ -10,8 +10,8 @@
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
 #   ./dev.sh package build (Release, in the same tree as test) and write the Debian package
 #                    build/basepad_VERSION_amd64.deb
-#   ./dev.sh tsan    build the core tests, the tool with its tests and the primer list's window test
-#                    with ThreadSanitizer (in build-tsan) and run them
+#   ./dev.sh tsan    build the core tests, the tool with its tests, the primer list's and the ORF
+#                    window's tests with ThreadSanitizer (in build-tsan) and run them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,7 +52,7 @@ tsan_build_and_run() {
     -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
   # die_after_fork=0: the primer list test starts the tool with QProcess from
@@ -61,6 +61,8 @@ tsan_build_and_run() {
   "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
   "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PCRListTest" -silent
+  # The ORF window's scan reads the DNA window's text on its own thread.
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/FramesFormTest" -silent
 }
 
 # Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)

@@ -112,7 +112,8 @@ public:
         }
     }
 
-    void Run(int threads, const std::function<void(const Orf&)>& visit) {
+    void Run(int threads, const std::function<void(const Orf&)>& visit,
+             const std::function<bool(std::int64_t)>& keepGoing) {
         if (n_ < 3) return;
         const Pos codons = options_.circular ? n_ : n_ - 2;  // codon positions of the first pass
         const Pos blocks = (codons + kBlock - 1) / kBlock;
@@ -129,6 +130,7 @@ public:
                 Merge(block, 0, true, machines, visit);
                 for (const Orf& orf : block.rows) visit(orf);
             }
+            if (keepGoing && !keepGoing(std::min(n_, (first + count) * kBlock))) return;
         }
         if (!options_.circular) {
             Finish(machines, visit);
@@ -147,6 +149,7 @@ public:
             for (Pos b = 0; b < blocks && Busy(machines); ++b) {
                 Block block = Scan(b * kBlock, std::min(codons, (b + 1) * kBlock));
                 Merge(block, lap * n_, false, machines, visit);
+                if (keepGoing && !keepGoing(n_)) return;
             }
         }
     }
@@ -471,8 +474,13 @@ std::optional<std::string> OrfOptionsError(const OrfOptions& options) {
 
 void ScanOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads,
               const std::function<void(const Orf&)>& visit) {
+    ScanOrfs(sequence, code, options, threads, visit, nullptr);
+}
+
+void ScanOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads,
+              const std::function<void(const Orf&)>& visit, const std::function<bool(std::int64_t)>& keepGoing) {
     if (OrfOptionsError(options)) return;
-    Finder(sequence, code, options).Run(threads, visit);
+    Finder(sequence, code, options).Run(threads, visit, keepGoing);
 }
 
 std::vector<Orf> FindOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads) {

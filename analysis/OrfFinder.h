@@ -79,6 +79,12 @@ struct Orf {
 void ScanOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads,
               const std::function<void(const Orf&)>& visit);
 
+// The same, asking `keepGoing` on the calling thread after each run of
+// blocks, with the bases scanned so far (of the first pass round a circle):
+// false ends the scan there, the ORFs handed on so far being all there is.
+void ScanOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options, int threads,
+              const std::function<void(const Orf&)>& visit, const std::function<bool(std::int64_t)>& keepGoing);
+
 // The same ORFs as a list, in the same order.
 [[nodiscard]] std::vector<Orf> FindOrfs(std::string_view sequence, const GeneticCode& code, const OrfOptions& options,
                                         int threads = 1);

@@ -13,12 +13,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <thread>
 
@@ -54,6 +54,21 @@ void OrfTableModel::SetRows(std::vector<OrfRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
+}
+
+void OrfTableModel::AppendRows(const std::vector<OrfRow>& rows) {
+    if (rows.empty()) return;
+    // The view counts rows in int; rows past that are kept but not shown.
+    const auto shown = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    if (rows_.size() >= shown) {
+        rows_.insert(rows_.end(), rows.begin(), rows.end());
+        return;
+    }
+    const auto first = static_cast<int>(rows_.size());
+    const auto last = static_cast<int>(std::min(rows_.size() + rows.size(), shown) - 1);
+    beginInsertRows({}, first, last);
+    rows_.insert(rows_.end(), rows.begin(), rows.end());
+    endInsertRows();
 }
 
 int OrfTableModel::rowCount(const QModelIndex& parent) const {
@@ -151,17 +166,15 @@ basepad::Feature OrfFeature(const OrfRow& row, const basepad::GeneticCode& code)
 // --- the window --------------------------------------------------------------
 
 struct TOrfFinderForm::Job {
-    std::shared_ptr<const std::string> text;
+    std::string_view text;  // the document's; no edit comes before the thread is joined
+    std::int64_t length = 0;
     const basepad::GeneticCode* code = nullptr;
     basepad::OrfOptions options;
     std::atomic<bool> stop{false};
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> reached{0};
-    std::atomic<std::int64_t> count{0};
-    // The worker's own until `done`.
-    std::vector<Orf> found;
+    // Read once the thread is joined.
     std::string error;
     bool stopped = false;
+    bool textChanged = false;  // set on the window's thread
     std::thread thread;
 };
 
@@ -256,9 +269,6 @@ TOrfFinderForm::TOrfFinderForm(TSequenceForm* dna, QWidget* parent)
     layout->addWidget(Table, 1);
     layout->addLayout(output);
 
-    poll_ = new QTimer(this);
-    poll_->setInterval(50);
-    connect(poll_, &QTimer::timeout, this, &TOrfFinderForm::Poll);
     connect(FindButton, &QPushButton::clicked, this, &TOrfFinderForm::FindButtonClick);
     connect(StopButton, &QPushButton::clicked, this, &TOrfFinderForm::StopButtonClick);
     connect(AddFeaturesButton, &QPushButton::clicked, this, &TOrfFinderForm::AddFeaturesButtonClick);
@@ -272,12 +282,30 @@ TOrfFinderForm::TOrfFinderForm(TSequenceForm* dna, QWidget* parent)
             });
     // The ORFs are the DNA window's: they go with it.
     if (dna) connect(dna, &QObject::destroyed, this, [this] { CloseHostedWindow(this); });
+    if (dna) {
+        document_ = dna->Document();
+        document_->AddListener(this);
+    }
 }
 
 TOrfFinderForm::~TOrfFinderForm() {
-    if (job_) {
+    StopAndWait();
+    if (document_) document_->RemoveListener(this);
+}
+
+// After this the worker no longer reads the text; what it posted is still queued.
+void TOrfFinderForm::StopAndWait() {
+    if (job_ && job_->thread.joinable()) {
         job_->stop = true;
         job_->thread.join();
+    }
+}
+
+void TOrfFinderForm::TextAboutToChange() {
+    stale_ = true;
+    if (job_ && job_->thread.joinable()) {
+        job_->textChanged = true;
+        StopAndWait();
     }
 }
 
@@ -315,19 +343,45 @@ void TOrfFinderForm::FindButtonClick() {
     const basepad::GeneticCode* code = nullptr;
     if (!ReadOptions(options, code)) return;
     auto job = std::make_shared<Job>();
-    // A copy, so that the DNA window stays editable while the scan runs.
-    job->text = std::make_shared<const std::string>(dna_->Document()->Text());
+    job->text = document_->Text();
+    job->length = static_cast<std::int64_t>(job->text.size());
     job->code = code;
     job->options = options;
     const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    job->thread = std::thread([job = job.get(), threads] {
+    job->thread = std::thread([this, job = job.get(), threads] {
+        // Rows go to the window in batches, the first as soon as there are
+        // any, then at most every 50 ms, so that a long scan fills the
+        // table as it goes without flooding the event queue.
+        using Clock = std::chrono::steady_clock;
+        std::vector<OrfRow> batch;
+        std::int64_t number = 0;
+        std::int64_t reached = 0;
+        Clock::time_point last{};
+        bool sentRows = false;
+        const auto post = [&] {
+            sentRows = sentRows || !batch.empty();
+            QMetaObject::invokeMethod(
+                this, [this, job, rows = std::move(batch), reached]() mutable { Receive(job, std::move(rows), reached); },
+                Qt::QueuedConnection);
+            batch.clear();
+            last = Clock::now();
+        };
+        const auto due = [&] { return !batch.empty() && (!sentRows || Clock::now() - last >= std::chrono::milliseconds(50)); };
         try {
-            basepad::ScanOrfs(*job->text, *job->code, job->options, threads, [job](const Orf& orf) {
-                if (job->stop.load(std::memory_order_relaxed)) throw StopScan{};
-                job->found.push_back(orf);
-                job->count.store(static_cast<std::int64_t>(job->found.size()), std::memory_order_relaxed);
-                job->reached.store(std::max(orf.from, orf.to), std::memory_order_relaxed);
-            });
+            basepad::ScanOrfs(
+                job->text, *job->code, job->options, threads,
+                [&](const Orf& orf) {
+                    if (job->stop.load(std::memory_order_relaxed)) throw StopScan{};
+                    batch.push_back({orf, ++number});
+                    if (batch.size() % 4096 == 0 && due()) post();
+                },
+                [&](std::int64_t bases) {
+                    reached = bases;
+                    if (due() || Clock::now() - last >= std::chrono::milliseconds(50)) post();
+                    return !job->stop.load(std::memory_order_relaxed);
+                });
+            if (job->stop.load(std::memory_order_relaxed)) job->stopped = true;
+            reached = job->length;
         } catch (const StopScan&) {
             job->stopped = true;
         } catch (const std::bad_alloc&) {
@@ -337,52 +391,52 @@ void TOrfFinderForm::FindButtonClick() {
         } catch (...) {
             job->error = "The search failed";
         }
-        job->done.store(true, std::memory_order_release);
+        if (!batch.empty()) post();
+        QMetaObject::invokeMethod(this, [this, job] { Finish(job); }, Qt::QueuedConnection);
     });
     job_ = std::move(job);
+    stale_ = false;
+    scannedCode_ = code;
+    // Rows arrive in the scan's order; sorting waits for the end (a header
+    // click meanwhile would be undone by the next batch).
+    Table->setSortingEnabled(false);
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     Model->SetRows({});
     FindButton->setEnabled(false);
     StopButton->setEnabled(true);
     Progress->setValue(0);
     Progress->setVisible(true);
     StatusLabel->setText(QStringLiteral("Searching..."));
-    poll_->start();
 }
 
 void TOrfFinderForm::StopButtonClick() {
     if (job_) job_->stop = true;
 }
 
-void TOrfFinderForm::Poll() {
-    if (!job_) return;
-    if (job_->done.load(std::memory_order_acquire)) {
-        Finish();
-        return;
-    }
-    const auto n = std::max<std::int64_t>(1, static_cast<std::int64_t>(job_->text->size()));
-    Progress->setValue(static_cast<int>(std::min<std::int64_t>(1000, job_->reached.load() * 1000 / n)));
-    StatusLabel->setText(QStringLiteral("Searching... %L1 ORFs").arg(job_->count.load()));
+void TOrfFinderForm::Receive(const Job* job, std::vector<OrfRow> rows, std::int64_t reached) {
+    if (job != job_.get()) return;
+    const std::int64_t n = std::max<std::int64_t>(1, job->length);
+    Progress->setValue(static_cast<int>(std::clamp<std::int64_t>(reached * 1000 / n, 0, 1000)));
+    const bool first = Model->Rows().empty() && !rows.empty();
+    Model->AppendRows(rows);
+    if (first) Table->resizeColumnsToContents();
+    StatusLabel->setText(QStringLiteral("Searching... %L1 ORFs").arg(static_cast<qlonglong>(Model->Rows().size())));
 }
 
-void TOrfFinderForm::Finish() {
-    poll_->stop();
+void TOrfFinderForm::Finish(const Job* ended) {
+    if (ended != job_.get()) return;
     const std::shared_ptr<Job> job = std::move(job_);
-    job->thread.join();
-    std::vector<OrfRow> rows;
-    rows.reserve(job->found.size());
-    std::int64_t number = 0;
-    for (const Orf& orf : job->found) rows.push_back({orf, ++number});
-    job->found = {};
-    scanned_ = job->text;
-    scannedCode_ = job->code;
-    Table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    Model->SetRows(std::move(rows));
+    if (job->thread.joinable()) job->thread.join();
+    // A sort chosen while the rows came in is made now.
+    Table->setSortingEnabled(true);
     Table->resizeColumnsToContents();
     FindButton->setEnabled(true);
     StopButton->setEnabled(false);
     Progress->setVisible(false);
     const auto count = static_cast<qlonglong>(Model->Rows().size());
     if (!job->error.empty()) StatusLabel->setText(QStringLiteral("Failed: %1").arg(QString::fromStdString(job->error)));
+    else if (job->textChanged)
+        StatusLabel->setText(QStringLiteral("Stopped: the sequence changed; %L1 ORFs found before").arg(count));
     else if (job->stopped) StatusLabel->setText(QStringLiteral("Stopped: %L1 ORFs found so far").arg(count));
     else if (count == 0) StatusLabel->setText(QStringLiteral("No ORF found"));
     else if (count == 1) StatusLabel->setText(QStringLiteral("1 ORF"));
@@ -408,13 +462,13 @@ void TOrfFinderForm::SelectRow(int row) {
 }
 
 void TOrfFinderForm::AddFeaturesButtonClick() {
-    if (!dna_ || !scanned_ || !scannedCode_) return;
+    if (!dna_ || !document_ || !scannedCode_ || job_) return;
     const QModelIndexList chosen = Table->selectionModel()->selectedRows();
     if (chosen.isEmpty()) {
         Message(QStringLiteral("Choose the rows to add first"));
         return;
     }
-    if (dna_->Document()->Text() != *scanned_) {
+    if (stale_) {
         Message(QStringLiteral("The sequence has changed since the search; find the ORFs again"));
         return;
     }
@@ -458,13 +512,19 @@ void TOrfFinderForm::ExportTsvButtonClick() {
 }
 
 void TOrfFinderForm::ExportFastaButtonClick() {
+    if (job_) return;
+    if (stale_) {
+        Message(QStringLiteral("The sequence has changed since the search; find the ORFs again"));
+        return;
+    }
     std::string text;
-    if (scanned_ && scannedCode_) {
+    if (document_ && scannedCode_) {
+        const std::string& scanned = document_->Text();
         for (const OrfRow& r : Model->Rows()) {
             const std::string title = "ORF_" + std::to_string(r.number) + " " + std::to_string(r.orf.from) + ".." +
                                       std::to_string(r.orf.to) + " frame " + std::to_string(r.orf.frame) + " table " +
                                       std::to_string(scannedCode_->id);
-            text += basepad::FormatFasta(title, basepad::TranslateCds(OrfBases(r.orf, *scanned_), *scannedCode_, 1, '*'));
+            text += basepad::FormatFasta(title, basepad::TranslateCds(OrfBases(r.orf, scanned), *scannedCode_, 1, '*'));
         }
     }
     WriteText(fastaDialog_, text);

@@ -15,6 +15,7 @@
 #include "analysis/GeneticCode.h"
 #include "analysis/OrfFinder.h"
 #include "documents/Features.h"
+#include "documents/SequenceDocument.h"
 #include "platform/Prompts.h"
 
 class QCheckBox;
@@ -24,7 +25,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QTimer;
 class TSequenceForm;
 
 // One result row: the ORF and its number in the order the scan found it.
@@ -43,6 +43,8 @@ public:
     explicit OrfTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     void SetRows(std::vector<OrfRow> rows);
+    // Rows found since the last batch, put after the others.
+    void AppendRows(const std::vector<OrfRow>& rows);
     [[nodiscard]] const std::vector<OrfRow>& Rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -64,7 +66,11 @@ private:
 // The ORF's bases in its own direction (across the origin of a circle too).
 [[nodiscard]] std::string OrfBases(const basepad::Orf& orf, std::string_view sequence);
 
-class TOrfFinderForm : public QWidget {
+// The scan reads the DNA window's own text on a worker thread, without a
+// copy; an edit of that text (undo and redo too) first stops the scan, and
+// the rows shown are then marked as found in an older text: they can still
+// be exported as TSV, but not translated or added as features.
+class TOrfFinderForm : public QWidget, private basepad::DocumentListener {
     Q_OBJECT
 
 public:
@@ -89,6 +95,8 @@ public:
     OrfTableModel* Model;
 
     [[nodiscard]] bool IsRunning() const { return job_ != nullptr; }
+    // The rows shown were found in a text that has changed since.
+    [[nodiscard]] bool IsStale() const { return stale_; }
     // The options the fields say, or an empty optional after telling the user why not.
     [[nodiscard]] bool ReadOptions(basepad::OrfOptions& options, const basepad::GeneticCode*& code);
 
@@ -106,17 +114,20 @@ signals:
 
 private:
     struct Job;
-    void Poll();
-    void Finish();
+    // From the worker, through the event queue: rows found and how far it got.
+    void Receive(const Job* job, std::vector<OrfRow> rows, std::int64_t reached);
+    void Finish(const Job* job);
+    void StopAndWait();
+    void TextAboutToChange() override;
     void Message(const QString& text);
     void AddToDocument(std::vector<basepad::Feature> features);
     bool WriteText(FileDialogSettings& dialog, const std::string& text);
 
     QPointer<TSequenceForm> dna_;
+    // Kept so that the text the worker reads outlives the DNA window.
+    std::shared_ptr<basepad::SequenceDocument> document_;
     std::shared_ptr<Job> job_;
-    QTimer* poll_;
-    // What the shown rows were found in, for the FASTA and the features.
-    std::shared_ptr<const std::string> scanned_;
+    bool stale_ = false;
     const basepad::GeneticCode* scannedCode_ = nullptr;
     FileDialogSettings tsvDialog_;
     FileDialogSettings fastaDialog_;

@@ -699,7 +699,7 @@ int RunCommand(const Command& command, const Arguments& args, std::istream& in, 
     // These print the sequence alone: the description (megabytes of feature
     // table in a GenBank genome) is not built. Every other command may read it
     // (the LOCUS line gives the topology).
-    static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines"};
+    static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines", "orfs"};
     SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
     if (record.dropped > 0) err << DroppedLettersMessage(record.dropped) << '\n';
     const std::string& sequence = record.sequence;

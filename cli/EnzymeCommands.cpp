@@ -42,11 +42,7 @@ bool UsesEnzymeSet(const Arguments& args) { return args.Has("set") || args.Has("
 
 int RunSetSites(const Arguments& args, std::string_view sequence, bool circular, int threads, std::ostream& out) {
     const std::vector<CutEnzyme> enzymes = ChosenSet(args);
-    const CutSearch search(enzymes);
-    if (sequence.size() < std::numeric_limits<std::uint32_t>::max())
-        WriteCutRows(out, std::span<const CutEnzyme>(enzymes), search.CompactCuts(sequence, circular, threads));
-    else
-        WriteCutRows(out, std::span<const CutEnzyme>(enzymes), search.Cuts(sequence, circular, threads));
+    CutSearch(enzymes).WriteRows(out, std::span<const CutEnzyme>(enzymes), sequence, circular, threads);
     return 0;
 }
 

@@ -125,6 +125,7 @@ void SequenceDocument::EnsureHeadroom() {
 }
 
 void SequenceDocument::ResetText(std::string text) {
+    Notify([](DocumentListener& l) { l.TextAboutToChange(); });
     const bool hadFeatures = !features_.empty();
     features_ = FeatureTable();
     text_ = std::move(text);
@@ -171,6 +172,7 @@ bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::s
     if (cleanIndex_ > index_) cleanIndex_ = -1;
 
     step->stash = std::move(bytes);
+    Notify([](DocumentListener& l) { l.TextAboutToChange(); });
     SwapBytes(offset, removed, step->stash);
     for (EditCompanion* companion : companions_) companion->Follow(edit);
 
@@ -229,6 +231,7 @@ bool SequenceDocument::Undo() {
         return true;
     }
     const bool hadFeatures = !features_.empty();
+    Notify([](DocumentListener& l) { l.TextAboutToChange(); });
     SwapBytes(step.offset, step.inserted, step.stash);
     BreakTypingRun();
     const TextEdit reverse{step.offset, step.inserted, step.removed};
@@ -254,6 +257,7 @@ bool SequenceDocument::Redo() {
         return true;
     }
     const bool hadFeatures = !features_.empty();
+    Notify([](DocumentListener& l) { l.TextAboutToChange(); });
     SwapBytes(step.offset, step.removed, step.stash);
     BreakTypingRun();
     const TextEdit edit{step.offset, step.removed, step.inserted};

@@ -60,6 +60,9 @@ struct EditEvent {
 class DocumentListener {
 public:
     virtual ~DocumentListener() = default;
+    // Before the text's bytes change in any way (an edit, undo, redo, a
+    // reset): a reader of Text() on another thread must let go of it now.
+    virtual void TextAboutToChange() {}
     virtual void TextEdited(const EditEvent& /*event*/) {}
     // The whole text was replaced without history (a file loaded).
     virtual void TextReset() {}

@@ -242,6 +242,24 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
 
 namespace {
 
+// A genome-sized buffer is asked for in large pages where the system gives
+// them on request: thousands of page faults fewer while it is filled.
+void PreferLargePages(char* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (size < 2 * kLarge) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t to = (begin + size) / kLarge * kLarge;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void PreferLargePages(std::string& buffer) { PreferLargePages(buffer.data(), buffer.capacity()); }
+
 // A regular file read whole into anonymous memory. It is read rather than
 // mapped: a mapped file that another program shrinks kills the reader with
 // SIGBUS, while a read only comes up short. Pages already consumed are given
@@ -253,6 +271,7 @@ public:
         void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<char*>(p);
+        PreferLargePages(data_, size);
     }
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
@@ -285,21 +304,6 @@ private:
     std::size_t released_ = 0;
 };
 
-// A genome-sized buffer is asked for in large pages where the system gives
-// them on request: thousands of page faults fewer while it is filled.
-void PreferLargePages(std::string& buffer) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (buffer.capacity() < 2 * kLarge) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
-    const std::uintptr_t to = (begin + buffer.capacity()) / kLarge * kLarge;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-#endif
-}
-
 // Records straight from a text in place (a loaded file): descriptions are
 // copied, bodies filtered into their own strings in pieces that stay in the
 // cache.
@@ -319,8 +323,9 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
         for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
             const std::size_t n = std::min(sizeof piece, split.body.size() - at);
             const std::size_t skip = at == 0 ? MarkerOverlap(split) : 0;
-            record.dropped += CountDroppedLetters(split.body.substr(at + std::min(skip, n), n - std::min(skip, n)), kind);
-            const char* end = FilterKeptBytes(split.body.data() + at, n, kind, piece);
+            const char* end = FilterAndCountBytes(split.body.data() + at, n, kind, piece, record.dropped);
+            // The marker's own letters (the overlap) are not counted as dropped.
+            if (skip > 0) record.dropped -= CountDroppedLetters(split.body.substr(0, std::min(skip, n)), kind);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
             loaded.Consumed(split.body.data() + at + n);
         }

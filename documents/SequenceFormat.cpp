@@ -229,7 +229,73 @@ const KeptTable& KeptBytes(SequenceKind kind) {
     return kind == SequenceKind::DNA ? dna : protein;
 }
 
+// Per byte: 1 when the kind keeps it, 2 when it is a letter the filter
+// drops that is worth telling about (CountDroppedLetters' rule).
+const KeptTable& ByteClasses(SequenceKind kind) {
+    static const auto make = [](SequenceKind k) {
+        KeptTable table{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const bool layout = c == ' ' || (c >= '\t' && c <= '\r') || (c >= '0' && c <= '9');
+            table[b] = InKeptAlphabet(c, k) ? 1 : layout ? 0 : 2;
+        }
+        return table;
+    };
+    static const KeptTable dna = make(SequenceKind::DNA), protein = make(SequenceKind::Protein);
+    return kind == SequenceKind::DNA ? dna : protein;
+}
+
 }  // namespace
+
+char* FilterAndCountBytes(const char* from, std::size_t n, SequenceKind kind, char* out, std::size_t& dropped) {
+    const KeptTable& classes = ByteClasses(kind);
+    const auto at = [&](std::size_t i) -> unsigned { return classes[static_cast<unsigned char>(from[i])]; };
+    // Whole runs of kept letters are copied at once: 16 of them (a FASTA
+    // line's middle), or 10 and a blank (a GenBank ORIGIN group). The rest
+    // goes a byte at a time, up to the start of the next run of letters.
+    const auto keptRun = [&](std::size_t i, int length) {
+        unsigned all = 1;
+        for (int j = 0; j < length; ++j) all &= at(i + static_cast<std::size_t>(j));
+        return all != 0;
+    };
+    const auto sixteen = [&](std::size_t i) { return keptRun(i, 16); };
+    const auto group = [&](std::size_t i) { return keptRun(i, 10) && at(i + 10) == 0; };
+    bool groupsFirst = false;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 16 <= n) {
+            // The kind of run met last is tried first.
+            const bool tenFirst = groupsFirst && group(i);
+            if (!tenFirst && sixteen(i)) {
+                std::memcpy(out, from + i, 16);
+                out += 16;
+                i += 16;
+                groupsFirst = false;
+                continue;
+            }
+            if (tenFirst || (!groupsFirst && group(i))) {
+                std::memcpy(out, from + i, 10);
+                out += 10;
+                i += 11;
+                groupsFirst = true;
+                continue;
+            }
+        }
+        bool blank = false;
+        while (i < n) {
+            const unsigned k = at(i);
+            if (blank && k != 0) break;
+            *out = from[i];
+            out += k & 1;
+            count += k >> 1;
+            blank = blank || k == 0;
+            ++i;
+        }
+    }
+    dropped += count;
+    return out;
+}
 
 char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* out) {
     const KeptTable& kept = KeptBytes(kind);

@@ -99,4 +99,9 @@ enum class RecordsWanted { First, FirstSequence, All };
 // be `from` or lie before it, without a branch per byte. Returns the new end.
 char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* out);
 
+// FilterKeptBytes that also adds to `dropped` what CountDroppedLetters would
+// count in the same bytes: one pass instead of two, runs of letters copied
+// whole. `out` must not overlap the bytes read.
+char* FilterAndCountBytes(const char* from, std::size_t n, SequenceKind kind, char* out, std::size_t& dropped);
+
 }  // namespace basepad

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,7 +208,8 @@ bool EnzymeFilterModel::lessThan(const QModelIndex& left, const QModelIndex& rig
 // ---- dialog
 
 TEnzymeChooser::TEnzymeChooser(std::string_view sequence, bool circular, QWidget* parent, EnzymeSettingsStore* store)
-    : QDialog(parent), sequence_(sequence), circular_(circular), store_(store ? store : &AppEnzymeStore()) {
+    : QDialog(parent), sequence_(sequence), circular_(circular), store_(store ? store : &AppEnzymeStore()),
+      importDialog_(QStringLiteral("Enzyme names|*.txt|All Files|*.*"), QStringLiteral("txt"), true) {
     setObjectName(QStringLiteral("EnzymeChooser"));
     setWindowTitle(QStringLiteral("Enzymes"));
 
@@ -273,6 +276,8 @@ TEnzymeChooser::TEnzymeChooser(std::string_view sequence, bool circular, QWidget
     CheckShown = new QPushButton(QStringLiteral("Tick shown"), this);
     UncheckAll = new QPushButton(QStringLiteral("Untick all"), this);
     SaveSet = new QPushButton(QStringLiteral("Save as set..."), this);
+    ImportSet = new QPushButton(QStringLiteral("Import set..."), this);
+    ImportSet->setObjectName(QStringLiteral("ImportSet"));
     NewEnzyme = new QPushButton(QStringLiteral("New enzyme..."), this);
     DeleteButton = new QPushButton(QStringLiteral("Delete"), this);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -299,7 +304,7 @@ TEnzymeChooser::TEnzymeChooser(std::string_view sequence, bool circular, QWidget
     statusRow->addWidget(Progress);
     statusRow->addWidget(StopButton);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CheckShown, UncheckAll, SaveSet, NewEnzyme, DeleteButton}) {
+    for (QPushButton* b : {CheckShown, UncheckAll, SaveSet, ImportSet, NewEnzyme, DeleteButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -329,6 +334,7 @@ TEnzymeChooser::TEnzymeChooser(std::string_view sequence, bool circular, QWidget
     });
     connect(UncheckAll, &QPushButton::clicked, Model, &EnzymeChooserModel::ClearChecks);
     connect(SaveSet, &QPushButton::clicked, this, &TEnzymeChooser::SaveSetClick);
+    connect(ImportSet, &QPushButton::clicked, this, &TEnzymeChooser::ImportSetClick);
     connect(NewEnzyme, &QPushButton::clicked, this, &TEnzymeChooser::NewEnzymeClick);
     connect(DeleteButton, &QPushButton::clicked, this, [this] { RunCommand([this] { DeleteSelected(); }); });
 
@@ -614,6 +620,58 @@ QString TEnzymeChooser::SaveChecksAsSet(const QString& name) {
     SaveUserEnzymes(user_, *store_);
     FillSetBox(QStringLiteral("user:") + trimmed);
     return {};
+}
+
+QString TEnzymeChooser::ImportSetFile(const QString& path) {
+    const QString file = QFileInfo(path).fileName();
+    QFile in(path);
+    // A set file is a list of names; anything this large is not one.
+    constexpr qint64 kLargest = qint64{16} << 20;
+    if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("Cannot read %1.").arg(file);
+    if (in.size() > kLargest) return QStringLiteral("%1 is too large to be a list of enzyme names.").arg(file);
+    const QByteArray bytes = in.read(kLargest + 1);
+    const basepad::NameListResult list =
+        basepad::ParseNameList({bytes.constData(), static_cast<std::size_t>(bytes.size())}, user_.custom);
+    QString unknown;
+    if (!list.problems.empty()) {
+        // Every unknown name, up to a screenful.
+        constexpr std::size_t kListed = 20;
+        for (std::size_t i = 0; i < list.problems.size() && i < kListed; ++i)
+            unknown += QStringLiteral("\n") + Text(list.problems[i]);
+        if (list.problems.size() > kListed)
+            unknown += QStringLiteral("\n... and %L1 more").arg(static_cast<qlonglong>(list.problems.size() - kListed));
+    }
+    if (list.enzymes.empty())
+        return list.problems.empty() ? QStringLiteral("%1 names no enzyme.").arg(file)
+                                     : QStringLiteral("%1 names no known enzyme; nothing was imported:%2").arg(file, unknown);
+    QString name = QFileInfo(path).completeBaseName().trimmed();
+    for (const char c : {'\t', '\n', '\r'}) name.replace(QLatin1Char(c), QLatin1Char(' '));
+    if (name.isEmpty()) name = QStringLiteral("Imported");
+    basepad::UserSet set{Std(name), {}};
+    QStringList names;
+    for (const CutEnzyme& e : list.enzymes) {
+        set.enzymes.push_back(e.name);
+        names.append(Text(e.name));
+    }
+    const auto same = std::find_if(user_.sets.begin(), user_.sets.end(),
+                                   [&](const basepad::UserSet& s) { return s.name == set.name; });
+    if (same != user_.sets.end()) *same = std::move(set);
+    else user_.sets.push_back(std::move(set));
+    SaveUserEnzymes(user_, *store_);
+    FillSetBox(QStringLiteral("user:") + name);
+    Choose(names);
+    if (list.problems.empty()) return {};
+    return QStringLiteral("%1 of %2 are not enzymes and were left out of the set %3:%4")
+        .arg(list.problems.size() == 1 ? QStringLiteral("One name") : QStringLiteral("%L1 names").arg(static_cast<qlonglong>(list.problems.size())),
+             file, name, unknown);
+}
+
+void TEnzymeChooser::ImportSetClick() {
+    const QString path = AppPrompts().getOpenFileName(this, importDialog_);
+    if (path.isEmpty()) return;
+    const QString problem = ImportSetFile(path);
+    if (!problem.isEmpty())
+        AppPrompts().messageBox(this, problem, QStringLiteral("Import set"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void TEnzymeChooser::DeleteSelected() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Prompts.h"
 #include "restriction/EnzymeData.h"
 
 class EnzymeSettingsStore;
@@ -113,6 +114,7 @@ public:
     QPushButton* CheckShown;
     QPushButton* UncheckAll;
     QPushButton* SaveSet;
+    QPushButton* ImportSet;
     QPushButton* NewEnzyme;
     QPushButton* DeleteButton;
     QPushButton* OKButton;
@@ -131,12 +133,18 @@ public:
     // The dialogs' work without the dialogs: "" or the reason it failed.
     QString AddCustomEnzyme(const QString& name, const QString& site, const QString& cuts);
     QString SaveChecksAsSet(const QString& name);
+    // A file of enzyme names (as `sites --set FILE` reads) becomes a user set
+    // named after the file, shown with its enzymes ticked; names that are not
+    // enzymes are left out. "" or what to tell the user (one message naming
+    // every unknown name, or why nothing was imported).
+    QString ImportSetFile(const QString& path);
     // Deletes the shown user set, or else the selected custom enzyme.
     void DeleteSelected();
 
 public slots:
     void NewEnzymeClick();
     void SaveSetClick();
+    void ImportSetClick();
     void StopCounting();
 
 protected:
@@ -168,6 +176,7 @@ private:
     std::optional<std::vector<std::size_t>> result_;
     std::exception_ptr error_;
     int generation_ = 0;
+    FileDialogSettings importDialog_;
 };
 
 // Opens the chooser as a modal dialog; the ticked enzymes, or nullopt when

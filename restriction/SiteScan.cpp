@@ -300,19 +300,24 @@ std::vector<Position> MergeCuts(std::vector<std::vector<Position>*> lists, std::
     return out;
 }
 
+// A block's cuts: one list per use, and per enzyme the cuts out of order.
 template <class Position>
-std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::string_view sequence, bool circular,
-                                          int threads) {
-    using Lists = std::vector<std::vector<Position>>;
+struct Found {
+    std::vector<std::vector<Position>> byUse;
+    std::vector<std::vector<Position>> strays;
+};
+
+// The cuts of every block of the sequence, each use's list ascending within
+// its block and after its lists in the blocks before; every stray (the
+// later blocks' too) in the first block's. With `joinLater` the first
+// block's lists get room for the later blocks' cuts.
+template <class Position>
+std::vector<Found<Position>> Collect(const CutSearch::Tables& t, std::string_view sequence, bool circular,
+                                     int threads, bool joinLater) {
     const std::size_t n = sequence.size();
     const auto length = static_cast<std::int64_t>(n);
-    if (n == 0) return Lists(t.enzymeCount);
-    // A block's cuts: one list per use, and per enzyme the cuts out of order.
-    struct Found {
-        Lists byUse;
-        Lists strays;
-    };
-    const auto recorder = [&t, length, circular](Found& found, bool allStray) {
+    using Part = Found<Position>;
+    const auto recorder = [&t, length, circular](Part& found, bool allStray) {
         return [&found, &t, length, circular, allStray](const CutSearch::Tables::Site& site, std::size_t start) {
             const auto s = static_cast<std::int64_t>(start);
             for (std::uint32_t k = site.firstUse; k < site.endUse; ++k) {
@@ -334,20 +339,20 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
     // Below a few hundred kb a thread costs more than it saves.
     constexpr std::size_t kMinBlock = std::size_t{1} << 18;
     const std::size_t blocks = std::clamp<std::size_t>(n / kMinBlock, 1, static_cast<std::size_t>(std::max(threads, 1)));
-    std::vector<Found> parts(blocks);
+    std::vector<Part> parts(blocks);
     const auto searchBlock = [&](std::size_t b) {
-        Found& found = parts[b];
+        Part& found = parts[b];
         found.byUse.resize(t.uses.size());
         found.strays.resize(t.enzymeCount);
         // Room for what random DNA would give, so that few lists grow; the
         // first block's lists take the later blocks' cuts after their own.
-        const double size = static_cast<double>(b == 0 ? n : n / blocks);
+        const double size = static_cast<double>(b == 0 && joinLater ? n : n / blocks);
         for (std::size_t k = 0; k < t.uses.size(); ++k)
             found.byUse[k].reserve(static_cast<std::size_t>(t.useRate[k] * size * 1.1) + 16);
         t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(found, false));
     };
     RunBlocks(blocks, searchBlock);
-    Found& all = parts[0];
+    Part& all = parts[0];
     for (std::size_t b = 1; b < blocks; ++b)
         for (std::size_t e = 0; e < t.enzymeCount; ++e) {
             auto& more = parts[b].strays[e];
@@ -364,6 +369,18 @@ std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::strin
             if (j + site.length > m && site.length <= n) record(site, n - m + j);
         });
     }
+    for (std::size_t b = 1; b < blocks; ++b) parts[b].strays = {};
+    return parts;
+}
+
+template <class Position>
+std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::string_view sequence, bool circular,
+                                          int threads) {
+    using Lists = std::vector<std::vector<Position>>;
+    if (sequence.empty()) return Lists(t.enzymeCount);
+    std::vector<Found<Position>> parts = Collect<Position>(t, sequence, circular, threads, true);
+    const std::size_t blocks = parts.size();
+    Found<Position>& all = parts[0];
     // A use's cuts in a later block follow its cuts in the earlier ones.
     std::vector<std::vector<std::vector<Position>*>> listsOf(t.enzymeCount);
     for (std::size_t k = 0; k < t.uses.size(); ++k) {
@@ -407,14 +424,17 @@ std::vector<std::vector<std::int64_t>> FindCuts(std::string_view sequence, std::
 namespace {
 
 // Writes one row into `out`, handing full pieces to `flush` as it goes.
-template <class Position, class Flush>
-void PutRow(std::string& out, const CutEnzyme& enzyme, std::span<const Position> cuts, Flush&& flush) {
+void PutRowHead(std::string& out, const CutEnzyme& enzyme, std::size_t count) {
     out += enzyme.name;
     out += '\t';
     out += enzyme.site;
     out += '\t';
-    out += std::to_string(cuts.size());
+    out += std::to_string(count);
     out += '\t';
+}
+
+template <class Position, class Flush>
+void PutCuts(std::string& out, std::span<const Position> cuts, Flush&& flush) {
     char digits[24];
     for (const Position c : cuts) {
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr;
@@ -422,7 +442,129 @@ void PutRow(std::string& out, const CutEnzyme& enzyme, std::span<const Position>
         out += ',';
         flush();
     }
+}
+
+template <class Position, class Flush>
+void PutRow(std::string& out, const CutEnzyme& enzyme, std::span<const Position> cuts, Flush&& flush) {
+    PutRowHead(out, enzyme, cuts.size());
+    PutCuts(out, cuts, flush);
     out += '\n';
+}
+
+// The rows of WriteCutRows from the search's lists as found, without
+// joining or copying them: one use's lists (the blocks' in turn) are its
+// cuts already; several are merged as they are written. Each enzyme's lists
+// go once its row is written.
+template <class Position>
+void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes,
+                    std::vector<Found<Position>>& parts) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string buffer;
+    buffer.reserve(kPiece + 4096);
+    const auto flush = [&] {
+        if (buffer.size() < kPiece) return;
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+    };
+    std::vector<std::vector<std::size_t>> usesOf(t.enzymeCount);
+    for (std::size_t k = 0; k < t.uses.size(); ++k) usesOf[t.uses[k].enzyme].push_back(k);
+    const std::size_t rows = std::min(enzymes.size(), t.enzymeCount);
+    for (std::size_t e = 0; e < rows; ++e) {
+        std::vector<std::size_t> uses;
+        for (const std::size_t k : usesOf[e])
+            if (std::any_of(parts.begin(), parts.end(), [k](const auto& p) { return !p.byUse[k].empty(); }))
+                uses.push_back(k);
+        std::vector<Position> none;
+        std::vector<Position>& strays = parts.empty() ? none : parts[0].strays[e];
+        if (uses.size() == 1 && strays.empty()) {
+            // Ascending through the blocks: counted first, each cut once.
+            std::size_t count = 0;
+            bool any = false;
+            Position last{};
+            for (const auto& p : parts)
+                for (const Position c : p.byUse[uses[0]]) {
+                    count += !any || c != last;
+                    any = true;
+                    last = c;
+                }
+            PutRowHead(buffer, enzymes[e], count);
+            any = false;
+            char digits[24];
+            for (auto& p : parts) {
+                for (const Position c : p.byUse[uses[0]]) {
+                    if (any && c == last) continue;
+                    any = true;
+                    last = c;
+                    buffer.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr);
+                    buffer += ',';
+                    flush();
+                }
+                p.byUse[uses[0]] = {};
+            }
+            buffer += '\n';
+            continue;
+        }
+        // Several ascending runs (a use's lists through the blocks, and the
+        // sorted strays): merged as they are read, once to count, once to write.
+        std::sort(strays.begin(), strays.end());
+        struct Run {
+            std::vector<const std::vector<Position>*> lists;
+            std::size_t list = 0, at = 0;
+            void Settle() {
+                while (list < lists.size() && at == lists[list]->size()) {
+                    ++list;
+                    at = 0;
+                }
+            }
+        };
+        std::vector<Run> runs;
+        for (const std::size_t k : uses) {
+            Run& run = runs.emplace_back();
+            for (const auto& p : parts) run.lists.push_back(&p.byUse[k]);
+        }
+        if (!strays.empty()) runs.push_back(Run{{&strays}});
+        const auto merge = [&runs](auto&& take) {
+            for (Run& run : runs) {
+                run.list = run.at = 0;
+                run.Settle();
+            }
+            bool any = false;
+            Position last{};
+            for (;;) {
+                Run* best = nullptr;
+                Position low{};
+                for (Run& run : runs) {
+                    if (run.list == run.lists.size()) continue;
+                    const Position c = (*run.lists[run.list])[run.at];
+                    if (!best || c < low) {
+                        best = &run;
+                        low = c;
+                    }
+                }
+                if (!best) return;
+                ++best->at;
+                best->Settle();
+                if (any && low == last) continue;
+                any = true;
+                last = low;
+                take(low);
+            }
+        };
+        std::size_t count = 0;
+        merge([&count](Position) { ++count; });
+        PutRowHead(buffer, enzymes[e], count);
+        char digits[24];
+        merge([&](Position c) {
+            buffer.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr);
+            buffer += ',';
+            flush();
+        });
+        buffer += '\n';
+        for (const std::size_t k : uses)
+            for (auto& p : parts) p.byUse[k] = {};
+        strays = {};
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 }  // namespace
@@ -447,6 +589,18 @@ void WriteCutRows(std::ostream& out, std::span<const CutEnzyme> enzymes,
     for (std::size_t i = 0; i < enzymes.size() && i < cuts.size(); ++i)
         PutRow(buffer, enzymes[i], std::span<const Position>(cuts[i]), flush);
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}
+
+void CutSearch::WriteRows(std::ostream& out, std::span<const CutEnzyme> enzymes, std::string_view sequence,
+                          bool circular, int threads) const {
+    if (sequence.size() < std::numeric_limits<std::uint32_t>::max()) {
+        auto parts = sequence.empty() ? std::vector<Found<std::uint32_t>>()
+                                      : Collect<std::uint32_t>(*tables_, sequence, circular, threads, false);
+        WriteFoundRows(out, *tables_, enzymes, parts);
+    } else {
+        auto parts = Collect<std::int64_t>(*tables_, sequence, circular, threads, false);
+        WriteFoundRows(out, *tables_, enzymes, parts);
+    }
 }
 
 template void AppendCutRow<std::int64_t>(std::string&, const CutEnzyme&, std::span<const std::int64_t>);

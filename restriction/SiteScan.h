@@ -55,6 +55,12 @@ public:
     // otherwise): half the memory for the millions of cuts of a genome.
     [[nodiscard]] std::vector<std::vector<std::uint32_t>> CompactCuts(std::string_view sequence, bool circular,
                                                                       int threads = 1) const;
+    // The rows WriteCutRows writes for these cuts (`enzymes` being the ones
+    // the search was made for), written straight from the search: each
+    // enzyme's cuts are merged as its row goes out and then let go, so the
+    // memory peak is the cuts found rather than twice them.
+    void WriteRows(std::ostream& out, std::span<const CutEnzyme> enzymes, std::string_view sequence, bool circular,
+                   int threads = 1) const;
 
     struct Tables;
 

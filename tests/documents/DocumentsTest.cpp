@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "documents/SequenceFile.h"
+#include "documents/SequenceFormat.h"
 #include "documents/SequenceText.h"
 
 namespace basepad {
@@ -75,6 +77,41 @@ TEST(FilterSequence, AmbiguityCodesStayAndOtherLettersAreCounted) {
     EXPECT_EQ(DroppedLettersMessage(0), "");
     EXPECT_EQ(DroppedLettersMessage(1), "1 character that is not a sequence letter was left out");
     EXPECT_EQ(DroppedLettersMessage(4), "4 characters that are not sequence letters were left out");
+}
+
+// The one-pass filter that copies runs of letters whole gives the bytes and
+// the count of the plain filter and count, on layouts that enter and leave
+// its runs: GenBank ORIGIN lines, FASTA lines, odd letters and random bytes.
+TEST(FilterSequence, OnePassFilterEqualsFilterAndCount) {
+    std::mt19937 random(16);
+    const auto pick = [&random](std::string_view from) { return from[random() % from.size()]; };
+    std::vector<std::string> texts = {"", "a", "ACGT\n", std::string(40, 'x')};
+    std::string genbank, fasta, noisy, bytes;
+    for (int line = 0; line < 300; ++line) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%9d", line * 60 + 1);
+        genbank += number;
+        for (int group = 0; group < 6; ++group) {
+            genbank += ' ';
+            for (int j = 0; j < 10; ++j) genbank += pick(line % 7 == 3 ? "acgtnxj" : "acgtacgtryn");
+        }
+        genbank += '\n';
+        for (int j = 0; j < 60 + line % 21; ++j) fasta += pick(line % 9 == 4 ? "ACGTEFU" : "ACGTN");
+        fasta += '\n';
+        for (int j = 0; j < 50; ++j) noisy += pick("ACGT acgt\t1234\r\nQZ*-.");
+    }
+    for (int j = 0; j < 20000; ++j) bytes += static_cast<char>(random() % 256);
+    texts.insert(texts.end(), {genbank, fasta, noisy, bytes, genbank.substr(5, 997), fasta.substr(3, 1001)});
+    for (const std::string& text : texts)
+        for (const SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
+            std::string plain(text.size(), '\0'), fused(text.size(), '\0');
+            plain.resize(static_cast<std::size_t>(FilterKeptBytes(text.data(), text.size(), kind, plain.data()) - plain.data()));
+            std::size_t dropped = 7;
+            fused.resize(static_cast<std::size_t>(
+                FilterAndCountBytes(text.data(), text.size(), kind, fused.data(), dropped) - fused.data()));
+            EXPECT_EQ(fused, plain) << text.size();
+            EXPECT_EQ(dropped, 7 + CountDroppedLetters(text, kind)) << text.size();
+        }
 }
 
 TEST(SplitSequenceFile, MarkersDecideWhereTheSequenceStarts) {

@@ -197,6 +197,52 @@ private slots:
         QVERIFY(kept.settings.sets.empty());
     }
 
+    // Import set...: a set file's known enzymes become a user set, shown and
+    // ticked; the unknown names are told in one message; nothing known, no set.
+    void importedSetFileKeepsTheKnownNames() {
+        ScriptedPrompts prompts;
+        const QString path = SettingsPath("import.ini");
+        const QString file = dir_.filePath("golden gate.txt");
+        QVERIFY(WriteBytes(file, "# for the assembly\nBsaI\nFooI\n\nBsmBI\r\nEcoRI\nBsaI\nNotAnEnzyme\n"));
+        const QString unknownOnly = dir_.filePath("typos.txt");
+        QVERIFY(WriteBytes(unknownOnly, "EcoRJ\n"));
+        {
+            QSettingsEnzymeStore store(path);
+            TEnzymeChooser chooser(pbad30_, false, nullptr, &store);
+            prompts.paths = {file};
+            chooser.ImportSet->click();
+            QCOMPARE(prompts.messages.size(), 1);
+            const QString message = prompts.messages[0].text;
+            QVERIFY(message.startsWith("2 names of golden gate.txt are not enzymes"));
+            QVERIFY(message.contains("line 3: unknown enzyme 'FooI'"));
+            QVERIFY(message.contains("line 8: unknown enzyme 'NotAnEnzyme'"));
+            QCOMPARE(chooser.SetBox->currentText(), QStringLiteral("Set: golden gate"));
+            QStringList shown = ShownNames(chooser);
+            shown.sort();
+            QCOMPARE(shown, (QStringList{"BsaI", "BsmBI", "EcoRI"}));
+            QStringList chosen;
+            for (const CutEnzyme& e : chooser.ChosenEnzymes()) chosen << QString::fromStdString(e.name);
+            chosen.sort();
+            QCOMPARE(chosen, shown);
+
+            prompts.messages.clear();
+            const int sets = chooser.SetBox->count();
+            prompts.paths = {unknownOnly};
+            chooser.ImportSet->click();
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages[0].text,
+                     QStringLiteral("typos.txt names no known enzyme; nothing was imported:\nline 1: unknown enzyme 'EcoRJ'"));
+            QCOMPARE(chooser.SetBox->count(), sets);
+            QCOMPARE(chooser.ImportSetFile(dir_.filePath("missing.txt")), QStringLiteral("Cannot read missing.txt."));
+            chooser.ImportSet->click();  // cancelled: nothing
+            QCOMPARE(prompts.messages.size(), 1);
+        }
+        QSettingsEnzymeStore again(path);
+        TEnzymeChooser chooser(pbad30_, false, nullptr, &again);
+        QVERIFY(chooser.ShowSet(QStringLiteral("Set: golden gate")));
+        QCOMPARE(ShownNames(chooser).size(), 3);
+    }
+
     void damagedSettingsAreReportedOnceAndKept() {
         ScriptedPrompts prompts;
         QSettingsEnzymeStore store(SettingsPath("damaged.ini"));

@@ -6,12 +6,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "ScriptedPrompts.h"
@@ -42,6 +44,13 @@ TDNAForm* NewDna(StubHost& host, const std::string& text) {
 TOrfFinderForm* OpenOrfs(StubHost& host, TDNAForm* dna) {
     dna->FindAllORFs1->trigger();
     return qobject_cast<TOrfFinderForm*>(host.windows.back().data());
+}
+
+std::string RandomDna(std::size_t length) {
+    std::mt19937 random(19);
+    std::string text(length, 'A');
+    for (char& c : text) c = "ACGT"[random() % 4];
+    return text;
 }
 
 void SetCode(QComboBox* box, int id) { box->setCurrentIndex(box->findData(id)); }
@@ -329,6 +338,77 @@ private slots:
         // Either the scan saw the Stop, or it had already handed over every ORF.
         QVERIFY(form->StatusLabel->text().startsWith("Stopped") || form->Model->Rows().size() == 2'000'000u);
         QVERIFY(form->FindButton->isEnabled());
+    }
+
+    // On a long sequence the first rows are in the table while the scan is
+    // still short of the end, and the streamed rows are the core's, in order.
+    void rowsArriveWhileTheScanRuns() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        const std::string text = RandomDna(6'000'000);
+        TOrfFinderForm* form = OpenOrfs(host, NewDna(host, text));
+        form->MinLengthEdit->setText("40");
+        bool seen = false;
+        bool runningThen = false;
+        int progressThen = -1;
+        connect(form->Model, &QAbstractItemModel::rowsInserted, form, [&] {
+            if (seen) return;
+            seen = true;
+            runningThen = form->IsRunning();
+            progressThen = form->Progress->value();
+        });
+        QVERIFY(RunSearch(form));
+        QVERIFY(seen);
+        QVERIFY(runningThen);
+        QVERIFY(progressThen < form->Progress->maximum());
+
+        basepad::OrfOptions options;
+        options.minLength = 120;
+        const std::vector<basepad::Orf> expected = basepad::FindOrfs(text, *basepad::FindGeneticCode(1), options);
+        const auto& rows = form->Model->Rows();
+        QCOMPARE(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QVERIFY(rows[i].orf == expected[i]);
+            QCOMPARE(rows[i].number, static_cast<std::int64_t>(i + 1));
+        }
+        QCOMPARE(form->Model->rowCount(), static_cast<int>(expected.size()));
+    }
+
+    // An edit of the DNA window while the scan reads its text stops the scan
+    // first; the rows are then from an older text: TSV still, no features,
+    // no proteins, until the next search.
+    void anEditStopsTheScanAndMarksTheRowsStale() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        TDNAForm* dna = NewDna(host, RandomDna(6'000'000));
+        TOrfFinderForm* form = OpenOrfs(host, dna);
+        form->MinLengthEdit->setText("40");
+        form->FindButton->click();
+        QVERIFY(form->IsRunning());
+        QVERIFY(dna->Document()->Replace(0, 3, "GGG"));
+        QVERIFY(QTest::qWaitFor([form] { return !form->IsRunning(); }, 20000));
+        QVERIFY(form->IsStale());
+        QVERIFY(form->StatusLabel->text().startsWith("Stopped: the sequence changed"));
+
+        const QString changed = "The sequence has changed since the search; find the ORFs again";
+        if (form->Model->rowCount() > 0) {
+            form->Table->selectRow(0);
+            form->AddFeaturesButton->click();
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages[0].text, changed);
+            QCOMPARE(dna->Document()->Features().size(), std::size_t{0});
+        }
+        prompts.messages.clear();
+        form->ExportFastaButton->click();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, changed);
+
+        // Undo is an edit too; a new search is current again.
+        dna->EditUndoItem->trigger();
+        QVERIFY(RunSearch(form));
+        QVERIFY(!form->IsStale());
+        QVERIFY(form->Model->rowCount() > 0);
+        QVERIFY(form->StatusLabel->text().endsWith("ORFs"));
     }
 };
 

@@ -314,6 +314,25 @@ TEST(SiteScan, RowsGiveFirstBaseAfterTheCut) {
     EXPECT_EQ(row, "EcoRI\tGAATTC\t3\t7,21,30,\n");
 }
 
+// Rows written straight from the search are the rows of the joined lists:
+// every enzyme of the data (two-cut, unknown cuts, non-palindromic), on one
+// thread and on several, on a line and a circle.
+TEST(SiteScan, RowsFromTheSearchEqualRowsOfTheLists) {
+    std::mt19937 random(623);
+    const std::vector<CutEnzyme> all = AllEnzymes();
+    const CutSearch search(all);
+    const std::string genome = RandomDna(random, 900000, "ACGTACGTACGTACGTN");
+    for (const std::string& s : {std::string(), std::string("GAATTC"), RandomDna(random, 2000, "ACGTNacgt"),
+                                 FixtureSequence("pBR322.gb"), genome})
+        for (const bool circular : {false, true})
+            for (const int threads : {1, 3}) {
+                std::ostringstream lists, direct;
+                WriteCutRows(lists, std::span<const CutEnzyme>(all), search.CompactCuts(s, circular, threads));
+                search.WriteRows(direct, std::span<const CutEnzyme>(all), s, circular, threads);
+                ASSERT_EQ(direct.str(), lists.str()) << s.size() << (circular ? " circular " : " linear ") << threads;
+            }
+}
+
 TEST(SiteScan, SitesAndCutsAcrossTheOrigin) {
     // EcoRI read over the origin of a circle (TTC|GAA), FokI's cut 9 bases
     // past its site landing beyond the origin.
