@@ -42,7 +42,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_supp
 
 # ThreadSanitizer over the code that runs threads: the site search, map,
 # primer scan and translation of the tool (its tests run the instrumented
-# tool), the core's tests, and the primer list, which scans on its own thread.
+# tool), the core's tests, and the primer list, ORF and graphic map windows, which search on threads.
 # Only those targets are built, with g++ (the compiler of the normal build,
 # whose C++20 the window code uses). Qt is not instrumented; tests/tsan.supp
 # keeps its internal hand-overs between threads from being reported.
@@ -52,7 +52,7 @@ tsan_build_and_run() {
     -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest GraphicMapFormTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
   # die_after_fork=0: the primer list test starts the tool with QProcess from
@@ -63,6 +63,7 @@ tsan_build_and_run() {
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PCRListTest" -silent
   # The ORF window's scan reads the DNA window's text on its own thread.
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/FramesFormTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/GraphicMapFormTest" -silent
 }
 
 # Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)
