@@ -41,7 +41,7 @@ void ListFiles(QMenu* menu, const std::function<void(const QString&)>& open) {
 }  // namespace
 
 QMenu* NewReopenMenu(QWidget* parent, std::function<void(const QString&)> open) {
-    auto* menu = new QMenu(QStringLiteral("&Reopen"), parent);
+    auto* menu = new QMenu(QStringLiteral("R&eopen"), parent);
     menu->setObjectName(QStringLiteral("Reopen1"));
     menu->setToolTipsVisible(true);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, open = std::move(open)] { ListFiles(menu, open); });
