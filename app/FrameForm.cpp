@@ -59,7 +59,7 @@ TMForm::TMForm(QWidget* parent) : QMainWindow(parent) {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
     // Every format we read under the first filter.
-    OpenDialog1 = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT|"
+    OpenDialog1 = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
                                   "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"),
                    QStringLiteral("dna"), true, {}};
 

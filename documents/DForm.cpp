@@ -38,7 +38,9 @@ SequenceFormTraits DnaTraits() {
             QStringLiteral("DNAForm"),
             QStringLiteral("DNA Length"),
             QStringLiteral("bp"),
-            {QStringLiteral("Basepad|*.dna|All Files|*.*"), QStringLiteral("dna"), false, {}},
+            {QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                            "Basepad|*.dna|All Files|*.*"),
+             QStringLiteral("dna"), false, {}},
             {QStringLiteral("Basepad Files|*.dna|GenBank|*.gb|FASTA|*.fasta|Text Files|*.TXT|DNAStar|*.seq"),
              QStringLiteral("dna"), false, {}}};
 }

@@ -201,7 +201,7 @@ private slots:
         frame.OpenDNAfile1->trigger();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
         QCOMPARE(prompts.fileDialogFilters.value(0),
-                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT|"
+                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
                                 "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"));
 
         prompts.paths = {Fixture("pBR322.gb"), Fixture("pBAD30.gb")};
