@@ -19,7 +19,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QThread>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -29,7 +28,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "documents/Features.h"
@@ -65,6 +66,43 @@ std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vecto
 std::int64_t backgroundFrom = std::int64_t{1} << 20;
 
 int SearchThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+
+// Each search gets a thread of its own rather than a pooled one: a thread's
+// start is a hand-over every checker sees, where a pool's queue is not. The
+// finished ones are joined at the next start, the rest when the program ends.
+class SearchWorkers {
+public:
+    ~SearchWorkers() {
+        for (Worker& w : workers_) w.thread.join();
+    }
+    void Start(std::function<void()> work) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.done->load()) return false;
+            w.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        workers_.push_back({std::thread([work = std::move(work), done] {
+                                work();
+                                done->store(true);
+                            }),
+                            done});
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mutex_;
+    std::vector<Worker> workers_;
+};
+
+SearchWorkers& Workers() {
+    static SearchWorkers workers;
+    return workers;
+}
 
 // The document's features as the map reads them, in place.
 class DocumentFeatures final : public FeatureSource {
@@ -369,7 +407,7 @@ void TGraphicMapForm::CopyStep() {
     }
     job->running = true;
     const int threads = SearchThreads();
-    QThreadPool::globalInstance()->start([job, threads] {
+    Workers().Start([job, threads] {
         job->Run(job->text, threads);
         job->text = std::string();  // the copy of a chromosome goes as soon as it can
         const std::lock_guard lock(job->mutex);
@@ -380,6 +418,8 @@ void TGraphicMapForm::CopyStep() {
 
 void TGraphicMapForm::SearchDone(const std::shared_ptr<SearchJob>& job) {
     if (job != job_) return;
+    // The worker let go of this lock after its last write to the job.
+    { const std::lock_guard lock(job->mutex); }
     job_.reset();
     if (job->generation != generation_) {
         ++staleSearches_;
