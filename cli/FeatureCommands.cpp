@@ -15,6 +15,7 @@
 #include "analysis/GeneticCode.h"
 #include "cli/Commands.h"
 #include "common/Convert.h"
+#include "common/LargePages.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
 
@@ -185,6 +186,8 @@ public:
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
+            text_.reserve(size);
+            PreferLargePages(text_);
             text_.resize(size);
             std::size_t done = 0;
             while (done < size) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/LargePages.h"
+
 namespace basepad {
 namespace {
 
@@ -23,22 +25,6 @@ std::ptrdiff_t ReadRetrying(int fd, char* buffer, std::size_t n) {
 // Compressed bytes are read in pieces this large: few system calls, and the
 // piece stays in the cache while it is inflated.
 constexpr std::size_t kInPiece = std::size_t{1} << 18;
-
-// A genome's text is asked for in large pages where the system gives them on
-// request: the first touch of each small page is what inflating into a
-// fresh buffer spends most of its time on otherwise.
-void PreferLargePages(std::string& buffer) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (buffer.capacity() < 2 * kLarge) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
-    const std::uintptr_t to = (begin + buffer.capacity()) / kLarge * kLarge;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-#endif
-}
 
 }  // namespace
 

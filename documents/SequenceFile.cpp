@@ -14,6 +14,7 @@
 #include <new>
 #include <utility>
 
+#include "common/LargePages.h"
 #include "documents/GzipFile.h"
 
 namespace basepad {
@@ -241,24 +242,6 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
 }
 
 namespace {
-
-// A genome-sized buffer is asked for in large pages where the system gives
-// them on request: thousands of page faults fewer while it is filled.
-void PreferLargePages(char* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (size < 2 * kLarge) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t from = (begin + kLarge - 1) / kLarge * kLarge;
-    const std::uintptr_t to = (begin + size) / kLarge * kLarge;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
-void PreferLargePages(std::string& buffer) { PreferLargePages(buffer.data(), buffer.capacity()); }
 
 // A regular file read whole into anonymous memory. It is read rather than
 // mapped: a mapped file that another program shrinks kills the reader with
