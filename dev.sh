@@ -10,8 +10,8 @@
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
 #   ./dev.sh package build (Release, in the same tree as test) and write the Debian package
 #                    build/basepad_VERSION_amd64.deb
-#   ./dev.sh tsan    build the core tests, the tool with its tests, the primer list's and the ORF
-#                    window's tests with ThreadSanitizer (in build-tsan) and run them
+#   ./dev.sh tsan    build the core tests, the tool with its tests, the primer list's, the ORF
+#                    window's and the graphic map's tests with ThreadSanitizer (in build-tsan) and run them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -96,9 +96,12 @@ case "${1:-}" in
     exec "$build_dir/app/basepad"
     ;;
   test)
-    scripts/setup.sh
+    scripts/setup.sh --workflow
     configure_and_build -DBASEPAD_TESTS=ON
     ctest --test-dir "$build_dir" --output-on-failure -j2
+    # The Snakemake workflow over the small fixtures, each table and map
+    # checked against the tool's own run on the same file.
+    workflows/test.sh "$build_dir/cli/basepad-cli"
     ;;
   build)
     configure_and_build
