@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -112,7 +114,15 @@ std::string FeatureSequence(const Feature& f, const GenBankEntry& entry) {
 }
 
 void AppendCell(std::string& line, std::string_view text) {
-    for (const char c : text) line += c == '\t' || c == '\n' ? ' ' : c;
+    const std::size_t at = line.size();
+    line.append(text);
+    for (std::size_t i = at; i < line.size(); ++i)
+        if (line[i] == '\t' || line[i] == '\n') line[i] = ' ';
+}
+
+void AppendNumber(std::string& line, std::int64_t n) {
+    char digits[24];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 // The title of a record's FASTA line: its accession with version (else the
@@ -290,35 +300,51 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
         throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
                          " records)");
     }
-    const GenBankRecord parsed = ParseGenBankRecord(found->head);
-    const FeatureTable& features = parsed.features;
-    // The sequence's length matters only to parts across the origin.
-    bool wraps = false;
-    for (std::size_t i = 0; i < features.size() && !wraps; ++i)
-        for (const LocationPart& part : features.At(i).location.parts) wraps = wraps || part.Wraps();
-    std::int64_t length = 0;
-    if (wraps)
-        for (const char c : found->body)
-            length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
-    OutputBuffer buffer(out);
-    std::string line;
-    for (std::size_t i = 0; i < features.size(); ++i) {
-        const FeatureRow row = MakeFeatureRow(features.At(i), length);
-        line.clear();
-        AppendCell(line, row.key);
-        line += '\t';
-        line += std::to_string(row.start);
-        line += '\t';
-        line += std::to_string(row.end);
-        line += '\t';
-        line += row.strand;
-        line += '\t';
-        AppendCell(line, row.name);
-        line += '\t';
-        AppendCell(line, row.location);
-        line += '\n';
-        buffer << line;
-    }
+    // Each feature is written as it is read; none is kept. The sequence's
+    // length matters only to parts across the origin, so it is counted at the
+    // first such part.
+    std::int64_t length = -1;
+    std::string rows, name;
+    rows.reserve(std::size_t{1} << 16);
+    const auto flush = [&] {
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        rows.clear();
+    };
+    ForEachFeature(found->head, [&](const Feature& f) {
+        const FeatureLocation& location = f.location;
+        if (length < 0 && std::any_of(location.parts.begin(), location.parts.end(),
+                                      [](const LocationPart& p) { return p.Wraps(); })) {
+            length = 0;
+            for (const char c : found->body)
+                length += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
+        }
+        std::int64_t start = 0, end = 0;
+        if (location.HasLocalParts() && !location.unparsed) {
+            start = location.Start() + 1;
+            end = location.End(std::max<std::int64_t>(length, 0));
+        }
+        const Strand strand = location.GetStrand();
+        AppendCell(rows, f.key);
+        rows += '\t';
+        AppendNumber(rows, start);
+        rows += '\t';
+        AppendNumber(rows, end);
+        rows += '\t';
+        rows += strand == Strand::Plus ? '+' : strand == Strand::Minus ? '-' : '.';
+        rows += '\t';
+        name = f.Name();
+        AppendCell(rows, name);
+        rows += '\t';
+        const std::size_t at = rows.size();
+        location.AppendTo(rows);
+        // A location's text holds a tab or line break only when it is kept unparsed.
+        if (location.unparsed)
+            for (std::size_t i = at; i < rows.size(); ++i)
+                if (rows[i] == '\t' || rows[i] == '\n') rows[i] = ' ';
+        rows += '\n';
+        if (rows.size() >= (std::size_t{1} << 16) - 4096) flush();
+    });
+    flush();
     return 0;
 }
 

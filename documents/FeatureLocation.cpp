@@ -1,6 +1,7 @@
 #include "documents/FeatureLocation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -117,6 +118,11 @@ private:
     FeatureLocation& out_;
 };
 
+void AppendNumber(std::string& out, std::int64_t n) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 void AppendPart(const FeatureLocation& location, const LocationPart& part, std::string& out) {
     if (part.complement) out += "complement(";
     switch (part.kind) {
@@ -126,24 +132,24 @@ void AppendPart(const FeatureLocation& location, const LocationPart& part, std::
         case LocationPart::Kind::Base:
             if (part.partialStart) out += '<';
             if (part.partialEnd) out += '>';
-            out += std::to_string(part.start + 1);
+            AppendNumber(out, part.start + 1);
             break;
         case LocationPart::Kind::Range:
             if (part.partialStart) out += '<';
-            out += std::to_string(part.start + 1);
+            AppendNumber(out, part.start + 1);
             out += "..";
             if (part.partialEnd) out += '>';
-            out += std::to_string(part.end);
+            AppendNumber(out, part.end);
             break;
         case LocationPart::Kind::Between:
-            out += std::to_string(part.start + 1);
+            AppendNumber(out, part.start + 1);
             out += '^';
-            out += std::to_string(part.end);
+            AppendNumber(out, part.end);
             break;
         case LocationPart::Kind::Within:
-            out += std::to_string(part.start + 1);
+            AppendNumber(out, part.start + 1);
             out += '.';
-            out += std::to_string(part.end);
+            AppendNumber(out, part.end);
             break;
     }
     if (part.complement) out += ')';
@@ -173,6 +179,15 @@ FeatureLocation FeatureLocation::Parse(std::string_view text) {
 std::string FeatureLocation::Format() const {
     if (unparsed) return text;
     std::string out;
+    AppendTo(out);
+    return out;
+}
+
+void FeatureLocation::AppendTo(std::string& out) const {
+    if (unparsed) {
+        out += text;
+        return;
+    }
     if (complement) out += "complement(";
     if (op != LocationOperator::None) out += op == LocationOperator::Join ? "join(" : "order(";
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -181,7 +196,6 @@ std::string FeatureLocation::Format() const {
     }
     if (op != LocationOperator::None) out += ')';
     if (complement) out += ')';
-    return out;
 }
 
 std::vector<FeatureLocation::OrientedPart> FeatureLocation::OrientedParts() const {

@@ -64,6 +64,8 @@ public:
 
     // GenBank's text; for an unparsed location, its raw text.
     [[nodiscard]] std::string Format() const;
+    // The same text appended to `out`.
+    void AppendTo(std::string& out) const;
 
     [[nodiscard]] std::string_view RemoteText(const LocationPart& part) const {
         return std::string_view(text).substr(part.textAt, part.textLength);

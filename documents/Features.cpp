@@ -129,8 +129,16 @@ std::size_t Feature::QualifierCount() const {
 }
 
 std::optional<Feature::Qualifier> Feature::Find(std::string_view name) const {
-    for (const Qualifier& q : Qualifiers())
-        if (q.name == name) return q;
+    std::size_t at = 0;
+    const std::string_view all(qualifiers_);
+    while (at < qualifiers_.size()) {
+        const std::size_t head = GetLength(qualifiers_, at);
+        const std::string_view own = all.substr(at, head / 4);
+        at += head / 4;
+        const std::size_t valueLength = head & 1 ? GetLength(qualifiers_, at) : 0;
+        if (own == name) return Qualifier{own, all.substr(at, valueLength), (head & 1) != 0, (head & 2) != 0};
+        at += valueLength;
+    }
     return std::nullopt;
 }
 
@@ -167,6 +175,16 @@ void Feature::ShrinkToFit() {
     qualifiers_.shrink_to_fit();
     location.parts.shrink_to_fit();
     location.text.shrink_to_fit();
+}
+
+void Feature::Clear() {
+    key.clear();
+    location.parts.clear();
+    location.text.clear();
+    location.op = LocationOperator::None;
+    location.complement = false;
+    location.unparsed = false;
+    qualifiers_.clear();
 }
 
 std::size_t Feature::HeapBytes() const {

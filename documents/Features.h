@@ -53,6 +53,8 @@ public:
 
     // Gives back the spare room a reader's appends left.
     void ShrinkToFit();
+    // Empties the feature, keeping its buffers for the next one read.
+    void Clear();
 
     // Heap bytes this feature holds beyond its own size (for the memory figure).
     [[nodiscard]] std::size_t HeapBytes() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace basepad {
 namespace {
@@ -45,7 +46,10 @@ bool IsDivision(std::string_view s) {
 // Reads the lines of one feature table.
 class TableReader {
 public:
-    TableReader(GenBankRecord& record, std::size_t firstLine) : record_(record), lineNumber_(firstLine) {}
+    // With `visit`, each feature is handed over as soon as it is read and
+    // none is kept.
+    TableReader(GenBankRecord& record, std::size_t firstLine, const FeatureVisitor* visit = nullptr)
+        : record_(record), lineNumber_(firstLine), visit_(visit) {}
 
     // False when the line is not part of the table (it and the rest go to the trailer).
     bool Line(std::string_view line) {
@@ -99,7 +103,7 @@ public:
 
     void Finish() {
         Flush();
-        record_.features = FeatureTable(std::move(features_));
+        if (!visit_) record_.features = FeatureTable(std::move(features_));
     }
 
 private:
@@ -132,15 +136,21 @@ private:
             current_.location.unparsed = true;
             current_.location.text = location_;
         }
+        inFeature_ = false;
+        if (visit_) {
+            (*visit_)(current_);
+            current_.Clear();
+            return;
+        }
         current_.ShrinkToFit();
         features_.push_back(std::move(current_));
         current_ = Feature();
-        inFeature_ = false;
     }
 
     GenBankRecord& record_;
     std::size_t lineNumber_;
     std::size_t featureLine_ = 0;
+    const FeatureVisitor* visit_;
     std::vector<Feature> features_;
     Feature current_;
     std::string location_, name_, value_;
@@ -288,7 +298,9 @@ std::string FormatLocusLine(const GenBankLocus& locus) {
     return out;
 }
 
-GenBankRecord ParseGenBankRecord(std::string_view text) {
+namespace {
+
+GenBankRecord ParseRecord(std::string_view text, const FeatureVisitor* visit) {
     GenBankRecord record;
     enum class Stage { Leading, Header, Table, Trailer, Done } stage = Stage::Leading;
     std::optional<TableReader> table;
@@ -323,7 +335,7 @@ GenBankRecord ParseGenBankRecord(std::string_view text) {
             case Stage::Header:
                 if (StartsWith(line, "FEATURES")) {
                     record.featuresLine = std::string(line);
-                    table.emplace(record, number);
+                    table.emplace(record, number, visit);
                     stage = Stage::Table;
                     break;
                 }
@@ -348,6 +360,12 @@ GenBankRecord ParseGenBankRecord(std::string_view text) {
     if (record.locusLine.empty() && !record.leading.empty() && record.header.empty()) std::swap(record.leading, record.header);
     return record;
 }
+
+}  // namespace
+
+GenBankRecord ParseGenBankRecord(std::string_view text) { return ParseRecord(text, nullptr); }
+
+void ForEachFeature(std::string_view description, const FeatureVisitor& visit) { (void)ParseRecord(description, &visit); }
 
 GenBankFile ParseGenBankFile(std::string_view text) {
     GenBankFile file;

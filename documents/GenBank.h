@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ struct GenBankRecord {
 // ORIGIN. Never fails; a feature whose location does not parse keeps it as an
 // unparsed location.
 [[nodiscard]] GenBankRecord ParseGenBankRecord(std::string_view description);
+
+// The features ParseGenBankRecord would give, handed to `visit` one by one as
+// they are read and none kept: for a reader that looks at each once. The
+// Feature passed is reused for the next one.
+using FeatureVisitor = std::function<void(const Feature&)>;
+void ForEachFeature(std::string_view description, const FeatureVisitor& visit);
 
 struct GenBankEntry {
     GenBankRecord record;
