@@ -3,15 +3,20 @@
 // description as the sequence reader makes it).
 #include <fcntl.h>
 #include <cerrno>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/Frames.h"
 #include "analysis/GeneticCode.h"
@@ -186,7 +191,9 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
 // A regular file read whole. Read, not mapped: a file that another program
 // shrinks while we look at it must not end the process with a bus error. A
 // file whose size changes during the read is left to the ordinary reader,
-// which says so.
+// which says so. The buffer is its own mapping, aligned and sized to large
+// pages so that filling it takes a fault per 2 MB, and never zero filled
+// first.
 class MappedText {
 public:
     explicit MappedText(const std::string& path) {
@@ -196,27 +203,40 @@ public:
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
-            text_.reserve(size);
-            PreferLargePages(text_);
-            text_.resize(size);
-            std::size_t done = 0;
-            while (done < size) {
-                const ssize_t n = ::read(fd, text_.data() + done, size - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += static_cast<std::size_t>(n);
+            constexpr std::size_t kLarge = std::size_t{2} << 20;
+            mappedSize_ = (size + 1 + kLarge - 1) / kLarge * kLarge + kLarge;
+            void* base = ::mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (base != MAP_FAILED) {
+                mapped_ = static_cast<char*>(base);
+                const auto at = reinterpret_cast<std::uintptr_t>(mapped_);
+                char* data = mapped_ + ((at + kLarge - 1) / kLarge * kLarge - at);
+                PreferLargePages(data, (size + kLarge - 1) / kLarge * kLarge);
+                std::size_t done = 0;
+                while (done < size) {
+                    const ssize_t n = ::read(fd, data + done, size - done);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                // One byte past the size tells a file that grew.
+                usable_ = done == size && ::read(fd, data + size, 1) == 0;
+                if (usable_) text_ = std::string_view(data, size);
             }
-            char more = 0;
-            usable_ = done == size && ::read(fd, &more, 1) == 0;
         }
         ::close(fd);
-        if (!usable_) std::string().swap(text_);
+    }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (mapped_) ::munmap(mapped_, mappedSize_);
     }
     [[nodiscard]] bool Usable() const { return usable_; }
     [[nodiscard]] std::string_view Text() const { return text_; }
 
 private:
-    std::string text_;
+    char* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
+    std::string_view text_;
     bool usable_ = false;
 };
 
@@ -226,15 +246,35 @@ private:
 struct RecordText {
     std::string_view head, body;
 };
-// The first line at or after `from` that starts with `word`, by its offset.
+// The first line at or after `from` that starts with `word` (two letters or
+// more), by its offset. Looks for a line end followed by the word's first two
+// letters, 16 bytes a step where the machine has SSE2.
 std::size_t LineStarting(std::string_view text, std::size_t from, std::string_view word) {
-    while (from < text.size()) {
-        const void* hit = ::memmem(text.data() + from, text.size() - from, word.data(), word.size());
-        if (!hit) return std::string_view::npos;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        if (at == 0 || text[at - 1] == '\n') return at;
-        from = at + 1;
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    auto matches = [&](std::size_t at) { return size - at >= word.size() && text.compare(at, word.size(), word) == 0; };
+    if (from >= size) return std::string_view::npos;
+    if ((from == 0 || p[from - 1] == '\n') && matches(from)) return from;
+    // i: a candidate line end; the word would start at i + 1.
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), c0 = _mm_set1_epi8(word[0]), c1 = _mm_set1_epi8(word[1]);
+    while (i + 2 + 16 <= size) {
+        const auto a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const auto c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, nl), _mm_cmpeq_epi8(b, c0)), _mm_cmpeq_epi8(c, c1))));
+        while (mask) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
+            if (matches(at)) return at;
+            mask &= mask - 1;
+        }
+        i += 16;
     }
+#endif
+    for (; i + 1 < size; ++i)
+        if (p[i] == '\n' && matches(i + 1)) return i + 1;
     return std::string_view::npos;
 }
 
