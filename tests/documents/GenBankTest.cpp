@@ -204,6 +204,30 @@ TEST(GenBankTest, MalformedTablesKeepTheirText) {
     EXPECT_EQ(written.substr(second, text.size() - second), text.substr(second));
 }
 
+// Handed over one by one through one reused Feature, the features are the
+// table's, malformed ones and those across a linear sequence's origin too.
+TEST(GenBankTest, FeaturesOneByOneAreTheTablesFeatures) {
+    std::vector<std::string> texts = {
+        "LOCUS       X                         10 bp    DNA     linear   SYN 01-JAN-2000\n"
+        "FEATURES             Location/Qualifiers\n"
+        "     gene            complement(join(1..5,7..9))\n"
+        "                     /gene=\"two\n"
+        "                     lines\"\n"
+        "                     /pseudo\n"
+        "     misc_feature    9..2\n"
+        "     CDS             join(J00194.1:100..202,1..3)\n"
+        "     misc_feature    3\n"
+        "     gene            join(1..5,\n"
+        "                     /gene=\"open\n"
+        "BASE COUNT        3 a\n"};
+    for (const char* name : kGenBankFixtures) texts.push_back(Fixture(name));
+    for (const std::string& text : texts) {
+        std::vector<Feature> seen;
+        ForEachFeature(text, [&](const Feature& f) { seen.push_back(f); });
+        EXPECT_TRUE(seen == ParseGenBankRecord(text).features.Features()) << text.substr(0, 80);
+    }
+}
+
 // Sizes that could hang a careless reader: a 10 MB qualifier line, a 1 MB
 // location of nested brackets, a 200,000-part join.
 TEST(GenBankTest, HugeLinesAreReadWhole) {
