@@ -619,9 +619,9 @@ void ShareOut(std::size_t from, std::size_t to, std::size_t threads, Work&& work
 }
 
 // The rows are counted piece by piece on every thread, then written in
-// batches of pieces holding about kBatch cuts between them: the batch's
-// pieces are written side by side into buffers of their own and go out in
-// order, so the text held at once stays near a batch's, however long a row.
+// batches of a few pieces: the batch's pieces are written side by side into
+// buffers of their own and go out in order, so the text held at once stays
+// a few pieces' worth, however long a row.
 template <class Position>
 void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes,
                     std::vector<Found<Position>>& parts, std::uint64_t length, int threads) {
@@ -629,7 +629,9 @@ void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<con
     constexpr std::size_t kBatch = std::size_t{1} << 22;
     // Below this a second thread costs more than it saves.
     constexpr std::size_t kMinShare = std::size_t{1} << 16;
-    constexpr std::size_t kKeep = std::size_t{1} << 16;
+    // Buffers, each keeping its room from batch to batch: at most this
+    // many pieces of at most kPiece cuts are held at once.
+    constexpr std::size_t kSlots = 16;
     FoundRows<Position> rows(t, enzymes, parts);
     const auto pieces = rows.Pieces(std::max<std::uint64_t>(length, 1), kPiece);
     std::size_t found = 0;
@@ -644,7 +646,8 @@ void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<con
     std::vector<std::string> texts;
     for (std::size_t from = 0; from < pieces.size();) {
         std::size_t to = from, held = 0;
-        while (to < pieces.size() && (to == from || held + pieces[to].found <= kBatch)) held += pieces[to++].found;
+        while (to < pieces.size() && to - from < kSlots && (to == from || held + pieces[to].found <= kBatch))
+            held += pieces[to++].found;
         if (texts.size() < to - from) texts.resize(to - from);
         ShareOut(from, to, to - from > 1 ? workers : 1, [&](std::size_t i) {
             rows.Put(texts[i - from], pieces[i], counts[i], rowCounts[pieces[i].row]);
@@ -652,10 +655,7 @@ void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<con
         for (std::size_t i = from; i < to; ++i) {
             std::string& text = texts[i - from];
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            // A slot holds a small row in one batch and a long piece in the
-            // next: room kept for both would add up to far more than a batch.
-            if (text.capacity() > kKeep) text = std::string();
-            else text.clear();
+            text.clear();
             if (pieces[i].last) rows.Release(pieces[i].row);
         }
         from = to;
