@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -451,120 +453,213 @@ void PutRow(std::string& out, const CutEnzyme& enzyme, std::span<const Position>
     out += '\n';
 }
 
-// The rows of WriteCutRows from the search's lists as found, without
-// joining or copying them: one use's lists (the blocks' in turn) are its
-// cuts already; several are merged as they are written. Each enzyme's lists
-// go once its row is written.
+// Appends cuts + 1, each followed by a comma, written in place: room for
+// the longest number is made once rather than per cut.
 template <class Position>
-void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes,
-                    std::vector<Found<Position>>& parts) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string buffer;
-    buffer.reserve(kPiece + 4096);
-    const auto flush = [&] {
-        if (buffer.size() < kPiece) return;
-        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        buffer.clear();
+class CutText {
+public:
+    CutText(std::string& out, std::size_t count) : out_(out), at_(out.size()) { out_.resize(at_ + count * kWidth); }
+    ~CutText() { out_.resize(at_); }
+    CutText(const CutText&) = delete;
+    CutText& operator=(const CutText&) = delete;
+    void Put(Position c) {
+        char* p = out_.data() + at_;
+        p = std::to_chars(p, p + kWidth, static_cast<std::int64_t>(c) + 1).ptr;
+        *p++ = ',';
+        at_ = static_cast<std::size_t>(p - out_.data());
+    }
+
+private:
+    static constexpr std::size_t kWidth = std::numeric_limits<Position>::digits10 + 3;
+    std::string& out_;
+    std::size_t at_;
+};
+
+// The rows of WriteCutRows from the search's lists as found, without
+// joining or copying them. Each row is cut into pieces by position, so that
+// pieces of one row as of different rows can be written on different
+// threads: a use's lists (the blocks' in turn) are ascending, so a piece's
+// share of each is found by bisection; one use is read straight, several
+// are merged as they are read.
+template <class Position>
+class FoundRows {
+public:
+    // Cuts of one row in the positions [from, to), `open` meaning no upper end.
+    struct Piece {
+        std::size_t row = 0;
+        Position from{}, to{};
+        bool open = true, first = true, last = true;
+        std::size_t found = 0;  // cuts in the lists, before the merge: its cost
     };
-    std::vector<std::vector<std::size_t>> usesOf(t.enzymeCount);
-    for (std::size_t k = 0; k < t.uses.size(); ++k) usesOf[t.uses[k].enzyme].push_back(k);
-    const std::size_t rows = std::min(enzymes.size(), t.enzymeCount);
-    for (std::size_t e = 0; e < rows; ++e) {
-        std::vector<std::size_t> uses;
-        for (const std::size_t k : usesOf[e])
-            if (std::any_of(parts.begin(), parts.end(), [k](const auto& p) { return !p.byUse[k].empty(); }))
-                uses.push_back(k);
-        std::vector<Position> none;
-        std::vector<Position>& strays = parts.empty() ? none : parts[0].strays[e];
-        if (uses.size() == 1 && strays.empty()) {
-            // Ascending through the blocks: counted first, each cut once.
-            std::size_t count = 0;
-            bool any = false;
-            Position last{};
-            for (const auto& p : parts)
-                for (const Position c : p.byUse[uses[0]]) {
-                    count += !any || c != last;
-                    any = true;
-                    last = c;
-                }
-            PutRowHead(buffer, enzymes[e], count);
-            any = false;
-            char digits[24];
-            for (auto& p : parts) {
-                for (const Position c : p.byUse[uses[0]]) {
+
+    FoundRows(const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes, std::vector<Found<Position>>& parts)
+        : enzymes_(enzymes), parts_(parts), usesOf_(t.enzymeCount) {
+        for (std::size_t k = 0; k < t.uses.size(); ++k) usesOf_[t.uses[k].enzyme].push_back(k);
+        if (!parts_.empty())
+            for (auto& strays : parts_[0].strays) std::sort(strays.begin(), strays.end());
+    }
+
+    std::size_t Rows() const { return std::min(enzymes_.size(), usesOf_.size()); }
+
+    // Every row in pieces of about `size` cuts found, positions being below
+    // `length`.
+    std::vector<Piece> Pieces(std::uint64_t length, std::size_t size) const {
+        std::vector<Piece> pieces;
+        for (std::size_t e = 0; e < Rows(); ++e) {
+            std::size_t found = parts_.empty() ? 0 : parts_[0].strays[e].size();
+            for (const std::size_t k : usesOf_[e])
+                for (const auto& p : parts_) found += p.byUse[k].size();
+            const std::uint64_t n = std::max<std::uint64_t>(1, std::min<std::uint64_t>(found / size, length));
+            for (std::uint64_t j = 0; j < n; ++j)
+                pieces.push_back(Piece{e, static_cast<Position>(length * j / n), static_cast<Position>(length * (j + 1) / n),
+                                       j + 1 == n, j == 0, j + 1 == n, static_cast<std::size_t>(found / n)});
+        }
+        return pieces;
+    }
+
+    // The distinct cuts of a piece.
+    std::size_t Count(const Piece& piece) const {
+        std::size_t count = 0;
+        Walk(piece, [&count](Position) { ++count; });
+        return count;
+    }
+
+    // Appends a piece of its row to `out`: the head (`count` being the
+    // row's) before its first piece, the line's end after its last.
+    void Put(std::string& out, const Piece& piece, std::size_t pieceCount, std::size_t rowCount) const {
+        if (piece.first) PutRowHead(out, enzymes_[piece.row], rowCount);
+        {
+            CutText<Position> text(out, pieceCount);
+            Walk(piece, [&text](Position c) { text.Put(c); });
+        }
+        if (piece.last) out += '\n';
+    }
+
+    // Lets a written row's lists go.
+    void Release(std::size_t e) {
+        for (const std::size_t k : usesOf_[e])
+            for (auto& p : parts_) p.byUse[k] = {};
+        if (!parts_.empty()) parts_[0].strays[e] = {};
+    }
+
+private:
+    using Run = std::vector<std::span<const Position>>;
+
+    // Calls take(c) for each distinct cut of the piece, ascending.
+    template <class Take>
+    void Walk(const Piece& piece, Take&& take) const {
+        std::vector<Run> runs;
+        const auto share = [&piece](const std::vector<Position>& list, Run& run) {
+            auto b = piece.first ? list.begin() : std::lower_bound(list.begin(), list.end(), piece.from);
+            auto e = piece.open ? list.end() : std::lower_bound(b, list.end(), piece.to);
+            if (b != e) run.emplace_back(std::to_address(b), static_cast<std::size_t>(e - b));
+        };
+        for (const std::size_t k : usesOf_[piece.row]) {
+            Run run;
+            for (const auto& p : parts_) share(p.byUse[k], run);
+            if (!run.empty()) runs.push_back(std::move(run));
+        }
+        if (!parts_.empty()) {
+            Run run;
+            share(parts_[0].strays[piece.row], run);
+            if (!run.empty()) runs.push_back(std::move(run));
+        }
+        bool any = false;
+        Position last{};
+        if (runs.size() == 1) {
+            for (const auto& list : runs[0])
+                for (const Position c : list) {
                     if (any && c == last) continue;
                     any = true;
                     last = c;
-                    buffer.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr);
-                    buffer += ',';
-                    flush();
+                    take(c);
                 }
-                p.byUse[uses[0]] = {};
-            }
-            buffer += '\n';
-            continue;
+            return;
         }
-        // Several ascending runs (a use's lists through the blocks, and the
-        // sorted strays): merged as they are read, once to count, once to write.
-        std::sort(strays.begin(), strays.end());
-        struct Run {
-            std::vector<const std::vector<Position>*> lists;
+        struct At {
             std::size_t list = 0, at = 0;
-            void Settle() {
-                while (list < lists.size() && at == lists[list]->size()) {
-                    ++list;
-                    at = 0;
+        };
+        std::vector<At> at(runs.size());
+        for (;;) {
+            std::size_t best = runs.size();
+            Position low{};
+            for (std::size_t r = 0; r < runs.size(); ++r) {
+                if (at[r].list == runs[r].size()) continue;
+                const Position c = runs[r][at[r].list][at[r].at];
+                if (best == runs.size() || c < low) {
+                    best = r;
+                    low = c;
                 }
             }
-        };
-        std::vector<Run> runs;
-        for (const std::size_t k : uses) {
-            Run& run = runs.emplace_back();
-            for (const auto& p : parts) run.lists.push_back(&p.byUse[k]);
+            if (best == runs.size()) return;
+            if (++at[best].at == runs[best][at[best].list].size()) {
+                ++at[best].list;
+                at[best].at = 0;
+            }
+            if (any && low == last) continue;
+            any = true;
+            last = low;
+            take(low);
         }
-        if (!strays.empty()) runs.push_back(Run{{&strays}});
-        const auto merge = [&runs](auto&& take) {
-            for (Run& run : runs) {
-                run.list = run.at = 0;
-                run.Settle();
-            }
-            bool any = false;
-            Position last{};
-            for (;;) {
-                Run* best = nullptr;
-                Position low{};
-                for (Run& run : runs) {
-                    if (run.list == run.lists.size()) continue;
-                    const Position c = (*run.lists[run.list])[run.at];
-                    if (!best || c < low) {
-                        best = &run;
-                        low = c;
-                    }
-                }
-                if (!best) return;
-                ++best->at;
-                best->Settle();
-                if (any && low == last) continue;
-                any = true;
-                last = low;
-                take(low);
-            }
-        };
-        std::size_t count = 0;
-        merge([&count](Position) { ++count; });
-        PutRowHead(buffer, enzymes[e], count);
-        char digits[24];
-        merge([&](Position c) {
-            buffer.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(c) + 1).ptr);
-            buffer += ',';
-            flush();
-        });
-        buffer += '\n';
-        for (const std::size_t k : uses)
-            for (auto& p : parts) p.byUse[k] = {};
-        strays = {};
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+
+    std::span<const CutEnzyme> enzymes_;
+    std::vector<Found<Position>>& parts_;
+    std::vector<std::vector<std::size_t>> usesOf_;
+};
+
+// Runs work(i) for i in [from, to) on `threads` threads, each taking the
+// next i as it is free.
+template <class Work>
+void ShareOut(std::size_t from, std::size_t to, std::size_t threads, Work&& work) {
+    std::atomic<std::size_t> next{from};
+    RunBlocks(threads, [&](std::size_t) {
+        for (std::size_t i; (i = next.fetch_add(1)) < to;) work(i);
+    });
+}
+
+// The rows are counted piece by piece on every thread, then written in
+// batches of a few pieces: the batch's pieces are written side by side into
+// buffers of their own and go out in order, so the text held at once stays
+// a few pieces' worth, however long a row.
+template <class Position>
+void WriteFoundRows(std::ostream& out, const CutSearch::Tables& t, std::span<const CutEnzyme> enzymes,
+                    std::vector<Found<Position>>& parts, std::uint64_t length, int threads) {
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    constexpr std::size_t kBatch = std::size_t{1} << 22;
+    // Below this a second thread costs more than it saves.
+    constexpr std::size_t kMinShare = std::size_t{1} << 16;
+    // Buffers, each keeping its room from batch to batch: at most this
+    // many pieces of at most kPiece cuts are held at once.
+    constexpr std::size_t kSlots = 16;
+    FoundRows<Position> rows(t, enzymes, parts);
+    const auto pieces = rows.Pieces(std::max<std::uint64_t>(length, 1), kPiece);
+    std::size_t found = 0;
+    for (const auto& piece : pieces) found += piece.found;
+    const std::size_t workers = found < kMinShare ? 1 : static_cast<std::size_t>(std::max(threads, 1));
+
+    std::vector<std::size_t> counts(pieces.size());
+    ShareOut(0, pieces.size(), workers, [&](std::size_t i) { counts[i] = rows.Count(pieces[i]); });
+    std::vector<std::size_t> rowCounts(rows.Rows());
+    for (std::size_t i = 0; i < pieces.size(); ++i) rowCounts[pieces[i].row] += counts[i];
+
+    std::vector<std::string> texts;
+    for (std::size_t from = 0; from < pieces.size();) {
+        std::size_t to = from, held = 0;
+        while (to < pieces.size() && to - from < kSlots && (to == from || held + pieces[to].found <= kBatch))
+            held += pieces[to++].found;
+        if (texts.size() < to - from) texts.resize(to - from);
+        ShareOut(from, to, to - from > 1 ? workers : 1, [&](std::size_t i) {
+            rows.Put(texts[i - from], pieces[i], counts[i], rowCounts[pieces[i].row]);
+        });
+        for (std::size_t i = from; i < to; ++i) {
+            std::string& text = texts[i - from];
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+            if (pieces[i].last) rows.Release(pieces[i].row);
+        }
+        from = to;
+    }
 }
 
 }  // namespace
@@ -596,10 +691,10 @@ void CutSearch::WriteRows(std::ostream& out, std::span<const CutEnzyme> enzymes,
     if (sequence.size() < std::numeric_limits<std::uint32_t>::max()) {
         auto parts = sequence.empty() ? std::vector<Found<std::uint32_t>>()
                                       : Collect<std::uint32_t>(*tables_, sequence, circular, threads, false);
-        WriteFoundRows(out, *tables_, enzymes, parts);
+        WriteFoundRows(out, *tables_, enzymes, parts, sequence.size(), threads);
     } else {
         auto parts = Collect<std::int64_t>(*tables_, sequence, circular, threads, false);
-        WriteFoundRows(out, *tables_, enzymes, parts);
+        WriteFoundRows(out, *tables_, enzymes, parts, sequence.size(), threads);
     }
 }
 

@@ -333,6 +333,29 @@ TEST(SiteScan, RowsFromTheSearchEqualRowsOfTheLists) {
             }
 }
 
+// Rows of hundreds of thousands of cuts are written in pieces by position,
+// on several threads: one-letter sites on both strands with cuts outside
+// the site (some over the origin on a circle), a two-cut enzyme and one with
+// unknown cuts, so that pieces split single lists and merged ones alike.
+TEST(SiteScan, LongRowsWrittenInPiecesEqualRowsOfTheLists) {
+    std::mt19937 random(54);
+    std::vector<CutEnzyme> set(4);
+    set[0] = CutEnzyme{.name = "OneC", .site = "C", .topCut = 11, .bottomCut = 9};
+    set[1] = CutEnzyme{.name = "Two", .site = "GNC", .topCut = -3, .bottomCut = -2, .twoCuts = true, .topCut2 = 5,
+                       .bottomCut2 = 6};
+    set[2] = CutEnzyme{.name = "Unknown", .site = "S", .cutsKnown = false};
+    set[3] = CutEnzyme{.name = "Rare", .site = "GAATTC", .topCut = 1, .bottomCut = 5};
+    const CutSearch search(set);
+    const std::string genome = RandomDna(random, 1500000, "ACGT");
+    for (const bool circular : {false, true})
+        for (const int threads : {1, 2, 3}) {
+            std::ostringstream lists, direct;
+            WriteCutRows(lists, std::span<const CutEnzyme>(set), search.CompactCuts(genome, circular, threads));
+            search.WriteRows(direct, std::span<const CutEnzyme>(set), genome, circular, threads);
+            ASSERT_EQ(direct.str(), lists.str()) << (circular ? "circular " : "linear ") << threads;
+        }
+}
+
 TEST(SiteScan, SitesAndCutsAcrossTheOrigin) {
     // EcoRI read over the origin of a circle (TTC|GAA), FokI's cut 9 bases
     // past its site landing beyond the origin.
