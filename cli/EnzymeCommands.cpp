@@ -72,7 +72,7 @@ int RunSetDigest(const Arguments& args, std::string_view sequence, bool circular
         if (std::none_of(enzymes.begin(), enzymes.end(), [&](const CutEnzyme& x) { return x.name == e->name; }))
             enzymes.push_back(*e);
     }
-    const auto cuts = FindCuts(sequence, enzymes, circular);
+    const auto cuts = FindCuts(sequence, OnBothStrands(enzymes), circular);
     const auto end = [](const std::string& name) { return name.empty() ? std::string("-") : name; };
     OutputBuffer buffer(out);
     for (const Fragment& f : DigestCuts(static_cast<std::int64_t>(sequence.size()), enzymes, cuts, circular))

@@ -93,7 +93,7 @@ TDigestForm::TDigestForm(const std::string& upperSequence, bool circular,
     setWindowTitle(QStringLiteral("Fragments: ") + all);
 
     // One search serves every lane.
-    const auto cuts = basepad::FindCuts(upperSequence, enzymes, circular, 2);
+    const auto cuts = basepad::FindCuts(upperSequence, basepad::OnBothStrands(enzymes), circular, 2);
     if (enzymes.size() >= 2 && enzymes.size() <= 4)
         for (std::size_t i = 0; i < enzymes.size(); ++i)
             lanes_.push_back(Lane{names[static_cast<qsizetype>(i)],

@@ -155,8 +155,15 @@ std::vector<CutEnzyme> ClassicEnzymes() {
         c.topCut = e.topCut;
         c.bottomCut = e.bottomCut;
         c.overhang = e.topCut - e.bottomCut;
+        c.writtenStrandOnly = true;
         out.push_back(std::move(c));
     }
+    return out;
+}
+
+std::vector<CutEnzyme> OnBothStrands(std::span<const CutEnzyme> enzymes) {
+    std::vector<CutEnzyme> out(enzymes.begin(), enzymes.end());
+    for (CutEnzyme& e : out) e.writtenStrandOnly = false;
     return out;
 }
 

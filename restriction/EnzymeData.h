@@ -34,6 +34,10 @@ struct CutEnzyme {
     std::string overhangSequence;  // "AATT"; empty when unknown
     std::string suppliers;         // supplier codes ("BN"); empty: not sold
     bool custom = false;           // added by the user
+    // The classic table's rule for its site lists: a site that is not its own
+    // reverse complement (Alw I, BsaM I, Fok I) is looked for only as written.
+    // A digest cuts wherever the site stands, on either strand (OnBothStrands).
+    bool writtenStrandOnly = false;
 
     [[nodiscard]] bool commercial() const { return !suppliers.empty(); }
     friend bool operator==(const CutEnzyme&, const CutEnzyme&) = default;
@@ -49,12 +53,16 @@ struct Supplier {
 // The suppliers named in the data, ascending by code.
 [[nodiscard]] const std::vector<Supplier>& Suppliers();
 
-// The named sets. Classic: the 59 of EnzymeTable() in table order. The
-// others: in RebaseEnzymes() order.
+// The named sets. Classic: the 59 of EnzymeTable() in table order, with the
+// table's written-strand rule. The others: in RebaseEnzymes() order.
 [[nodiscard]] std::vector<CutEnzyme> ClassicEnzymes();
 [[nodiscard]] std::vector<CutEnzyme> CommercialEnzymes();
 [[nodiscard]] std::vector<CutEnzyme> AllEnzymes();
 [[nodiscard]] std::vector<CutEnzyme> SupplierEnzymes(char code);
+
+// The enzymes as a digest uses them: every site on either strand, whatever
+// rule their site lists follow.
+[[nodiscard]] std::vector<CutEnzyme> OnBothStrands(std::span<const CutEnzyme> enzymes);
 
 // "classic", "commercial" or "all" (case ignored); false for other names.
 [[nodiscard]] bool NamedSet(std::string_view name, std::vector<CutEnzyme>& out);

@@ -200,7 +200,7 @@ std::unique_ptr<CutSearch::Tables> BuildTables(std::span<const CutEnzyme> enzyme
         };
         const bool palindrome = reverse == forward;
         addUses(usesOf[siteIndex(forward)], false);
-        if (!palindrome) addUses(usesOf[siteIndex(reverse)], true);
+        if (!palindrome && !enzyme.writtenStrandOnly) addUses(usesOf[siteIndex(reverse)], true);
     }
     for (std::size_t s = 0; s < usesOf.size(); ++s) {
         double rate = 1.0;

@@ -23,6 +23,10 @@ namespace basepad {
 // site matches any letter of the sequence, N included. A sequence letter
 // that is not A, C, G or T therefore matches only where the site has N.
 //
+// Strands: a site that is not its own reverse complement is looked for on
+// both strands, unless its enzyme keeps the classic table's written-strand
+// rule (CutEnzyme::writtenStrandOnly).
+//
 // Cuts: positions are the number of bases before the cut on the top strand
 // (the form CutPositions gives): a forward site starting at 0-based s cuts at
 // s + topCut; a site read on the bottom strand (the reverse complement, for
@@ -97,7 +101,8 @@ void WriteCutRows(std::ostream& out, std::span<const CutEnzyme> enzymes,
 
 // Digest (Digest.h) of a sequence of `length` bases by any set, from its
 // cuts (cuts[i] belongs to enzymes[i]); enzymes with unknown cuts cut
-// nothing. With ClassicEnzymes() it gives what Digest gives for the table.
+// nothing. From the cuts of OnBothStrands(ClassicEnzymes()) it gives what Digest
+// gives for the table.
 [[nodiscard]] std::vector<Fragment> DigestCuts(std::int64_t length, std::span<const CutEnzyme> enzymes,
                                                const std::vector<std::vector<std::int64_t>>& cuts, bool circular);
 

@@ -283,16 +283,36 @@ TEST(SiteScan, MatchingRules) {
     }
 }
 
-// The classic table searched as a set: the same cuts as its own search, so a
-// digest by the classic set is the digest of today.
-TEST(SiteScan, ClassicSetCutsAsTheTable) {
-    std::mt19937 random(59);
+// The classic set keeps the table's written-strand rule: its lists hold the
+// cut of every site the table's own search finds, and nothing else. A digest
+// by it cuts both strands, as the table's digest does.
+TEST(SiteScan, ClassicSetKeepsTheTableRules) {
     const std::vector<CutEnzyme> classic = ClassicEnzymes();
+    const auto alw = static_cast<std::size_t>(FindByName(classic, "Alw I") - classic.data());
+    // GGATC at 11 is Alw I's (cut after 19); its reverse complement GATCC at
+    // 12, read on the bottom strand, cuts after 6 and is not listed.
+    const std::string s = "AAAAAAAAAAGGATCCAAAAAAAAAA";
+    EXPECT_EQ(FindCuts(s, classic, false)[alw], (std::vector<std::int64_t>{19}));
+    EXPECT_EQ(FindCuts(s, OnBothStrands(classic), false)[alw], (std::vector<std::int64_t>{6, 19}));
+
+    std::mt19937 random(59);
     for (const std::string& s : {RandomDna(random, 5000, "ACGTN"), FixtureSequence("pBR322.gb")})
         for (const bool circular : {false, true}) {
-            const auto cuts = FindCuts(s, classic, circular);
+            const auto length = static_cast<std::int64_t>(s.size());
+            const auto listed = FindCuts(s, classic, circular);
+            for (std::size_t i = 0; i < classic.size(); ++i) {
+                std::set<std::int64_t> expected;
+                for (const std::int64_t start : FindSitesOn(s, classic[i].site, circular)) {
+                    const std::int64_t cut = start - 1 + classic[i].topCut;
+                    if (circular) expected.insert(cut % length);
+                    else if (cut >= 1 && cut <= length - 1) expected.insert(cut);
+                }
+                EXPECT_EQ(listed[i], std::vector<std::int64_t>(expected.begin(), expected.end())) << classic[i].name;
+            }
+
+            const auto cuts = FindCuts(s, OnBothStrands(classic), circular);
             EXPECT_EQ(cuts, AllCutPositions(s, EnzymeTable(), circular));
-            const auto fragments = DigestCuts(static_cast<std::int64_t>(s.size()), classic, cuts, circular);
+            const auto fragments = DigestCuts(length, classic, cuts, circular);
             const auto table = Digest(s, EnzymeTable(), circular);
             ASSERT_EQ(fragments.size(), table.size());
             for (std::size_t i = 0; i < table.size(); ++i)
