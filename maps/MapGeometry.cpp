@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace basepad::maps {
 
@@ -283,26 +284,75 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     return places;
 }
 
+namespace {
+
+// True when segments ab and cd cross at a point inside both; segments that
+// only touch at an end (leaders from one mark) do not cross.
+bool SegmentsCross(Pt a, Pt b, Pt c, Pt d) {
+    const auto side = [](Pt p, Pt q, Pt r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+}  // namespace
+
 std::vector<LabelPlace> PlaceRowLabels(double markY, double baseline, int rows, const std::vector<RowLabel>& labels,
                                        LabelBoard& board) {
     std::vector<LabelPlace> places(labels.size());
+    constexpr double kGap = 6;  // between labels set side by side
+    // The fan: each placed label's leader between the mark and the rows.
+    std::vector<std::pair<Pt, Pt>> fans;
+    const Rect& bounds = board.Bounds();
+    const auto tryAt = [&](std::size_t i, double left, int row) {
+        const RowLabel& label = labels[i];
+        const Rect r{left, baseline - (row + 1) * label.height, label.width, label.height};
+        const double lx = left + label.width / 2;
+        const bool moved = std::abs(lx - label.x) > 0.5;
+        const Pt from{label.x, markY};
+        const Pt bend{moved ? lx : label.x, baseline};
+        if (moved && std::any_of(fans.begin(), fans.end(),
+                                 [&](const auto& f) { return SegmentsCross(from, bend, f.first, f.second); }))
+            return false;
+        // Above the fan the leader runs up past the lower rows: it may cross no label there.
+        const Rect leader{bend.x - 0.5, r.Bottom(), 1, std::max(0.0, baseline - r.Bottom())};
+        if (row > 0 && !board.Free(leader)) return false;
+        // Names side by side need a blank between them to read as two.
+        if (!board.Free({r.x - kGap / 2, r.y, r.w + kGap, r.h}) || !board.TryTake(r)) return false;
+        if (row > 0) board.Take(leader);
+        fans.emplace_back(from, bend);
+        places[i].placed = true;
+        places[i].leader = row > 0 || moved;
+        places[i].rect = r;
+        places[i].line = {from, bend};
+        if (row > 0) places[i].line.push_back({bend.x, r.Bottom()});
+        return true;
+    };
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RowLabel& label = labels[i];
-        const Rect& bounds = board.Bounds();
-        const double x = std::clamp(label.x - label.width / 2, bounds.x, bounds.Right() - label.width);
-        for (int row = 0; row < rows; ++row) {
-            Rect r{x, baseline - (row + 1) * label.height, label.width, label.height};
-            // The leader runs down past the lower rows: it may cross no label there.
-            const Rect leader{label.x - 0.5, r.Bottom(), 1, std::max(0.0, baseline - r.Bottom())};
-            if (row > 0 && !board.Free(leader)) continue;
-            if (!board.TryTake(r)) continue;
-            if (row > 0) board.Take(leader);
-            places[i].placed = true;
-            places[i].leader = row > 0;
-            places[i].rect = r;
-            places[i].line = {{label.x, markY}, {label.x, r.Bottom()}};
-            break;
+        const double centred = std::clamp(label.x - label.width / 2, bounds.x, bounds.Right() - label.width);
+        if (tryAt(i, centred, 0)) continue;
+        // Else the cheapest of: a higher row, or a place slid along a row
+        // beside a label (or clear of a lower label's leader path), at most
+        // three widths away; a row up costs as much as a row's height of slide.
+        const double reach = 3 * label.width;
+        std::vector<std::tuple<double, double, int>> options;
+        const auto offer = [&](double left, int row) {
+            if (left < bounds.x || left + label.width > bounds.Right() || std::abs(left - centred) > reach) return;
+            options.emplace_back(std::abs(left - centred) + row * label.height, left, row);
+        };
+        for (int row = 1; row < rows; ++row) offer(centred, row);
+        for (const Rect& t : board.Taken()) {
+            if (t.Bottom() <= baseline - rows * label.height || t.y >= baseline) continue;
+            for (int row = 0; row < rows; ++row) {
+                offer(t.Right() + kGap, row);
+                offer(t.x - kGap - label.width, row);
+                offer(t.Right() + kGap / 2 - label.width / 2, row);
+                offer(t.x - kGap / 2 - label.width / 2, row);
+            }
         }
+        std::sort(options.begin(), options.end());
+        for (const auto& [cost, left, row] : options)
+            if (tryAt(i, left, row)) break;
     }
     return places;
 }

@@ -160,7 +160,10 @@ struct RowLabel {
 };
 // Places row labels centred over their marks on the row just above baseline
 // when there is room, else on a higher row (up to `rows`) with a leader line
-// down to the mark that crosses no lower label, else not at all.
+// down to the mark that crosses no lower label, else slid along a row beside
+// a label already there (at most three widths), its leader bent between
+// baseline and markY where it crosses no other leader; else not at all.
+// `line` runs from the mark to the label for every placed label.
 [[nodiscard]] std::vector<LabelPlace> PlaceRowLabels(double markY, double baseline, int rows,
                                                      const std::vector<RowLabel>& labels, LabelBoard& board);
 

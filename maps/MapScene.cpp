@@ -467,7 +467,8 @@ MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const Map
     }
     constexpr int kSiteRows = 4;
     const double rowsBase = 2 + lh + 4 + kSiteRows * lh;
-    const double yB = rowsBase + 12;
+    // Between the rows and the site marks the leaders fan out.
+    const double yB = rowsBase + 18;
     const double laneH = std::max(lh + 4, 16.0);
     const double lanesTop = yB + 8 + lh + 6;
     const double lanesBottom = o.height - lh - 8;
@@ -701,19 +702,29 @@ MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const Map
     std::vector<std::uint32_t> rowItems;
     std::vector<std::string> rowTexts;
     const std::size_t rowCapacity = static_cast<std::size_t>(kSiteRows * w / std::max(1.0, o.measure("EcoRI", fs, false))) + 8;
+    // More sites in view than labels fit: label one site per slot of the
+    // width, so the names spread over the whole view rather than crowd its left.
+    const auto endSite = std::upper_bound(firstSite, sites.end(), visEnd, [&](std::int64_t v, std::uint32_t i) {
+        return v < in.sites[i].position;
+    });
+    const bool thin = static_cast<std::size_t>(endSite - firstSite) > rowCapacity;
+    const double slotWidth = 2 * w / static_cast<double>(rowCapacity);
+    std::int64_t lastSlot = INT64_MIN;
     std::vector<Primitive> marks;
     std::int64_t lastPixel = INT64_MIN;
-    for (auto it = firstSite; it != sites.end() && in.sites[*it].position <= visEnd; ++it) {
+    for (auto it = firstSite; it != endSite; ++it) {
         const MapSite& site = in.sites[*it];
         const double x = view.XOf(static_cast<double>(site.position) - 0.5);
         if (x < 0 || x > w) continue;
         const auto pixel = static_cast<std::int64_t>(x);
-        if (pixel != lastPixel) marks.push_back(Line({{x, rowsBase + 2}, {x, yB + 3}}, kInk, 1, HitKind::Site, *it));
+        if (pixel != lastPixel) marks.push_back(Line({{x, yB - 4}, {x, yB + 3}}, kInk, 1, HitKind::Site, *it));
         lastPixel = pixel;
-        if (rowLabels.size() >= rowCapacity) {
+        const auto slot = static_cast<std::int64_t>(x / slotWidth);
+        if (rowLabels.size() >= rowCapacity || (thin && slot == lastSlot)) {
             ++scene.sitesLeftOut;
             continue;
         }
+        lastSlot = slot;
         std::string text = site.name;
         rowLabels.push_back({x, o.measure(text, fs, false), lh});
         rowItems.push_back(*it);
@@ -730,7 +741,8 @@ MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const Map
             continue;
         }
         board.Take(places[i].rect);
-        if (places[i].leader) leaders.push_back(Line(places[i].line, kLeader, 0.8));
+        // A label straight over its mark continues the mark; a moved one hangs on a leader.
+        leaders.push_back(places[i].leader ? Line(places[i].line, kLeader, 0.8) : Line(places[i].line, kInk, 1));
         labelTexts.push_back(Text(rowTexts[i], places[i].rect, fs, TextAnchor::Centre, true, kInk, false, HitKind::Site, rowItems[i]));
     }
 

@@ -203,33 +203,48 @@ TEST(MapLabels, RingLabelsBesideTheirMarkThenOnLeadersThenLeftOut) {
     }
 }
 
-TEST(MapLabels, RowLabelsClimbRowsThenAreLeftOut) {
-    // Rows of 10 pixels above a baseline at 80; labels 30 wide, centred on x.
+TEST(MapLabels, RowLabelsClimbOrSlideThenAreLeftOut) {
+    // Rows of 10 pixels above a baseline at 80, marks at 95; labels 30 wide.
     struct Case {
         double x;
-        bool placed;
-        double top;  // of the placed label
+        double left, top;  // of the placed label
         bool leader;
     } cases[] = {
-        {100, true, 70, false},  // beside its mark
-        {116, true, 60, true},   // one row up: its leader passes beside the first label
-        {124, false, 0, false},  // two rows up its leader would cross the second label
-        {90, false, 0, false},   // its leader would cross the first label
-        {200, true, 70, false},  // room again
+        {100, 85, 70, false},  // over its mark
+        {116, 101, 60, true},  // one row up: its leader passes beside the first label
+        {124, 121, 70, true},  // two rows up its leader would cross the second label: slid beside the first
+        {90, 67, 60, true},    // slid left and up, its leader clear of the first label
+        {200, 185, 70, false},  // room again
     };
     LabelBoard board({0, 0, 300, 100});
     std::vector<RowLabel> labels;
     for (const auto& c : cases) labels.push_back({c.x, 30, 10});
     const auto places = PlaceRowLabels(95, 80, 3, labels, board);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        EXPECT_EQ(places[i].placed, cases[i].placed) << i;
-        if (!cases[i].placed) continue;
+        ASSERT_TRUE(places[i].placed) << i;
+        EXPECT_DOUBLE_EQ(places[i].rect.x, cases[i].left) << i;
         EXPECT_DOUBLE_EQ(places[i].rect.y, cases[i].top) << i;
         EXPECT_EQ(places[i].leader, cases[i].leader) << i;
+        // Every leader runs from the mark to the middle of its label's foot.
+        EXPECT_EQ(places[i].line.front().x, cases[i].x) << i;
         EXPECT_DOUBLE_EQ(places[i].line.front().y, 95);
+        EXPECT_DOUBLE_EQ(places[i].line.back().x, places[i].rect.x + 15) << i;
+        EXPECT_DOUBLE_EQ(places[i].line.back().y, places[i].rect.Bottom()) << i;
     }
     EXPECT_FALSE(Overlap(places));
-    // Near an edge the label is pushed inside.
+    // No two leaders cross where they fan out below the rows.
+    const auto side = [](Pt p, Pt q, Pt r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const Pt a = places[i].line[0], b = places[i].line[1], c = places[j].line[0], d = places[j].line[1];
+            EXPECT_FALSE(side(c, d, a) * side(c, d, b) < 0 && side(a, b, c) * side(a, b, d) < 0) << i << " " << j;
+        }
+
+    // A full row leaves the rest out; near an edge a label is pushed inside.
+    LabelBoard narrow({0, 0, 70, 100});
+    const auto full = PlaceRowLabels(95, 80, 1, {{30, 30, 10}, {30, 30, 10}}, narrow);
+    EXPECT_TRUE(full[0].placed);
+    EXPECT_FALSE(full[1].placed);
     LabelBoard edge({0, 0, 300, 100});
     auto inside = PlaceRowLabels(95, 80, 1, {{2, 30, 10}}, edge);
     EXPECT_DOUBLE_EQ(inside[0].rect.x, 0);
