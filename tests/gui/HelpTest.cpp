@@ -2,9 +2,13 @@
 // link and picture it holds is there.
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QToolButton>
 #include <QtTest>
 
@@ -115,6 +119,30 @@ private slots:
             const QString picture = it.next();
             QVERIFY2(pictures.contains(picture), qPrintable(picture + " is shown on no page"));
         }
+    }
+
+    // The pages link one shared style sheet, which the help window skips
+    // without a word when the link is not typed as CSS: every page's heading
+    // must show the sheet's colour, and the contents keep their wider rows.
+    void everyPageTakesTheSharedStyle() {
+        THelpForm help;
+        for (QDirIterator it(kGuide, {QStringLiteral("*.html")}, QDir::Files); it.hasNext();) {
+            const QString page = QFileInfo(it.next()).fileName();
+            help.ShowPage(page);
+            const QTextDocument* document = help.Browser->document();
+            QTextBlock heading = document->begin();
+            while (heading.isValid() && heading.blockFormat().headingLevel() != 1) heading = heading.next();
+            QVERIFY2(heading.isValid(), qPrintable(page));
+            QVERIFY2(heading.begin().fragment().charFormat().foreground().color() == QColor(0x1a, 0x3d, 0x6d),
+                     qPrintable(page + QStringLiteral(": the shared style is not applied")));
+        }
+
+        help.ShowPage();
+        const QTextTable* contents = nullptr;
+        for (QTextBlock block = help.Browser->document()->begin(); !contents && block.isValid(); block = block.next())
+            contents = QTextCursor(block).currentTable();
+        QVERIFY(contents);
+        QCOMPARE(contents->cellAt(0, 0).format().toTableCellFormat().topPadding(), 3.0);
     }
 };
 
