@@ -298,29 +298,45 @@ private:
         for (; bits; bits &= bits - 1) f(Lowest(bits));
     }
 
-    void ForwardWord(Lane& lane, Pos p0, std::uint64_t starts, std::uint64_t stops,
-                     const std::function<void(const Orf&)>& rows) const {
-        const bool nested = options_.nested;
+    // Walks a word's stops in order. The starts before a lane's first stop go
+    // to `lead`; those before a later one go to `between` with that stop,
+    // while the lane's last stop is still the one before it. `starts` is left
+    // with the starts after the word's last stop.
+    template <class Lead, class Between>
+    static void EachStop(Lane& lane, Pos p0, std::uint64_t& starts, std::uint64_t stops, Lead&& lead,
+                         Between&& between) {
         for (; stops; stops &= stops - 1) {
             const int t = Lowest(stops);
             const Pos stop = p0 + t;
             const std::uint64_t before = starts & Below(t);
             if (!lane.hasStop) {
-                AddStarts(lane.lead, p0, before);
+                lead(before);
                 lane.hasStop = true;
                 lane.firstStop = stop;
-            } else if (nested) {
-                lane.tail.each(0, [&](Pos s) { Forward(s, stop, rows); });
-                EachBit(before, [&](int i) { Forward(p0 + i, stop, rows); });
-            } else if (!lane.tail.empty()) {
-                Forward(lane.tail.front(), stop, rows);
-            } else if (before) {
-                Forward(p0 + Lowest(before), stop, rows);
+            } else {
+                between(stop, before);
             }
-            lane.tail.clear();
             lane.lastStop = stop;
             starts &= ~Through(t);
         }
+    }
+
+    void ForwardWord(Lane& lane, Pos p0, std::uint64_t starts, std::uint64_t stops,
+                     const std::function<void(const Orf&)>& rows) const {
+        const bool nested = options_.nested;
+        EachStop(
+            lane, p0, starts, stops, [&](std::uint64_t before) { AddStarts(lane.lead, p0, before); },
+            [&](Pos stop, std::uint64_t before) {
+                if (nested) {
+                    lane.tail.each(0, [&](Pos s) { Forward(s, stop, rows); });
+                    EachBit(before, [&](int i) { Forward(p0 + i, stop, rows); });
+                } else if (!lane.tail.empty()) {
+                    Forward(lane.tail.front(), stop, rows);
+                } else if (before) {
+                    Forward(p0 + Lowest(before), stop, rows);
+                }
+                lane.tail.clear();
+            });
         AddStarts(lane.hasStop ? lane.tail : lane.lead, p0, starts);
     }
 
@@ -334,26 +350,22 @@ private:
     void ReverseWord(Lane& lane, Pos p0, std::uint64_t starts, std::uint64_t stops,
                      const std::function<void(const Orf&)>& rows) const {
         const bool nested = options_.nested;
-        for (; stops; stops &= stops - 1) {
-            const int t = Lowest(stops);
-            const Pos stop = p0 + t;
-            const std::uint64_t before = starts & Below(t);
-            if (!lane.hasStop) {
+        EachStop(
+            lane, p0, starts, stops,
+            [&](std::uint64_t before) {
                 if (nested) EachBit(before, [&](int i) { lane.lead.push(p0 + i); });
                 else if (before) lane.lead.only(p0 + Highest(before));
-                lane.hasStop = true;
-                lane.firstStop = stop;
-            } else if (nested) {
-                EachBit(before, [&](int i) { Reverse(p0 + i, lane.lastStop, rows); });
-            } else {
-                // The last start before this stop reads first down to the one before.
-                if (before) lane.tail.only(p0 + Highest(before));
-                if (!lane.tail.empty()) Reverse(lane.tail.back(), lane.lastStop, rows);
-                lane.tail.clear();
-            }
-            lane.lastStop = stop;
-            starts &= ~Through(t);
-        }
+            },
+            [&](Pos, std::uint64_t before) {
+                if (nested) {
+                    EachBit(before, [&](int i) { Reverse(p0 + i, lane.lastStop, rows); });
+                } else {
+                    // The last start before this stop reads first down to the one before.
+                    if (before) lane.tail.only(p0 + Highest(before));
+                    if (!lane.tail.empty()) Reverse(lane.tail.back(), lane.lastStop, rows);
+                    lane.tail.clear();
+                }
+            });
         if (!starts) return;
         if (!lane.hasStop) {
             if (nested) EachBit(starts, [&](int i) { lane.lead.push(p0 + i); });

@@ -2,8 +2,6 @@
 // annotation, read from the file's text in one pass (no copy of the record's
 // description as the sequence reader makes it).
 #include <fcntl.h>
-#include <cerrno>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,7 +22,7 @@
 #include "analysis/GeneticCode.h"
 #include "cli/Commands.h"
 #include "common/Convert.h"
-#include "common/LargePages.h"
+#include "common/LoadedFile.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
 
@@ -188,12 +188,8 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     return FormatGenBankRecord(record, r.sequence);
 }
 
-// A regular file read whole. Read, not mapped: a file that another program
-// shrinks while we look at it must not end the process with a bus error. A
-// file whose size changes during the read is left to the ordinary reader,
-// which says so. The buffer is its own mapping, aligned and sized to large
-// pages so that filling it takes a fault per 2 MB, and never zero filled
-// first.
+// A regular file read whole (a LoadedFile). A file whose size changes during
+// the read is left to the ordinary reader, which says so.
 class MappedText {
 public:
     explicit MappedText(const std::string& path) {
@@ -203,39 +199,22 @@ public:
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
-            constexpr std::size_t kLarge = std::size_t{2} << 20;
-            mappedSize_ = (size + 1 + kLarge - 1) / kLarge * kLarge + kLarge;
-            void* base = ::mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (base != MAP_FAILED) {
-                mapped_ = static_cast<char*>(base);
-                const auto at = reinterpret_cast<std::uintptr_t>(mapped_);
-                char* data = mapped_ + ((at + kLarge - 1) / kLarge * kLarge - at);
-                PreferLargePages(data, (size + kLarge - 1) / kLarge * kLarge);
-                std::size_t done = 0;
-                while (done < size) {
-                    const ssize_t n = ::read(fd, data + done, size - done);
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) break;
-                    done += static_cast<std::size_t>(n);
-                }
-                // One byte past the size tells a file that grew.
-                usable_ = done == size && ::read(fd, data + size, 1) == 0;
-                if (usable_) text_ = std::string_view(data, size);
+            try {
+                loaded_.emplace(size);
+            } catch (const std::bad_alloc&) {
             }
+            // One byte past the size tells a file that grew.
+            char more = 0;
+            usable_ = loaded_ && loaded_->Fill(fd) && loaded_->size() == size && ::read(fd, &more, 1) == 0;
+            if (usable_) text_ = std::string_view(loaded_->data(), size);
         }
         ::close(fd);
-    }
-    MappedText(const MappedText&) = delete;
-    MappedText& operator=(const MappedText&) = delete;
-    ~MappedText() {
-        if (mapped_) ::munmap(mapped_, mappedSize_);
     }
     [[nodiscard]] bool Usable() const { return usable_; }
     [[nodiscard]] std::string_view Text() const { return text_; }
 
 private:
-    char* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0;
+    std::optional<LoadedFile> loaded_;
     std::string_view text_;
     bool usable_ = false;
 };

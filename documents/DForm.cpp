@@ -64,22 +64,13 @@ TDNAForm::TDNAForm(QWidget* parent) : TSequenceForm(DnaTraits(), parent) {
     Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("GenBank Report"));
     FastaFormat1 = AddCommand(Import1, "FastaFormat1", QStringLiteral("Fasta Format"));
     DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
-    AddSeparator(FileMenu, "N1");
-    FileMenu->addAction(FilePrintItem);
-    FileMenu->addAction(FilePrintPreviewItem);
-    FileMenu->addAction(FileExportPdfItem);
-    FileMenu->addAction(FilePrintSetupItem);
-    AddSeparator(FileMenu, "N4");
-    FileMenu->addAction(FileExitItem);
+    AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
     AddSeparator(EditMenu, "N5");
     RemoveVectorSeq1 = AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
                                   QStringLiteral("Remove the vector sequence"));
-    AddSeparator(EditMenu, "N2");
-    EditMenu->addAction(EditCutItem);
-    EditMenu->addAction(EditCopyItem);
-    EditMenu->addAction(EditPasteItem);
+    AddClipboardCommands();
     Clear1 = AddCommand(EditMenu, "Clear1", QStringLiteral("Clea&r"));
     AddSeparator(EditMenu, "N12");
     Selectfromto1 = AddCommand(EditMenu, "Selectfromto1", QStringLiteral("Select &from ... to ..."));

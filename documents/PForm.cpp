@@ -32,19 +32,10 @@ TProForm::TProForm(QWidget* parent) : TSequenceForm(ProteinTraits(), parent) {
     FileMenu->addAction(FileSaveAsItem);
     AddSeparator(FileMenu, "N9");
     Close1 = AddCommand(FileMenu, "Close1", QStringLiteral("&Close"));
-    AddSeparator(FileMenu, "N1");
-    FileMenu->addAction(FilePrintItem);
-    FileMenu->addAction(FilePrintPreviewItem);
-    FileMenu->addAction(FileExportPdfItem);
-    FileMenu->addAction(FilePrintSetupItem);
-    AddSeparator(FileMenu, "N4");
-    FileMenu->addAction(FileExitItem);
+    AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
-    AddSeparator(EditMenu, "N2");
-    EditMenu->addAction(EditCutItem);
-    EditMenu->addAction(EditCopyItem);
-    EditMenu->addAction(EditPasteItem);
+    AddClipboardCommands();
     AddSeparator(EditMenu, "N7");
     EditMenu->addAction(Find1);
 

@@ -137,13 +137,37 @@ void SequenceDocument::ResetText(std::string text) {
     BreakTypingRun();
     for (EditCompanion* companion : companions_) companion->Reset();
     Notify([](DocumentListener& l) { l.TextReset(); });
+    FinishChange(hadFeatures);
+}
+
+void SequenceDocument::NotifyFeatures(bool hadFeatures) {
+    if (hadFeatures || !features_.empty()) Notify([](DocumentListener& l) { l.FeaturesChanged(); });
+}
+
+// What every change tells its listeners last, in this order.
+void SequenceDocument::FinishChange(bool hadFeatures) {
     NotifyFeatures(hadFeatures);
     UpdateModified();
     Notify([](DocumentListener& l) { l.HistoryChanged(); });
 }
 
-void SequenceDocument::NotifyFeatures(bool hadFeatures) {
-    if (hadFeatures || !features_.empty()) Notify([](DocumentListener& l) { l.FeaturesChanged(); });
+// An edit after undo drops the steps that could have been redone, and the
+// saved state with them when it was one of those.
+void SequenceDocument::DropRedoSteps() {
+    steps_.erase(steps_.begin() + index_, steps_.end());
+    if (cleanIndex_ > index_) cleanIndex_ = -1;
+}
+
+void SequenceDocument::PushStep(std::unique_ptr<Step> step) {
+    steps_.push_back(std::move(step));
+    ++index_;
+    if (index_ > kUndoSteps) DropOldestSteps(index_ - kUndoSteps);
+}
+
+void SequenceDocument::DropOldestSteps(int drop) {
+    steps_.erase(steps_.begin(), steps_.begin() + drop);
+    index_ -= drop;
+    cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
 }
 
 bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::string bytes,
@@ -166,10 +190,7 @@ bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::s
     for (EditCompanion* companion : companions_)
         if (auto memento = companion->Capture(edit)) step->mementos.emplace_back(companion, std::move(memento));
 
-    // An edit after undo drops the steps that could have been redone, and the
-    // saved state with them when it was one of those.
-    steps_.erase(steps_.begin() + index_, steps_.end());
-    if (cleanIndex_ > index_) cleanIndex_ = -1;
+    DropRedoSteps();
 
     step->stash = std::move(bytes);
     Notify([](DocumentListener& l) { l.TextAboutToChange(); });
@@ -187,20 +208,11 @@ bool SequenceDocument::Replace(std::int64_t offset, std::int64_t removed, std::s
         top->inserted += step->inserted;
         top->after = step->after;
     } else {
-        steps_.push_back(std::move(step));
-        ++index_;
-        if (index_ > kUndoSteps) {
-            const int drop = index_ - kUndoSteps;
-            steps_.erase(steps_.begin(), steps_.begin() + drop);
-            index_ -= drop;
-            cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
-        }
+        PushStep(std::move(step));
         TrimHistory();
     }
     Notify([&](DocumentListener& l) { l.TextEdited(event); });
-    NotifyFeatures(hadFeatures);
-    UpdateModified();
-    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    FinishChange(hadFeatures);
     return true;
 }
 
@@ -212,9 +224,7 @@ void SequenceDocument::TrimHistory() {
     if (total <= undoByteLimit_) return;
     int drop = 0;
     while (drop < count - 1 && total > undoByteLimit_) total -= steps_[static_cast<std::size_t>(drop++)]->HeldBytes();
-    steps_.erase(steps_.begin(), steps_.begin() + drop);
-    index_ -= drop;
-    cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
+    DropOldestSteps(drop);
 }
 
 std::size_t SequenceDocument::UndoBytes() const {
@@ -225,49 +235,42 @@ std::size_t SequenceDocument::UndoBytes() const {
 
 bool SequenceDocument::Undo() {
     if (!CanUndo()) return false;
-    Step& step = *steps_[static_cast<std::size_t>(--index_)];
-    if (!step.features.empty()) {
-        ApplyFeatureChanges(step, true);
-        return true;
-    }
-    const bool hadFeatures = !features_.empty();
-    Notify([](DocumentListener& l) { l.TextAboutToChange(); });
-    SwapBytes(step.offset, step.inserted, step.stash);
-    BreakTypingRun();
-    const TextEdit reverse{step.offset, step.inserted, step.removed};
-    // Companions that kept nothing still hear the edit.
-    for (EditCompanion* companion : companions_) {
-        const auto kept = std::find_if(step.mementos.begin(), step.mementos.end(),
-                                       [companion](const auto& entry) { return entry.first == companion; });
-        companion->Restore(reverse, kept == step.mementos.end() ? nullptr : kept->second.get());
-    }
-    const EditEvent event{reverse, EditCause::Undo, step.view, &step.before};
-    Notify([&](DocumentListener& l) { l.TextEdited(event); });
-    NotifyFeatures(hadFeatures);
-    UpdateModified();
-    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    Replay(*steps_[static_cast<std::size_t>(--index_)], true);
     return true;
 }
 
 bool SequenceDocument::Redo() {
     if (!CanRedo()) return false;
-    Step& step = *steps_[static_cast<std::size_t>(index_++)];
+    Replay(*steps_[static_cast<std::size_t>(index_++)], false);
+    return true;
+}
+
+// Undo puts back what the step replaced; redo makes the step again.
+void SequenceDocument::Replay(Step& step, bool undo) {
     if (!step.features.empty()) {
-        ApplyFeatureChanges(step, false);
-        return true;
+        ApplyFeatureChanges(step, undo);
+        return;
     }
     const bool hadFeatures = !features_.empty();
     Notify([](DocumentListener& l) { l.TextAboutToChange(); });
-    SwapBytes(step.offset, step.removed, step.stash);
+    SwapBytes(step.offset, undo ? step.inserted : step.removed, step.stash);
     BreakTypingRun();
-    const TextEdit edit{step.offset, step.removed, step.inserted};
-    for (EditCompanion* companion : companions_) companion->Follow(edit);
-    const EditEvent event{edit, EditCause::Redo, step.view, &step.after};
+    const TextEdit edit = undo ? TextEdit{step.offset, step.inserted, step.removed}
+                               : TextEdit{step.offset, step.removed, step.inserted};
+    if (undo) {
+        // Companions that kept nothing still hear the edit.
+        for (EditCompanion* companion : companions_) {
+            const auto kept = std::find_if(step.mementos.begin(), step.mementos.end(),
+                                           [companion](const auto& entry) { return entry.first == companion; });
+            companion->Restore(edit, kept == step.mementos.end() ? nullptr : kept->second.get());
+        }
+    } else {
+        for (EditCompanion* companion : companions_) companion->Follow(edit);
+    }
+    const EditEvent event = undo ? EditEvent{edit, EditCause::Undo, step.view, &step.before}
+                                 : EditEvent{edit, EditCause::Redo, step.view, &step.after};
     Notify([&](DocumentListener& l) { l.TextEdited(event); });
-    NotifyFeatures(hadFeatures);
-    UpdateModified();
-    Notify([](DocumentListener& l) { l.HistoryChanged(); });
-    return true;
+    FinishChange(hadFeatures);
 }
 
 void SequenceDocument::SetModified(bool modified) {
@@ -308,9 +311,7 @@ void SequenceDocument::SetFeatures(FeatureTable features) {
         cleanIndex_ = 0;
         BreakTypingRun();
     }
-    NotifyFeatures(hadFeatures);
-    UpdateModified();
-    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    FinishChange(hadFeatures);
 }
 
 void SequenceDocument::AddFeature(Feature feature) {
@@ -353,16 +354,8 @@ void SequenceDocument::PushFeatureStep(std::vector<FeatureChange> changes) {
     auto step = std::make_unique<Step>();
     step->features = std::move(changes);
     BreakTypingRun();
-    steps_.erase(steps_.begin() + index_, steps_.end());
-    if (cleanIndex_ > index_) cleanIndex_ = -1;
-    steps_.push_back(std::move(step));
-    ++index_;
-    if (index_ > kUndoSteps) {
-        const int drop = index_ - kUndoSteps;
-        steps_.erase(steps_.begin(), steps_.begin() + drop);
-        index_ -= drop;
-        cleanIndex_ = cleanIndex_ < drop ? -1 : cleanIndex_ - drop;
-    }
+    DropRedoSteps();
+    PushStep(std::move(step));
     ApplyFeatureChanges(*steps_.back(), false);
     TrimHistory();
 }
@@ -391,9 +384,7 @@ void SequenceDocument::ApplyFeatureChanges(const Step& step, bool undo) {
                 features_.Replace(change.index, *change.after);
         }
     }
-    NotifyFeatures(hadFeatures);
-    UpdateModified();
-    Notify([](DocumentListener& l) { l.HistoryChanged(); });
+    FinishChange(hadFeatures);
 }
 
 void SequenceDocument::SetGenBankHeader(std::optional<GenBankRecord> record) {

@@ -200,6 +200,11 @@ private:
     void PushFeatureStep(std::vector<FeatureChange> changes);
     void ApplyFeatureChanges(const Step& step, bool undo);
     void NotifyFeatures(bool hadFeatures);
+    void FinishChange(bool hadFeatures);
+    void Replay(Step& step, bool undo);
+    void DropRedoSteps();
+    void PushStep(std::unique_ptr<Step> step);
+    void DropOldestSteps(int drop);
 
     SequenceKind kind_;
     std::string text_;

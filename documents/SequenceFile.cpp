@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/LargePages.h"
+#include "common/LoadedFile.h"
 #include "documents/GzipFile.h"
 
 namespace basepad {
@@ -242,50 +243,6 @@ std::optional<std::string> ReadTextStream(std::istream& in) {
 }
 
 namespace {
-
-// A regular file read whole into anonymous memory. It is read rather than
-// mapped: a mapped file that another program shrinks kills the reader with
-// SIGBUS, while a read only comes up short. Pages already consumed are given
-// back as the parsing goes on, so that the copy and the sequence built from
-// it together stay near the size of the file.
-class LoadedFile {
-public:
-    explicit LoadedFile(std::size_t size) : capacity_(size) {
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        data_ = static_cast<char*>(p);
-        PreferLargePages(data_, size);
-    }
-    LoadedFile(const LoadedFile&) = delete;
-    LoadedFile& operator=(const LoadedFile&) = delete;
-    ~LoadedFile() { ::munmap(data_, capacity_); }
-    // Reads up to the size given at construction; false on a read error.
-    bool Fill(int fd) {
-        while (size_ < capacity_) {
-            const std::ptrdiff_t got = ReadFd(fd, data_ + size_, std::min(kPiece, capacity_ - size_));
-            if (got < 0) return false;
-            if (got == 0) break;
-            size_ += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-    [[nodiscard]] const char* data() const { return data_; }
-    [[nodiscard]] std::size_t size() const { return size_; }
-    // Everything before `upTo` has been read.
-    void Consumed(const char* upTo) {
-        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t end = static_cast<std::size_t>(upTo - data_) / page * page;
-        if (end < released_ + (std::size_t{4} << 20)) return;
-        ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
-        released_ = end;
-    }
-
-private:
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
-    std::size_t released_ = 0;
-};
 
 // Records straight from a text in place (a loaded file): descriptions are
 // copied, bodies filtered into their own strings in pieces that stay in the

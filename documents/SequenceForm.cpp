@@ -243,6 +243,23 @@ QMenu* TSequenceForm::AddMenu(const char* name, const QString& caption) {
 
 void TSequenceForm::AddMenuBarAction(QAction* action) { menuBarActions_ << action; }
 
+void TSequenceForm::AddPrintAndExit() {
+    AddSeparator(FileMenu, "N1");
+    FileMenu->addAction(FilePrintItem);
+    FileMenu->addAction(FilePrintPreviewItem);
+    FileMenu->addAction(FileExportPdfItem);
+    FileMenu->addAction(FilePrintSetupItem);
+    AddSeparator(FileMenu, "N4");
+    FileMenu->addAction(FileExitItem);
+}
+
+void TSequenceForm::AddClipboardCommands() {
+    AddSeparator(EditMenu, "N2");
+    EditMenu->addAction(EditCutItem);
+    EditMenu->addAction(EditCopyItem);
+    EditMenu->addAction(EditPasteItem);
+}
+
 void TSequenceForm::BuildSharedActions() {
     FileMenu = AddMenu("FileMenu", QStringLiteral("&File"));
     EditMenu = AddMenu("EditMenu", QStringLiteral("&Edit"));

@@ -203,6 +203,10 @@ protected:
     static void AddSeparator(QMenu* menu, const char* name);
     QMenu* AddMenu(const char* name, const QString& caption);
     void AddMenuBarAction(QAction* action);
+    // Both kinds end File with the print commands and Exit, and group Cut,
+    // Copy and Paste in Edit the same way.
+    void AddPrintAndExit();
+    void AddClipboardCommands();
     void FormCreate();
     // Closes the window with its frame in the main window (File > Close).
     void CloseWindow();

@@ -17,49 +17,45 @@ constexpr Rgb kOrf{150, 110, 200};
 constexpr Rgb kPrimer{40, 100, 200};
 constexpr Rgb kDensity{110, 130, 170};
 
-Primitive Polygon(std::vector<Pt> points, Rgb fill, Rgb stroke, HitKind hit = HitKind::None, std::uint32_t item = 0) {
+// What every kind carries; the builders below add what is their own.
+Primitive Shape(PrimitiveKind kind, Rgb fill, Rgb stroke = kNone, HitKind hit = HitKind::None, std::uint32_t item = 0) {
     Primitive p;
-    p.kind = PrimitiveKind::Polygon;
-    p.points = std::move(points);
+    p.kind = kind;
     p.fill = fill;
     p.stroke = stroke;
     p.hit = hit;
     p.item = item;
+    return p;
+}
+
+Primitive Polygon(std::vector<Pt> points, Rgb fill, Rgb stroke, HitKind hit = HitKind::None, std::uint32_t item = 0) {
+    Primitive p = Shape(PrimitiveKind::Polygon, fill, stroke, hit, item);
+    p.points = std::move(points);
     return p;
 }
 
 Primitive Line(std::vector<Pt> points, Rgb stroke, double width, HitKind hit = HitKind::None, std::uint32_t item = 0) {
-    Primitive p;
-    p.kind = PrimitiveKind::Polyline;
+    Primitive p = Shape(PrimitiveKind::Polyline, kNone, stroke, hit, item);
     p.points = std::move(points);
-    p.stroke = stroke;
     p.lineWidth = width;
-    p.hit = hit;
-    p.item = item;
     return p;
 }
 
 Primitive Box(Rect r, Rgb fill) {
-    Primitive p;
-    p.kind = PrimitiveKind::Rect;
+    Primitive p = Shape(PrimitiveKind::Rect, fill);
     p.rect = r;
-    p.fill = fill;
     return p;
 }
 
 Primitive Text(std::string text, Rect r, double size, TextAnchor anchor, bool label, Rgb colour = kInk,
                bool bold = false, HitKind hit = HitKind::None, std::uint32_t item = 0) {
-    Primitive p;
-    p.kind = PrimitiveKind::Text;
+    Primitive p = Shape(PrimitiveKind::Text, colour, kNone, hit, item);
     p.text = std::move(text);
     p.rect = r;
     p.fontSize = size;
     p.anchor = anchor;
     p.label = label;
-    p.fill = colour;
     p.bold = bold;
-    p.hit = hit;
-    p.item = item;
     return p;
 }
 
@@ -111,6 +107,13 @@ void AddLeftOut(MapScene& scene, const Rect& corner, double size) {
     if (!text.empty()) scene.items.push_back(Text(text, corner, size, TextAnchor::Left, true, kLeader));
 }
 
+MapScene EmptyScene(const MapOptions& o) {
+    MapScene scene;
+    scene.width = o.width;
+    scene.height = o.height;
+    return scene;
+}
+
 Rect LeftOutCorner(const MapOptions& o) {
     const double h = TextHeight(o.fontSize);
     return {4, o.height - h - 4, o.measure("+888,888 sites, +888,888 features", o.fontSize, false), h};
@@ -142,9 +145,7 @@ struct Lanes {
 
 MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     const MapInput& in = model.Input();
-    MapScene scene;
-    scene.width = o.width;
-    scene.height = o.height;
+    MapScene scene = EmptyScene(o);
     const double fs = o.fontSize;
     const double lh = TextHeight(fs);
     const Pt c{o.width / 2, o.height / 2};
@@ -163,6 +164,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     // Features: each in the outermost lane where it meets no other, or summed
     // into density bands when there are more than the circle can show.
     constexpr int kMaxLanes = 4;
+    // A feature or an ORF given a lane; `id` is its index in the input's list.
     struct Drawn {
         std::uint32_t id;
         AngleSpan span;
@@ -205,12 +207,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
     const double innerUsed = radius + thick / 2 - lanesUsed * laneStep;
 
     // ORFs inside the feature lanes.
-    struct OrfDrawn {
-        std::uint32_t index;
-        AngleSpan span;
-        int lane;
-    };
-    std::vector<OrfDrawn> orfs;
+    std::vector<Drawn> orfs;
     int orfLanes = 0;
     if (o.showOrfs) {
         Lanes lanes;
@@ -325,10 +322,10 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
             }
         }
     }
-    for (const OrfDrawn& d : orfs) {
+    for (const Drawn& d : orfs) {
         const double outer = innerUsed - d.lane * orfStep - 1;
-        scene.items.push_back(Polygon(RingArrow(c, outer - thick * 0.5, outer, d.span, in.orfs[d.index].strand, head * 0.6),
-                                      kOrf, kNone, HitKind::Orf, d.index));
+        scene.items.push_back(Polygon(RingArrow(c, outer - thick * 0.5, outer, d.span, in.orfs[d.id].strand, head * 0.6),
+                                      kOrf, kNone, HitKind::Orf, d.id));
     }
     std::vector<std::pair<std::uint32_t, AngleSpan>> primers;
     if (o.showPrimers) {
@@ -446,9 +443,7 @@ MapScene BuildCircularMap(const MapModel& model, const MapOptions& o) {
 
 MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const MapOptions& o) {
     const MapInput& in = model.Input();
-    MapScene scene;
-    scene.width = o.width;
-    scene.height = o.height;
+    MapScene scene = EmptyScene(o);
     const double fs = o.fontSize;
     const double lh = TextHeight(fs);
     const std::int64_t length = std::max<std::int64_t>(in.length, 1);

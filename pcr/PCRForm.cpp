@@ -15,16 +15,14 @@
 #include "platform/FormHost.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
+#include "platform/WidgetParts.h"
 
 namespace {
 
 QLineEdit* Field(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
+    auto* edit = MakeNamed<QLineEdit>(name, parent);
     edit->setFixedWidth(49);
-    QPalette red = edit->palette();
-    red.setColor(QPalette::Text, Qt::red);
-    edit->setPalette(red);
+    SetColour(edit, QPalette::Text, Qt::red);
     return edit;
 }
 
@@ -32,9 +30,7 @@ QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, 
 
 QGroupBox* Group(QWidget* parent, const QString& title, const QColor& colour) {
     auto* box = new QGroupBox(title, parent);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    box->setPalette(palette);
+    SetColour(box, QPalette::WindowText, colour);
     return box;
 }
 
@@ -73,10 +69,8 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
 
     QGroupBox* preference = Group(this, QStringLiteral("Primer Preference"), Qt::darkGreen);
     auto* grid = new QGridLayout(preference);
-    RadioButton1 = new QRadioButton(QStringLiteral("Within selected region"), preference);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("From entire sequence"), preference);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton1 = MakeNamed<QRadioButton>("RadioButton1", QStringLiteral("Within selected region"), preference);
+    RadioButton2 = MakeNamed<QRadioButton>("RadioButton2", QStringLiteral("From entire sequence"), preference);
     auto* radios = new QHBoxLayout;
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
@@ -112,11 +106,9 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
     auto* gcGrid = new QGridLayout(gc);
     Edit8 = Field(gc, "Edit8");
     Edit9 = Field(gc, "Edit9");
-    RadioButton3 = new QRadioButton(QStringLiteral("High"), gc);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton3 = MakeNamed<QRadioButton>("RadioButton3", QStringLiteral("High"), gc);
     RadioButton3->setChecked(true);
-    RadioButton4 = new QRadioButton(QStringLiteral("Medium"), gc);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    RadioButton4 = MakeNamed<QRadioButton>("RadioButton4", QStringLiteral("Medium"), gc);
     gcGrid->addWidget(Caption(gc, QStringLiteral("GC content")), 0, 0);
     gcGrid->addWidget(Caption(gc, QStringLiteral(">")), 0, 1);
     gcGrid->addWidget(Edit8, 0, 2);
@@ -134,12 +126,9 @@ TPCRform::TPCRform(bool hasSelection, QWidget* parent) : QDialog(parent), hasSel
     layout->addWidget(gc);
     layout->addStretch();
 
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("Standard Condition"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button1 = new QPushButton(QStringLiteral("Start Selection"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = MakeNamed<QPushButton>("Button2", QStringLiteral("Cancel"), this);
+    Button3 = MakeNamed<QPushButton>("Button3", QStringLiteral("Standard Condition"), this);
+    Button1 = MakeNamed<QPushButton>("Button1", QStringLiteral("Start Selection"), this);
     Button1->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button2);

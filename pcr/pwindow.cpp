@@ -16,20 +16,18 @@
 #include "platform/Accessibility.h"
 #include "platform/Errors.h"
 #include "platform/Prompts.h"
+#include "platform/WidgetParts.h"
 #include "platform/WindowPlacement.h"
 
 namespace {
 
 QLabel* ResultLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    auto* label = MakeNamed<QLabel>(name, parent);
     label->setFixedWidth(49);
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(palette);
+    SetColour(label, QPalette::Window, Qt::white);
+    SetColour(label, QPalette::WindowText, Qt::red);
     return label;
 }
 
@@ -46,28 +44,20 @@ TPrimerForm::TPrimerForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     bold.setBold(true);
     bold.setPointSize(10);
     caption->setFont(bold);
-    QPalette navy = caption->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    caption->setPalette(navy);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    SetColour(caption, QPalette::WindowText, QColor(0, 0, 128));
+    Edit1 = MakeNamed<QLineEdit>("Edit1", this);
     Edit1->setFixedWidth(281);
-    QPalette blue = Edit1->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
-    Edit1->setPalette(blue);
+    SetColour(Edit1, QPalette::Text, Qt::blue);
     caption->setBuddy(Edit1);
     auto* top = new QHBoxLayout;
     top->addWidget(caption);
     top->addWidget(Edit1);
     top->addStretch();
 
-    Button1 = new QPushButton(QStringLiteral("Paste Primer"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Evaluate Primer"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = MakeNamed<QPushButton>("Button1", QStringLiteral("Paste Primer"), this);
+    Button2 = MakeNamed<QPushButton>("Button2", QStringLiteral("Evaluate Primer"), this);
     Button2->setDefault(true);
-    Button3 = new QPushButton(QStringLiteral("Close Window"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3 = MakeNamed<QPushButton>("Button3", QStringLiteral("Close Window"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
