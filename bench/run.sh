@@ -29,6 +29,8 @@ fi
 if [ -x "$build/bench/basepad_analysis_windows_bench" ]; then
   echo "== analysis commands of the sequence windows"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_analysis_windows_bench"
+fi
+
 if [ -x "$build/bench/basepad_pcr_windows_bench" ]; then
   echo "== PCR windows"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_pcr_windows_bench"
@@ -44,6 +46,23 @@ fi
 if [ -x "$build/bench/basepad_graphic_map_bench" ]; then
   echo "== graphic map: pBR322, the 4.6 Mb genome with its features, 250 Mb with 500,000 features"
   QT_QPA_PLATFORM=offscreen "$build/bench/basepad_graphic_map_bench"
+fi
+
+if [ -x "$build/bench/basepad_graphic_map_window_bench" ]; then
+  echo "== graphic map window over a DNA window"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_graphic_map_window_bench" \
+    "$here/../tests/fixtures/pBR322.gb" "$data/NC_000913_ecoli_K12.gbff"
+fi
+
+if [ -x "$build/bench/basepad_feature_lanes_bench" ]; then
+  echo "== feature pane and lanes, 250 Mb with 500,000 features"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_feature_lanes_bench"
+fi
+
+if [ -x "$build/bench/basepad_enzyme_chooser_bench" ]; then
+  echo "== Enzymes chooser: cut counts of every enzyme on its worker"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_enzyme_chooser_bench" \
+    "$here/../tests/fixtures/pBR322.gb" "$data/NC_000913_ecoli_K12.fna"
 fi
 
 echo "== basepad-cli: peak memory and time on the 4.6 Mb genome"

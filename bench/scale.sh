@@ -42,3 +42,8 @@ for args in "sites" "map --view all" "orfs" "primers" "translate --frame all" "t
   two=$("$cli" $args "$big" | md5sum)
   [ "$one" = "$two" ] && echo "same    $args" || { echo "DIFFERENT $args"; exit 1; }
 done
+
+if [ -x "$build/bench/basepad_enzyme_chooser_bench" ]; then
+  echo "== Enzymes chooser on the 250 Mb sequence"
+  QT_QPA_PLATFORM=offscreen "$build/bench/basepad_enzyme_chooser_bench" "$big"
+fi
