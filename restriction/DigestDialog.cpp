@@ -1,27 +1,34 @@
 #include "restriction/DigestDialog.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "restriction/CutCounter.h"
 #include "restriction/Digest.h"
 #include "restriction/EnzymeChooser.h"
 #include "platform/WaitCursor.h"
 
 namespace {
 
-// Every table enzyme's cuts; a chromosome takes a moment.
-std::vector<std::size_t> CountCuts(const std::string& upperSequence, bool circular) {
-    WaitCursor wait;
-    return basepad::CutCounts(upperSequence, basepad::EnzymeTable(), circular);
+// The table's enzymes as a digest cuts: every site on either strand, so the
+// counts are CutCounts' of the table.
+const std::vector<basepad::CutEnzyme>& DigestTable() {
+    static const std::vector<basepad::CutEnzyme> table = basepad::OnBothStrands(basepad::ClassicEnzymes());
+    return table;
 }
+
+QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
 TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QWidget* parent)
-    : QDialog(parent), cuts_(CountCuts(upperSequence, circular)), sequence_(&upperSequence), circular_(circular) {
+    : QDialog(parent), sequence_(&upperSequence), circular_(circular) {
     setObjectName(QStringLiteral("DigestDialog"));
     setWindowTitle(QStringLiteral("Digest"));
     auto* layout = new QVBoxLayout(this);
@@ -30,19 +37,29 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
                                  this));
     EnzymeList = new QListWidget(this);
     EnzymeList->setObjectName(QStringLiteral("EnzymeList"));
-    const auto& table = basepad::EnzymeTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const QString name = QString::fromUtf8(table[i].name.data(), qsizetype(table[i].name.size()));
-        const QString site = QString::fromUtf8(table[i].site.data(), qsizetype(table[i].site.size()));
-        const QString cuts = cuts_[i] == 1 ? QStringLiteral("1 cut") : QStringLiteral("%1 cuts").arg(cuts_[i]);
-        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(name, site, cuts), EnzymeList);
-        item->setData(Qt::UserRole, name);
+    for (const basepad::Enzyme& e : basepad::EnzymeTable()) {
+        auto* item = new QListWidgetItem(Text(e.name) + u'\t' + Text(e.site), EnzymeList);
+        item->setData(Qt::UserRole, Text(e.name));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     layout->addWidget(EnzymeList, 1);
+    auto* progressRow = new QHBoxLayout;
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->hide();
+    StopButton = new QPushButton(QStringLiteral("Stop"), this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    StopButton->hide();
+    progressRow->addWidget(Status, 1);
+    progressRow->addWidget(Progress);
+    progressRow->addWidget(StopButton);
+    layout->addLayout(progressRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     SingleCutters = buttons->addButton(QStringLiteral("Single Cutters"), QDialogButtonBox::ActionRole);
+    SingleCutters->setEnabled(false);
     ChooseEnzymes = buttons->addButton(QStringLiteral("Choose enzymes..."), QDialogButtonBox::ActionRole);
     OKButton = buttons->button(QDialogButtonBox::Ok);
     OKButton->setEnabled(false);
@@ -60,7 +77,76 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
         fromSets_ = std::move(*chosen);
         accept();
     });
+    connect(StopButton, &QPushButton::clicked, this, [this] { stop_ = true; });
     resize(420, 480);
+
+    if (upperSequence.size() < backgroundFrom) {
+        WaitCursor wait;
+        cuts_ = basepad::CutCounts(upperSequence, basepad::EnzymeTable(), circular);
+        ShowCounts();
+        return;
+    }
+    // A chromosome takes seconds: counted on a worker, which the dialog polls.
+    Status->setText(QStringLiteral("Counting the cuts in the sequence..."));
+    Progress->show();
+    StopButton->show();
+    worker_ = std::thread([this] {
+        try {
+            result_ = basepad::CountCutsInBlocks(*sequence_, DigestTable(), circular_, std::size_t{1} << 20, stop_,
+                                                 [this](std::size_t done, std::size_t total) {
+                                                     done_ = done;
+                                                     total_ = total;
+                                                 });
+        } catch (...) {
+            result_.reset();  // out of memory: shown as not counted
+        }
+        finished_ = true;
+    });
+    auto* timer = new QTimer(this);
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (total_ > 0) {
+            Progress->setMaximum(static_cast<int>(total_));
+            Progress->setValue(static_cast<int>(done_));
+        }
+        if (!finished_) return;
+        timer->stop();
+        StopWorker();
+        Progress->hide();
+        StopButton->hide();
+        if (result_) {
+            cuts_ = std::move(*result_);
+            ShowCounts();
+        } else {
+            Status->setText(QStringLiteral("Counting stopped: the cuts in the sequence are not shown."));
+        }
+    });
+    timer->start();
+}
+
+TDigestDialog::~TDigestDialog() { StopWorker(); }
+
+void TDigestDialog::done(int result) {
+    StopWorker();
+    QDialog::done(result);
+}
+
+void TDigestDialog::StopWorker() {
+    if (!worker_.joinable()) return;
+    stop_ = true;
+    worker_.join();
+}
+
+void TDigestDialog::ShowCounts() {
+    Status->clear();
+    const QSignalBlocker block(EnzymeList);
+    for (int i = 0; i < EnzymeList->count() && static_cast<std::size_t>(i) < cuts_.size(); ++i) {
+        const std::size_t n = cuts_[static_cast<std::size_t>(i)];
+        QListWidgetItem* item = EnzymeList->item(i);
+        item->setText(item->text().section(u'\t', 0, 1) + u'\t' +
+                      (n == 1 ? QStringLiteral("1 cut") : QStringLiteral("%1 cuts").arg(n)));
+    }
+    SingleCutters->setEnabled(cuts_.size() == static_cast<std::size_t>(EnzymeList->count()));
 }
 
 std::vector<basepad::Enzyme> TDigestDialog::ChosenEnzymes() const {

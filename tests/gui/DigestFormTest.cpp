@@ -156,6 +156,44 @@ private slots:
         QVERIFY(dialog.OKButton->isEnabled());
     }
 
+    // A long sequence is counted on the worker: the list can be ticked at
+    // once, Single Cutters waits for the counts, and Stop leaves them out.
+    void longSequenceCountedOnTheWorker() {
+        const std::size_t before = TDigestDialog::backgroundFrom;
+        TDigestDialog::backgroundFrom = 0;
+        ScriptedPrompts prompts;
+        StubHost host;
+        const std::string plasmid = basepad::UpperCaseSequence(OpenDNA(host, "pBR322.gb")->Memo2->text());
+        const auto counts = basepad::CutCounts(plasmid, basepad::EnzymeTable(), true);
+        {
+            TDigestDialog dialog(plasmid, true);
+            QVERIFY(!dialog.SingleCutters->isEnabled());
+            dialog.Choose({"EcoR I"});
+            QVERIFY(dialog.OKButton->isEnabled());
+            QTRY_VERIFY(dialog.SingleCutters->isEnabled());
+            QVERIFY(!dialog.Counting());
+            for (int i = 0; i < dialog.EnzymeList->count(); ++i) {
+                const std::size_t n = counts[static_cast<std::size_t>(i)];
+                QCOMPARE(dialog.EnzymeList->item(i)->text().section(u'\t', 2),
+                         n == 1 ? QStringLiteral("1 cut") : QStringLiteral("%1 cuts").arg(n));
+            }
+            QCOMPARE(dialog.ChosenEnzymes().size(), 1u);  // the tick made while counting stays
+        }
+        {
+            std::mt19937 random(7);
+            std::string chromosome(std::size_t{3} << 20, 'A');
+            for (char& c : chromosome) c = "ACGT"[random() & 3];
+            TDigestDialog dialog(chromosome, false);
+            dialog.StopButton->click();
+            QTRY_VERIFY(!dialog.Counting());
+            QTRY_COMPARE(dialog.Status->text(),
+                         QStringLiteral("Counting stopped: the cuts in the sequence are not shown."));
+            QVERIFY(!dialog.SingleCutters->isEnabled());
+            QCOMPARE(dialog.EnzymeList->item(0)->text().count(u'\t'), 1);  // no count shown
+        }
+        TDigestDialog::backgroundFrom = before;
+    }
+
     void mapWindowFollowsTheTopologyAndDigests() {
         ScriptedPrompts prompts;
         StubHost host;
