@@ -52,7 +52,8 @@ tsan_build_and_run() {
     -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest GraphicMapFormTest
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest GraphicMapFormTest \
+    DigestFormTest EnzymeChooserTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
   # die_after_fork=0: the primer list test starts the tool with QProcess from
@@ -64,6 +65,9 @@ tsan_build_and_run() {
   # The ORF window's scan reads the DNA window's text on its own thread.
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/FramesFormTest" -silent
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/GraphicMapFormTest" -silent
+  # The cut counts of the chooser and of a long sequence's Digest dialog run on workers.
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/DigestFormTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/EnzymeChooserTest" -silent
 }
 
 # Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)
