@@ -327,7 +327,17 @@ std::vector<LabelPlace> PlaceRowLabels(double markY, double baseline, int rows, 
         if (row > 0) places[i].line.push_back({bend.x, r.Bottom()});
         return true;
     };
-    for (std::size_t i = 0; i < labels.size(); ++i) {
+    // Labels in the left half go in the order given, those in the right half
+    // in reverse (from the right edge for marks in position order): labels
+    // pushed in from an edge are placed before their neighbours take the room.
+    std::vector<std::size_t> order;
+    order.reserve(labels.size());
+    const double middle = (bounds.x + bounds.Right()) / 2;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i].x < middle) order.push_back(i);
+    for (std::size_t i = labels.size(); i-- > 0;)
+        if (labels[i].x >= middle) order.push_back(i);
+    for (const std::size_t i : order) {
         const RowLabel& label = labels[i];
         const double centred = std::clamp(label.x - label.width / 2, bounds.x, bounds.Right() - label.width);
         if (tryAt(i, centred, 0)) continue;
