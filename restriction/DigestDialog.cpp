@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 
 #include "restriction/CutCounter.h"
-#include "restriction/Digest.h"
 #include "restriction/EnzymeChooser.h"
 #include "platform/WaitCursor.h"
 
 namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // Stop acts between blocks
 
 // The table's enzymes as a digest cuts: every site on either strand, so the
 // counts are CutCounts' of the table.
@@ -22,8 +23,6 @@ const std::vector<basepad::CutEnzyme>& DigestTable() {
     static const std::vector<basepad::CutEnzyme> table = basepad::OnBothStrands(basepad::ClassicEnzymes());
     return table;
 }
-
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -38,8 +37,8 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
     EnzymeList = new QListWidget(this);
     EnzymeList->setObjectName(QStringLiteral("EnzymeList"));
     for (const basepad::Enzyme& e : basepad::EnzymeTable()) {
-        auto* item = new QListWidgetItem(Text(e.name) + u'\t' + Text(e.site), EnzymeList);
-        item->setData(Qt::UserRole, Text(e.name));
+        auto* item = new QListWidgetItem(QString::fromUtf8(e.name) + u'\t' + QString::fromUtf8(e.site), EnzymeList);
+        item->setData(Qt::UserRole, QString::fromUtf8(e.name));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -82,7 +81,7 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
 
     if (upperSequence.size() < backgroundFrom) {
         WaitCursor wait;
-        cuts_ = basepad::CutCounts(upperSequence, basepad::EnzymeTable(), circular);
+        cuts_ = *basepad::CountCutsInBlocks(upperSequence, DigestTable(), circular, kBlockSize, stop_);
         ShowCounts();
         return;
     }
@@ -92,7 +91,7 @@ TDigestDialog::TDigestDialog(const std::string& upperSequence, bool circular, QW
     StopButton->show();
     worker_ = std::thread([this] {
         try {
-            result_ = basepad::CountCutsInBlocks(*sequence_, DigestTable(), circular_, std::size_t{1} << 20, stop_,
+            result_ = basepad::CountCutsInBlocks(*sequence_, DigestTable(), circular_, kBlockSize, stop_,
                                                  [this](std::size_t done, std::size_t total) {
                                                      done_ = done;
                                                      total_ = total;

@@ -484,11 +484,12 @@ private:
 template <class Position>
 class FoundRows {
 public:
-    // Cuts of one row in the positions [from, to), `open` meaning no upper end.
+    // Cuts of one row in the positions [from, to); the first piece has no
+    // lower end and the last none above.
     struct Piece {
         std::size_t row = 0;
         Position from{}, to{};
-        bool open = true, first = true, last = true;
+        bool first = true, last = true;
         std::size_t found = 0;  // cuts in the lists, before the merge: its cost
     };
 
@@ -512,7 +513,7 @@ public:
             const std::uint64_t n = std::max<std::uint64_t>(1, std::min<std::uint64_t>(found / size, length));
             for (std::uint64_t j = 0; j < n; ++j)
                 pieces.push_back(Piece{e, static_cast<Position>(length * j / n), static_cast<Position>(length * (j + 1) / n),
-                                       j + 1 == n, j == 0, j + 1 == n, static_cast<std::size_t>(found / n)});
+                                       j == 0, j + 1 == n, static_cast<std::size_t>(found / n)});
         }
         return pieces;
     }
@@ -551,7 +552,7 @@ private:
         std::vector<Run> runs;
         const auto share = [&piece](const std::vector<Position>& list, Run& run) {
             auto b = piece.first ? list.begin() : std::lower_bound(list.begin(), list.end(), piece.from);
-            auto e = piece.open ? list.end() : std::lower_bound(b, list.end(), piece.to);
+            auto e = piece.last ? list.end() : std::lower_bound(b, list.end(), piece.to);
             if (b != e) run.emplace_back(std::to_address(b), static_cast<std::size_t>(e - b));
         };
         for (const std::size_t k : usesOf_[piece.row]) {
