@@ -52,8 +52,8 @@ tsan_build_and_run() {
     -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PCRListTest FramesFormTest GraphicMapFormTest \
-    DigestFormTest EnzymeChooserTest
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PrimerListWindowTest TranslateAndOrfWindowTest GraphicMapWindowTest \
+    DigestWindowTest EnzymeChooserTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
   # die_after_fork=0: the primer list test starts the tool with QProcess from
@@ -61,12 +61,12 @@ tsan_build_and_run() {
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
   "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
   "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
-  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PCRListTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PrimerListWindowTest" -silent
   # The ORF window's scan reads the DNA window's text on its own thread.
-  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/FramesFormTest" -silent
-  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/GraphicMapFormTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/TranslateAndOrfWindowTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/GraphicMapWindowTest" -silent
   # The cut counts of the chooser and of a long sequence's Digest dialog run on workers.
-  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/DigestFormTest" -silent
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/DigestWindowTest" -silent
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/EnzymeChooserTest" -silent
 }
 

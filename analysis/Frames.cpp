@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "common/Blocks.h"
+#include "common/RunBlocks.h"
 
 namespace basepad {
 

@@ -8,7 +8,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
-#include "common/Blocks.h"
+#include "common/RunBlocks.h"
 #endif
 
 namespace basepad {

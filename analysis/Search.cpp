@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/Strand.h"
-#include "common/Blocks.h"
+#include "common/RunBlocks.h"
 
 namespace basepad {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <exception>
 
-#include "app/FrameForm.h"
-#include "app/splach.h"
+#include "app/MainFrame.h"
+#include "app/SplashWindow.h"
 #include "common/Version.h"
 #include "platform/Errors.h"
 
@@ -22,14 +22,14 @@ int main(int argc, char* argv[]) {
     Application app(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(basepad::kVersion));
     try {
-        auto* splash = new TForm4;
+        auto* splash = new SplashWindow;
         splash->show();
         splash->repaint();
         QApplication::processEvents();
 
         QApplication::setApplicationName(QStringLiteral("Basepad"));
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/basepad.svg")));
-        TMForm frame;
+        MainFrame frame;
         // basepad FILE...: each file opens as File > Open would.
         QStringList files;
         for (const QString& argument : QCoreApplication::arguments().mid(1))

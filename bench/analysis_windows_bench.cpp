@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/SearchDialog.h"
-#include "analysis/VectForm.h"
-#include "app/FrameForm.h"
-#include "documents/DForm.h"
+#include "analysis/ui/SearchDialog.h"
+#include "analysis/ui/RemoveVectorDialog.h"
+#include "app/MainFrame.h"
+#include "documents/ui/DnaWindow.h"
 #include "platform/Prompts.h"
 #include "widgets/SequenceEditor.h"
 
@@ -90,10 +90,10 @@ void Settle(QWidget* frame) {
     frame->repaint();
 }
 
-void CloseNewWindows(TMForm& frame, int keep) {
+void CloseNewWindows(MainFrame& frame, int keep) {
     QList<QMdiSubWindow*> windows = frame.MdiArea->subWindowList(QMdiArea::CreationOrder);
     for (qsizetype i = keep; i < windows.size(); ++i) {
-        if (auto* form = qobject_cast<TSequenceForm*>(windows[i]->widget())) form->SetModified(false);
+        if (auto* form = qobject_cast<SequenceWindow*>(windows[i]->widget())) form->SetModified(false);
         windows[i]->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,11 +110,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     BenchPrompts prompts;
     InstallPrompts(&prompts);
-    TMForm frame;
+    MainFrame frame;
     frame.resize(1280, 900);
     frame.show();
     QCoreApplication::processEvents();
-    TDNAForm* form = frame.LastDNAForm;
+    DnaWindow* form = frame.LastDNAForm;
 
     const std::string path = DataDir() + "/NC_000913_ecoli_K12.fna";
     if (!form->LoadSequenceFile(QString::fromStdString(path))) {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Settle(&frame);
-    const std::string& genome = form->Memo2->text();
+    const std::string& genome = form->Editor->text();
     const auto bases = static_cast<double>(genome.size());
     std::printf("sequence: %.0f bases\n\n", bases);
     std::printf("%-52s %5s %9s %9s %9s %9s %9s\n", "command (with repaint)", "runs", "median ms", "p95 ms", "max ms",
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     // --- Find ----------------------------------------------------------------
     const auto openDialog = [&](QAction* command, const std::string& text) {
         command->trigger();
-        auto* dialog = form->findChildren<TSearchDialog*>(Qt::FindDirectChildrenOnly).back();
+        auto* dialog = form->findChildren<SearchDialog*>(Qt::FindDirectChildrenOnly).back();
         if (!text.empty()) dialog->Edit1->setText(QString::fromStdString(text));
         return dialog;
     };
@@ -175,37 +175,37 @@ int main(int argc, char** argv) {
         Settle(&frame);
     };
     const int messagesBefore = prompts.messages;
-    TSearchDialog* motif = openDialog(form->Find1, "GAATTC");
+    SearchDialog* motif = openDialog(form->Find1, "GAATTC");
     Row("Find GAATTC", 50, Measure(50, [&] { press(motif->Button1); }));
-    std::printf("(found at %s)\n", qPrintable(form->Label4->text()));
+    std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
     Row("Find Next GAATTC (through the genome)", 600, Measure(600, [&] { press(motif->Button2); }));
     // The genome's last 16 bases occur nowhere else.
-    TSearchDialog* far = openDialog(form->Find1, genome.substr(genome.size() - 16));
+    SearchDialog* far = openDialog(form->Find1, genome.substr(genome.size() - 16));
     Row("Find of the last 16 bases (whole scan)", 20, Measure(20, [&] { press(far->Button1); }));
-    std::printf("(found at %s)\n", qPrintable(form->Label4->text()));
-    TSearchDialog* absent = openDialog(form->Find1, std::string(20, 'A') + "CCCCGGGG");
+    std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
+    SearchDialog* absent = openDialog(form->Find1, std::string(20, 'A') + "CCCCGGGG");
     Row("Find of an absent motif (whole scan + message)", 20, Measure(20, [&] { press(absent->Button1); }));
-    TSearchDialog* pasted = openDialog(form->Find1, std::string(10000, 'A'));
+    SearchDialog* pasted = openDialog(form->Find1, std::string(10000, 'A'));
     Row("Find of a pasted 10,000-base motif (absent)", 5, Measure(5, [&] { press(pasted->Button1); }));
-    TSearchDialog* orf = openDialog(form->FindORF1, {});
+    SearchDialog* orf = openDialog(form->FindORF1, {});
     Row("Find ORF", 50, Measure(50, [&] { press(orf->Button1); }));
     Row("Find Next ORF", 2000, Measure(2000, [&] { press(orf->Button2); }));
-    std::printf("(selection after the ORF steps: %s..%s; %d miss messages)\n", qPrintable(form->Label4->text()),
-                qPrintable(form->Label6->text()), prompts.messages - messagesBefore);
-    for (TSearchDialog* dialog : {motif, far, absent, pasted, orf}) dialog->close();
+    std::printf("(selection after the ORF steps: %s..%s; %d miss messages)\n", qPrintable(form->FromValue->text()),
+                qPrintable(form->ToValue->text()), prompts.messages - messagesBefore);
+    for (SearchDialog* dialog : {motif, far, absent, pasted, orf}) dialog->close();
     Settle(&frame);
 
     // --- vector removal --------------------------------------------------------
     const std::string left = genome.substr(1000, 15);
     const std::string right = genome.substr(genome.size() - 1000, 15);
     prompts.onDialog = [&](QDialog* dialog) {
-        auto* vector = qobject_cast<TForm2*>(dialog);
+        auto* vector = qobject_cast<RemoveVectorDialog*>(dialog);
         vector->Edit1->setText(QString::fromStdString(left));
         vector->Edit2->setText(QString::fromStdString(right));
         vector->Button1->click();
         return vector->result();
     };
-    SequenceEditor* editor = form->Memo2;
+    SequenceEditor* editor = form->Editor;
     const int stepsBefore = editor->undoCount();
     const std::size_t lengthBefore = genome.size();
     Row("Remove Vector Seq (two deletions)", 1, Measure(1, [&] {

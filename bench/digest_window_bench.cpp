@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "documents/SequenceFile.h"
-#include "restriction/DigestForm.h"
+#include "restriction/ui/DigestWindow.h"
 
 #include "BenchProcess.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 5; ++run) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = CpuMs();
-            auto* form = new TDigestForm(genome, true, enzymes);
+            auto* form = new DigestWindow(genome, true, enzymes);
             open.push_back(Since(start));
             form->resize(860, 560);
             form->show();

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "documents/SequenceFile.h"
-#include "restriction/EnzymeChooser.h"
+#include "restriction/ui/EnzymeChooser.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ long StatusKb(const char* key) {
 
 // Runs the event loop as a shown dialog would until the count ends; the
 // longest single step goes to `longest`.
-void WaitForCounts(const TEnzymeChooser& chooser, double& longest) {
+void WaitForCounts(const EnzymeChooser& chooser, double& longest) {
     while (chooser.Counting()) {
         const auto t0 = Clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         const long before = StatusKb("VmHWM:");
 
         const auto opened = Clock::now();
-        auto* chooser = new TEnzymeChooser(text, true);
+        auto* chooser = new EnzymeChooser(text, true);
         const double open = Ms(opened);
         double longest = 0;
         WaitForCounts(*chooser, longest);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         delete chooser;
 
         // A second chooser, stopped a moment in.
-        chooser = new TEnzymeChooser(text, true);
+        chooser = new EnzymeChooser(text, true);
         double stopped = 0;
         QThread::msleep(50);
         if (chooser->Counting()) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BenchData.h"
-#include "restriction/EnzymeData.h"
-#include "restriction/SiteScan.h"
+#include "restriction/EnzymeSets.h"
+#include "restriction/CutSearch.h"
 
 namespace {
 

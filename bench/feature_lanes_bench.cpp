@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "documents/FeatureLanes.h"
-#include "documents/FeaturePane.h"
+#include "documents/ui/FeaturePane.h"
 #include "documents/SequenceDocument.h"
 #include "widgets/SequenceEditor.h"
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     });
 
     {
-        TFeaturePane pane(document);
+        FeaturePane pane(document);
         pane.resize(900, 400);
         pane.show();
         QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);

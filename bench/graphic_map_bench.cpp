@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "BenchData.h"
-#include "maps/MapPainter.h"
-#include "tests/maps/MapFixtures.h"
+#include "graphicmap/ui/MapPainter.h"
+#include "tests/graphicmap/MapFixtures.h"
 
-using namespace basepad::maps;
+using namespace basepad::graphicmap;
 
 namespace {
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     std::printf("| what | wall median | wall max | CPU median | CPU max | note |\n|---|---:|---:|---:|---:|---|\n");
 
     {
-        auto plasmid = basepad::maps::testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBR322.gb");
+        auto plasmid = basepad::graphicmap::testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBR322.gb");
         plasmid->input.sites = SingleCutters(plasmid->input.sites);
         Open("pBR322 circular", plasmid->input, true, image);
         MapModel model(plasmid->input);
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     }
     {
         const long before = ResidentKb();
-        auto genome = basepad::maps::testing::GenBankPlasmid(bench::DataPath("NC_000913_ecoli_K12.gbff"));
+        auto genome = basepad::graphicmap::testing::GenBankPlasmid(bench::DataPath("NC_000913_ecoli_K12.gbff"));
         genome->input.sites = SingleCutters(genome->input.sites);
         genome->input.circular = true;
         const long loaded = ResidentKb();

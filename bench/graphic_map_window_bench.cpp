@@ -16,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-#include "documents/DForm.h"
-#include "maps/GraphicMapForm.h"
+#include "documents/ui/DnaWindow.h"
+#include "graphicmap/ui/GraphicMapWindow.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -50,7 +50,7 @@ double longest = 0;  // ms
 
 // Runs the event loop until the map's sites are in, painting as a window
 // would, and keeps the longest step in `longest`.
-void WaitForSites(TGraphicMapForm& map, QImage& image) {
+void WaitForSites(GraphicMapWindow& map, QImage& image) {
     while (map.SitesPending()) {
         const auto t0 = std::chrono::steady_clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -68,19 +68,19 @@ int main(int argc, char** argv) {
     std::printf("| file | step | wall median | CPU median | CPU max |\n|---|---|---:|---:|---:|\n");
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
-        TDNAForm form;
+        DnaWindow form;
         if (!form.LoadSequenceFile(path)) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 1;
         }
         const QString name = QFileInfo(path).fileName();
         QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
-        TGraphicMapForm* map = nullptr;
+        GraphicMapWindow* map = nullptr;
         Row(
             name, "open (default view) and first paint", 5,
             [&] {
                 delete map;
-                map = new TGraphicMapForm(&form);
+                map = new GraphicMapWindow(&form);
                 map->resize(1000, 800);
                 map->Canvas()->resize(1000, 760);
                 map->Canvas()->render(&image);
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         Row(
             name, "redraw after an edit (read the document again), UI thread", 5,
             [&] {
-                form.Memo2->replaceRange(10, 0, "A");
+                form.Editor->replaceRange(10, 0, "A");
                 map->Rebuild();
                 map->Canvas()->render(&image);
             },
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::printf("| %s | longest UI-thread step while the worker searched | %.2f ms | | |\n", qPrintable(name),
                     longest);
         Row(name, "redraw after an edit, until its sites are drawn", 3, [&] {
-            form.Memo2->replaceRange(10, 0, "A");
+            form.Editor->replaceRange(10, 0, "A");
             map->Rebuild();
             map->Canvas()->render(&image);
             WaitForSites(*map, image);

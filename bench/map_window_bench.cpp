@@ -1,7 +1,7 @@
 // Cost of the restriction-map window on a bacterial genome, or with
 // --chromosome on a 250 Mb sequence (the genome 54 times over, written to a
 // temporary file first). The window is driven as a user drives it: the DNA
-// window loads the file, RestrictionMap opens the map, the menu commands run,
+// window loads the file, TextMap opens the map, the menu commands run,
 // and every step includes a synchronous repaint of what is visible.
 #include <QApplication>
 #include <QDialog>
@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameForm.h"
-#include "documents/DForm.h"
+#include "app/MainFrame.h"
+#include "documents/ui/DnaWindow.h"
 #include "documents/SequenceFile.h"
 #include "platform/Prompts.h"
-#include "restriction/ReForm.h"
+#include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/SequenceEditor.h"
 
 #include "BenchProcess.h"
@@ -133,20 +133,20 @@ int main(int argc, char** argv) {
             for (std::size_t at = 0; at < genome.size(); at += 80) out << genome.substr(at, 80) << '\n';
     }
 
-    TMForm frame;
+    MainFrame frame;
     frame.resize(1600, 1000);
     frame.show();
     QCoreApplication::processEvents();
-    TDNAForm* dna = frame.LastDNAForm;
+    DnaWindow* dna = frame.LastDNAForm;
     const double loadMs = Ms([&] { dna->LoadSequenceFile(path); }).wall;
-    const auto bases = static_cast<double>(dna->Memo2->length());
+    const auto bases = static_cast<double>(dna->Editor->length());
     std::printf("sequence: %.0f bases, loaded into the DNA window in %.0f ms\n\n", bases, loadMs);
 
     const long before = ResidentKb();
-    TRForm2* form = nullptr;
+    RestrictionMapWindow* form = nullptr;
     const Cost openMs = Ms([&] {
         dna->RestrictionMap1->trigger();
-        form = qobject_cast<TRForm2*>(frame.MdiArea->activeSubWindow()->widget());
+        form = qobject_cast<RestrictionMapWindow*>(frame.MdiArea->activeSubWindow()->widget());
         QCoreApplication::processEvents();
         form->RichEdit1->viewport()->repaint();
     });

@@ -23,10 +23,10 @@
 
 #include "../tests/gui/GuiTestSupport.h"
 #include "../tests/gui/StubHost.h"
-#include "documents/DForm.h"
+#include "documents/ui/DnaWindow.h"
 #include "documents/SequenceFile.h"
-#include "pcr/ListForm.h"
-#include "pcr/Pairlist.h"
+#include "pcr/ui/PrimerListWindow.h"
+#include "pcr/ui/PairListWindow.h"
 
 #include "BenchProcess.h"
 
@@ -60,9 +60,9 @@ void Key(QWidget* target, int key) {
     QCoreApplication::sendEvent(target, &press);
 }
 
-TPairList* NewestPairList(const StubHost& host) {
+PairListWindow* NewestPairList(const StubHost& host) {
     for (auto it = host.windows.rbegin(); it != host.windows.rend(); ++it)
-        if (auto* pairs = qobject_cast<TPairList*>(it->data())) return pairs;
+        if (auto* pairs = qobject_cast<PairListWindow*>(it->data())) return pairs;
     return nullptr;
 }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     ScriptedPrompts prompts;
     StubHost host;
 
-    auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+    auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
     const std::string path = DataDir() + "/NC_000913_ecoli_K12.fna";
     if (!form->LoadSequenceFile(QString::fromStdString(path))) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const auto scanStart = std::chrono::steady_clock::now();
     const double scanCpu = CpuMs();
     form->StartSelection1->trigger();
-    auto* list = qobject_cast<TPCRList*>(host.windows.back().data());
+    auto* list = qobject_cast<PrimerListWindow*>(host.windows.back().data());
     while (list->IsScanning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     (void)list->ListView1->viewport()->grab();
     (void)list->ListView2->viewport()->grab();
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = CpuMs();
         button->click();
-        TPairList* pairs = NewestPairList(host);
+        PairListWindow* pairs = NewestPairList(host);
         (void)pairs->ListBox1->viewport()->grab();
         const double ms = Ms(start);
         std::printf("%s: window shown and painted in %.0f ms (%.0f ms CPU), %d pairs, table %.1f MB (%.2f bytes a pair)\n", name, ms,
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     };
     pairing(list->Button3, "Choose best pairs");
     const long rssBeforeAll = StatusKb("VmRSS");
-    TPairList* all = pairing(list->Button2, "Examine all pairs");
+    PairListWindow* all = pairing(list->Button2, "Examine all pairs");
     std::printf("Examine all pairs resident growth: %.1f MB\n", (StatusKb("VmRSS") - rssBeforeAll) / 1024.0);
 
     PairView* view = all->ListBox1;

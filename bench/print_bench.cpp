@@ -20,8 +20,8 @@
 #include "documents/SequenceFile.h"
 #include "platform/Prompts.h"
 #include "platform/ReportPrinter.h"
-#include "restriction/Enzymes.h"
-#include "restriction/MapLayout.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/TextMap.h"
 
 #include "BenchProcess.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     Export(prompts, dir.filePath(QStringLiteral("tenth.pdf")), "sequence report, first tenth", [&] { PrintSequenceReport(&window, ReportOutput::Pdf, basepad::SequenceKind::DNA, tenth); });
     Export(prompts, dir.filePath(QStringLiteral("genome.pdf")), "sequence report, whole genome", [&] { PrintSequenceReport(&window, ReportOutput::Pdf, basepad::SequenceKind::DNA, genome); });
 
-    basepad::RestrictionMap map(basepad::UpperCaseSequence(genome));
+    basepad::TextMap map(basepad::UpperCaseSequence(genome));
     std::vector<basepad::EnzymeRow> rows = basepad::EnzymeTableRows();
     basepad::SearchAllRows(rows, map.Sequence());
     map.DrawAllSites(rows);

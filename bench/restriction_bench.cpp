@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BenchData.h"
-#include "restriction/Enzymes.h"
-#include "restriction/MapLayout.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/TextMap.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void BM_DrawAllSites(benchmark::State& state) {
     const std::string& genome = bench::EcoliGenome();
     auto rows = basepad::EnzymeTableRows();
     basepad::SearchAllRows(rows, genome);
-    basepad::RestrictionMap map(genome);
+    basepad::TextMap map(genome);
     for (auto _ : state) map.DrawAllSites(rows);
     state.counters["lines"] = static_cast<double>(map.LineCount());
     state.counters["peak_rss_mb"] = PeakRssMb();
@@ -93,7 +93,7 @@ void BM_RenderAllLines(benchmark::State& state) {
     const std::string& genome = bench::EcoliGenome();
     auto rows = basepad::EnzymeTableRows();
     basepad::SearchAllRows(rows, genome);
-    basepad::RestrictionMap map(genome);
+    basepad::TextMap map(genome);
     map.DrawAllSites(rows);
     map.WriteTranslation(1, static_cast<std::int64_t>(genome.size()));
     for (auto _ : state) {

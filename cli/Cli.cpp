@@ -33,8 +33,8 @@
 #include "pcr/PrimerScan.h"
 #include "printing/SequenceReport.h"
 #include "restriction/Digest.h"
-#include "restriction/Enzymes.h"
-#include "restriction/MapLayout.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/TextMap.h"
 
 namespace basepad {
 namespace {
@@ -571,7 +571,7 @@ int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool
         // The circular map as the window draws it.
         const std::vector<EnzymeRow> rows = CircularRows(args, upper);
         const std::vector<const EnzymeRow*> selected = SelectedRows(rows, enzymes);
-        RestrictionMap map{std::string(upper), true};
+        TextMap map{std::string(upper), true};
         map.DrawBareMap(2);
         if (view == "all") map.DrawAllSites(rows);
         else if (view == "single") map.DrawSingleSites(rows);

@@ -8,8 +8,8 @@
 #include "cli/Commands.h"
 #include "documents/SequenceFile.h"
 #include "restriction/Digest.h"
-#include "restriction/EnzymeData.h"
-#include "restriction/SiteScan.h"
+#include "restriction/EnzymeSets.h"
+#include "restriction/CutSearch.h"
 
 namespace basepad::cli {
 

@@ -19,11 +19,11 @@
 #include "common/Convert.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
-#include "maps/MapSites.h"
+#include "graphicmap/MapSites.h"
 #include "restriction/Digest.h"
-#include "restriction/EnzymeData.h"
-#include "restriction/Enzymes.h"
-#include "restriction/SiteScan.h"
+#include "restriction/EnzymeSets.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/CutSearch.h"
 
 extern char** environ;
 
@@ -49,7 +49,7 @@ std::vector<std::string> SplitNames(const std::string& value) {
 
 // The features of one record as the map reads them: only those with parts
 // on this sequence; names and parts made on demand for one call at a time.
-class TableFeatures final : public maps::FeatureSource {
+class TableFeatures final : public graphicmap::FeatureSource {
 public:
     TableFeatures(const FeatureTable& table, std::int64_t length) : table_(table), length_(length) {
         for (std::size_t i = 0; i < table.size(); ++i) {
@@ -59,7 +59,7 @@ public:
         }
     }
     [[nodiscard]] std::size_t Count() const override { return drawn_.size(); }
-    [[nodiscard]] maps::MapFeature At(std::size_t index) const override {
+    [[nodiscard]] graphicmap::MapFeature At(std::size_t index) const override {
         const Feature& f = table_.At(drawn_[index]);
         segments_.clear();
         for (const LocationPart& part : f.location.parts) {
@@ -68,7 +68,7 @@ public:
             segments_.push_back({part.start + 1, end});
         }
         name_ = f.Name();
-        maps::MapFeature m;
+        graphicmap::MapFeature m;
         m.from = segments_.front().from;
         m.to = segments_.back().to;
         const Strand strand = f.location.GetStrand();
@@ -84,7 +84,7 @@ private:
     const FeatureTable& table_;
     std::int64_t length_;
     std::vector<std::size_t> drawn_;
-    mutable std::vector<maps::MapSpan> segments_;
+    mutable std::vector<graphicmap::MapSpan> segments_;
     mutable std::string name_;
 };
 
@@ -98,10 +98,10 @@ std::string UpperCase(std::string_view text) {
 // The sites as the map window marks them: the Classic single cutters by
 // default, else the named enzymes (the Classic table's names keep their own
 // enzymes), each cut at the first base after it.
-std::vector<maps::MapSite> Sites(std::string_view sequence, bool circular, const std::vector<std::string>& names) {
+std::vector<graphicmap::MapSite> Sites(std::string_view sequence, bool circular, const std::vector<std::string>& names) {
     const std::string upper = UpperCase(sequence);
     const std::vector<CutEnzyme> classic = ClassicEnzymes();
-    if (names.empty()) return maps::CutSites(upper, classic, circular, true);
+    if (names.empty()) return graphicmap::CutSites(upper, classic, circular, true);
     std::vector<CutEnzyme> chosen;
     for (const std::string& name : names) {
         const CutEnzyme* c = nullptr;
@@ -109,7 +109,7 @@ std::vector<maps::MapSite> Sites(std::string_view sequence, bool circular, const
         if (!c) c = ResolveEnzyme(name, {});
         if (c) chosen.push_back(*c);
     }
-    return maps::CutSites(upper, chosen, circular, false);
+    return graphicmap::CutSites(upper, chosen, circular, false);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ public:
     GenBankFile file;
     std::string sequence;  // when the file is not GenBank
     std::unique_ptr<TableFeatures> features;
-    maps::MapInput input;
+    graphicmap::MapInput input;
 };
 
 std::optional<RenderRequest> ParseRenderWords(const std::vector<std::string>& words) {
@@ -169,7 +169,7 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
     args.operands = {request.file};
     std::string text = ReadWholeText(args, in);
     auto source = std::make_shared<RenderSource>();
-    maps::MapInput& input = source->input;
+    graphicmap::MapInput& input = source->input;
     std::string_view sequence;
     bool circular = false;
     if (IsGenBankText(text)) {
@@ -202,19 +202,19 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
     return source;
 }
 
-maps::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
-                                const maps::TextMeasure& measure) {
-    const maps::MapModel model(source.input);
-    maps::MapOptions options;
+graphicmap::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
+                                const graphicmap::TextMeasure& measure) {
+    const graphicmap::MapModel model(source.input);
+    graphicmap::MapOptions options;
     options.measure = measure;
     options.width = request.width;
     if (source.input.circular) {
         options.height = request.width;
-        return maps::BuildCircularMap(model, options);
+        return graphicmap::BuildCircularMap(model, options);
     }
     options.height = std::max(240.0, request.width / 2);
-    const maps::LinearView view(source.input.length, options.width);
-    return maps::BuildLinearMap(model, view, options);
+    const graphicmap::LinearView view(source.input.length, options.width);
+    return graphicmap::BuildLinearMap(model, view, options);
 }
 
 void RenderEnzymesValue(const std::string& value) {
@@ -318,7 +318,7 @@ int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::o
         return RunRenderProgram(words, err);
     }
     const auto source = LoadRenderSource(request, in);
-    const std::string svg = maps::SceneToSvg(BuildRenderScene(*source, request, maps::FixedWidthMeasure()));
+    const std::string svg = graphicmap::SceneToSvg(BuildRenderScene(*source, request, graphicmap::FixedWidthMeasure()));
     std::ofstream file(request.out, std::ios::binary);
     if (!file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush())
         throw InputError("Cannot write the file: " + request.out);

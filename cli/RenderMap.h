@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/MapScene.h"
+#include "graphicmap/MapScene.h"
 
 namespace basepad::cli {
 
@@ -33,7 +33,7 @@ class RenderSource;
 
 // The scene of the request's size: a circular or a linear map of the whole
 // sequence.
-[[nodiscard]] maps::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
-                                              const maps::TextMeasure& measure);
+[[nodiscard]] graphicmap::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
+                                              const graphicmap::TextMeasure& measure);
 
 }  // namespace basepad::cli

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "restriction/Enzymes.h"
-#include "restriction/MapLayout.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/TextMap.h"
 
 using namespace basepad;
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SearchAllRows(rows, upper);
     std::vector<const EnzymeRow*> selected;
     for (std::size_t i = 0; i < rows.size(); i += 7) selected.push_back(&rows[i]);
-    RestrictionMap map(upper);
+    TextMap map(upper);
     map.DrawBareMap(2);
     if (view == 1) map.DrawAllSites(rows);
     if (view == 2) map.DrawSingleSites(rows);

@@ -13,7 +13,7 @@
 class QAction;
 class QPrinter;
 class QWidget;
-class TSequenceForm;
+class SequenceWindow;
 
 class FormHost {
 public:
@@ -21,17 +21,17 @@ public:
 
     // A new sequence window of the kind, shown with its designed client size
     // and recorded as the newest of its kind; not yet named.
-    virtual TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind) = 0;
+    virtual SequenceWindow* CreateSequenceForm(basepad::SequenceKind kind) = 0;
     // The same, named "Untitled" and unmodified (File > New).
-    virtual TSequenceForm* NewSequenceForm(basepad::SequenceKind kind) = 0;
+    virtual SequenceWindow* NewSequenceForm(basepad::SequenceKind kind) = 0;
     // A new untitled window holding an analysis result; it counts as modified
     // unless the result is empty.
-    virtual TSequenceForm* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
+    virtual SequenceWindow* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
                                               const QString& description) = 0;
-    TSequenceForm* ShowDNAResult(std::string sequence, const QString& description) {
+    SequenceWindow* ShowDNAResult(std::string sequence, const QString& description) {
         return ShowSequenceResult(basepad::SequenceKind::DNA, std::move(sequence), description);
     }
-    TSequenceForm* ShowProteinResult(std::string sequence, const QString& description) {
+    SequenceWindow* ShowProteinResult(std::string sequence, const QString& description) {
         return ShowSequenceResult(basepad::SequenceKind::Protein, std::move(sequence), description);
     }
     // A new restriction-map window over a copy of the text; a circular text

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "restriction/SiteScan.h"
+#include "restriction/CutSearch.h"
 
 namespace basepad {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "restriction/EnzymeData.h"
+#include "restriction/EnzymeSets.h"
 
 namespace basepad {
 

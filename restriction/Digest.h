@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "restriction/Enzymes.h"
+#include "restriction/ClassicEnzymes.h"
 
 namespace basepad {
 

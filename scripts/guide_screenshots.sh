@@ -98,7 +98,7 @@ click 126 123  # the map's Linear button
 shoot_area graphic-map-linear 760 740 0 0
 key ctrl+w
 
-menu r  # RestrictionMap
+menu r  # TextMap
 menu d Down Down Down Return  # DrawMap > Map Single Sites
 shoot_area restriction-map 1030 760 0 0
 

@@ -8,7 +8,10 @@
 # platform/ and widgets/ no window, and nothing but the frame (and what links
 # it) includes app/. A header not listed with a target belongs to the target of
 # its .cpp; a header with neither is checked as part of each file including it.
-# Only a target linking Qt may include <Q...>.
+# Only a target linking Qt may include <Q...>, and only from a file under a
+# ui/ folder, platform/, widgets/ or app/ (tests and benchmarks aside), so
+# the path alone tells the core from the windows; a file under ui/ is never
+# built into a target without Qt.
 set -euo pipefail
 layers=$(realpath "$1")
 cd "${2:-$(dirname "$0")/..}"
@@ -77,6 +80,13 @@ check() {
     local target=$1 file=$2 include owner ok
     [ -z "${checked[$target|$file]:-}" ] || return 0
     checked[$target|$file]=1
+    case "$file" in
+        */ui/*)
+            if [ "${qt[$target]}" != qt ]; then
+                echo "$file is built into $target, which does not link Qt: ui/ feeds only the Qt layer"
+                status=1
+            fi ;;
+    esac
     read_includes "$file"
     local -a mine=("${includes[@]}")
     for include in "${mine[@]}"; do
@@ -86,6 +96,12 @@ check() {
                     echo "$file ($target) includes $include: $target does not link Qt"
                     status=1
                 fi
+                case "$file" in
+                    */ui/* | platform/* | widgets/* | app/* | tests/* | bench/*) ;;
+                    *)
+                        echo "$file ($target) includes $include: Qt belongs under a ui/ folder"
+                        status=1 ;;
+                esac
                 continue ;;
             '<'*) continue ;;
         esac

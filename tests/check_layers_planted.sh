@@ -36,20 +36,22 @@ while IFS='|' read -r file line stray; do
     mv "$copy/$file.orig" "$copy/$file"
     if [ -n "$stray" ]; then rm "$copy/${stray%% *}"; fi
 done <<'CASES'
-widgets/FlowLayout.cpp|#include "documents/DForm.h"
-widgets/LineView.h|#include "restriction/DigestForm.h"
-widgets/FlowLayout.h|#include "app/FrameForm.h"
-widgets/FlowLayout.cpp|#include "widgets/Stray.h"|widgets/Stray.h #include "documents/PForm.h"
-platform/Errors.cpp|#include "documents/SequenceForm.h"
-platform/WaitCursor.h|#include "analysis/FindForm.h"
-platform/FormHost.h|#include "app/about.h"
+widgets/FlowLayout.cpp|#include "documents/ui/DnaWindow.h"
+widgets/LineView.h|#include "restriction/ui/DigestWindow.h"
+widgets/FlowLayout.h|#include "app/MainFrame.h"
+widgets/FlowLayout.cpp|#include "widgets/Stray.h"|widgets/Stray.h #include "documents/ui/ProteinWindow.h"
+platform/Errors.cpp|#include "documents/ui/SequenceWindow.h"
+platform/WaitCursor.h|#include "analysis/ui/FindDnaDialog.h"
+platform/FormHost.h|#include "app/AboutBox.h"
 documents/SequenceText.cpp|#include "widgets/LineView.h"
 documents/Topology.h|#include "platform/Errors.h"
-documents/Topology.cpp|#include "documents/DForm.h"
+documents/Topology.cpp|#include "documents/ui/DnaWindow.h"
 documents/SequenceText.h|#include <QString>
-pcr/Pairing.cpp|#include "pcr/ListForm.h"
+documents/Features.cpp|#include <QWidget>
+documents/ui/DnaWindow.cpp|#include "documents/Stray.h"|documents/Stray.h #include <QWidget>
+pcr/Pairing.cpp|#include "pcr/ui/PrimerListWindow.h"
 cli/Cli.cpp|#include "platform/Prompts.h"
-analysis/FindForm.cpp|#include "app/FrameForm.h"
+analysis/ui/FindDnaDialog.cpp|#include "app/MainFrame.h"
 CASES
 
 exit $status

@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "documents/FeatureColours.h"
 #include "documents/FeatureLanes.h"
 #include "documents/SequenceDocument.h"
 #include "documents/SequenceLayout.h"
-#include "maps/MapModel.h"
 #include "platform/Accessibility.h"
 
 struct SequenceEditor::Private final : basepad::DocumentListener {
@@ -322,7 +322,7 @@ int SequenceEditor::Private::markerCells(int hidden) const {
 
 namespace {
 
-QColor ToQColor(basepad::maps::Rgb rgb) { return {rgb.r, rgb.g, rgb.b, rgb.a}; }
+QColor ToQColor(basepad::Rgb rgb) { return {rgb.r, rgb.g, rgb.b, rgb.a}; }
 
 }  // namespace
 
@@ -334,7 +334,7 @@ void SequenceEditor::Private::paintLanes(QPainter& painter, const basepad::RowLa
     const int h = laneH - 2;
     for (const basepad::LaneBar& bar : row.bars) {
         const basepad::Feature& f = table.At(bar.feature);
-        const QColor fill = ToQColor(basepad::maps::KeyColour(f.key));
+        const QColor fill = ToQColor(basepad::KeyColour(f.key));
         const QColor edge = fill.darker(150);
         const int y = top + metrics.LaneTop(bar.lane) + 1;
         const int x0 = static_cast<int>(bar.from - row.rowStart) * cellW;

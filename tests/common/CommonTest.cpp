@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "common/Blocks.h"
+#include "common/RunBlocks.h"
 #include "common/Convert.h"
 
 namespace basepad {

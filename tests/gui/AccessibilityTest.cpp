@@ -10,18 +10,18 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
-#include "documents/DForm.h"
-#include "maps/GraphicMapForm.h"
-#include "pcr/ListForm.h"
-#include "pcr/PCRForm.h"
-#include "pcr/Pairlist.h"
-#include "pcr/pwindow.h"
+#include "documents/ui/DnaWindow.h"
+#include "graphicmap/ui/GraphicMapWindow.h"
+#include "pcr/ui/PrimerListWindow.h"
+#include "pcr/ui/PrimerParametersDialog.h"
+#include "pcr/ui/PairListWindow.h"
+#include "pcr/ui/PrimerEvaluationWindow.h"
 #include "platform/WindowPlacement.h"
 #include "restriction/Digest.h"
-#include "restriction/DigestForm.h"
-#include "restriction/Enzymes.h"
-#include "restriction/GelView.h"
-#include "restriction/ReForm.h"
+#include "restriction/ui/DigestWindow.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/ui/GelView.h"
+#include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/LineView.h"
 #include "widgets/SequenceEditor.h"
 
@@ -55,7 +55,7 @@ void Walk(QAccessibleInterface* iface, QStringList& faults, QSet<const QObject*>
             if (iface->role() == QAccessible::NoRole) faults << where + QStringLiteral(": no role");
         }
         for (const QMetaObject* view : {&SequenceEditor::staticMetaObject, &LineView::staticMetaObject,
-                                        &TGraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
+                                        &GraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
                                         &PairView::staticMetaObject})
             if (object->metaObject() == view) {
                 if (iface->role() == QAccessible::Client)
@@ -77,24 +77,24 @@ private slots:
 
     void everyWindowAndViewIsNamed() {
         Program program;
-        TMForm& frame = program.frame;
-        TDNAForm* form = frame.LastDNAForm;
+        MainFrame& frame = program.frame;
+        DnaWindow* form = frame.LastDNAForm;
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
         form->GraphicMap1->trigger();
         form->RestrictionMap1->trigger();
-        ShowDigest(basepad::UpperCaseSequence(form->Memo2->text()), true,
+        ShowDigest(basepad::UpperCaseSequence(form->Editor->text()), true,
                    std::vector<basepad::Enzyme>{*basepad::FindEnzyme("EcoR I"), *basepad::FindEnzyme("Pst I")});
         form->EvaluateaPrimer1->trigger();
         // The primer list, then the pairs it chooses.
         program.prompts.onDialog = [](QDialog* dialog) {
-            return int(qobject_cast<TPCRform*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
+            return int(qobject_cast<PrimerParametersDialog*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
         };
         form->StandardParameters1->trigger();
-        TPCRList* list = frame.findChild<TPCRList*>();
+        PrimerListWindow* list = frame.findChild<PrimerListWindow*>();
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(!list->IsScanning(), 60000);
         list->Button2->click();
-        QVERIFY(frame.findChild<TPairList*>());
+        QVERIFY(frame.findChild<PairListWindow*>());
         QCoreApplication::processEvents();
 
         QStringList faults;
@@ -103,7 +103,7 @@ private slots:
             if (window->isVisible()) Walk(QAccessible::queryAccessibleInterface(window), faults, seen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         for (const QMetaObject* view : {&SequenceEditor::staticMetaObject, &LineView::staticMetaObject,
-                                        &TGraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
+                                        &GraphicMapCanvas::staticMetaObject, &GelView::staticMetaObject,
                                         &PairView::staticMetaObject}) {
             bool found = false;
             for (const QObject* object : seen) found = found || object->metaObject() == view;
@@ -113,9 +113,9 @@ private slots:
 
     void editorTellsItsTextAndCaret() {
         Program program;
-        TDNAForm* form = program.frame.LastDNAForm;
+        DnaWindow* form = program.frame.LastDNAForm;
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
-        SequenceEditor* editor = form->Memo2;
+        SequenceEditor* editor = form->Editor;
         QCOMPARE(QAccessible::queryAccessibleInterface(editor)->role(), QAccessible::EditableText);
         const QString value = Text(editor, QAccessible::Value);
         QVERIFY2(value.startsWith(QStringLiteral("1 ttctcatgtttgacagcttatcatcg")), qPrintable(value));
@@ -129,11 +129,11 @@ private slots:
 
     void mapsAndGelSummariseWhatTheyShow() {
         Program program;
-        TMForm& frame = program.frame;
-        TDNAForm* form = frame.LastDNAForm;
+        MainFrame& frame = program.frame;
+        DnaWindow* form = frame.LastDNAForm;
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
         form->GraphicMap1->trigger();
-        auto* map = frame.findChild<TGraphicMapForm*>();
+        auto* map = frame.findChild<GraphicMapWindow*>();
         QVERIFY(map);
         map->Rebuild();
         const QString summary = Text(map->Canvas(), QAccessible::Description);
@@ -145,8 +145,8 @@ private slots:
         map->SetCircularView(false);
         QVERIFY(Text(map->Canvas(), QAccessible::Description).startsWith(QStringLiteral("Linear map of pBR322")));
 
-        TDigestForm* digest =
-            ShowDigest(basepad::UpperCaseSequence(form->Memo2->text()), true,
+        DigestWindow* digest =
+            ShowDigest(basepad::UpperCaseSequence(form->Editor->text()), true,
                        std::vector<basepad::Enzyme>{*basepad::FindEnzyme("EcoR I"), *basepad::FindEnzyme("Pst I")});
         const GelView* gel = digest->findChild<GelView*>();
         QVERIFY(gel);
@@ -157,12 +157,12 @@ private slots:
 
     void primerEvaluationIsAWindowBesideTheWorkArea() {
         Program program;
-        TMForm& frame = program.frame;
+        MainFrame& frame = program.frame;
         frame.move(40, 30);
         frame.resize(700, 500);
         QCoreApplication::processEvents();
         frame.LastDNAForm->EvaluateaPrimer1->trigger();
-        auto* evaluation = frame.findChild<TPrimerForm*>();
+        auto* evaluation = frame.findChild<PrimerEvaluationWindow*>();
         QVERIFY(evaluation && evaluation->isVisible());
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(evaluation);
         QCOMPARE(iface->role(), QAccessible::Window);

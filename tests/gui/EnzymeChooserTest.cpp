@@ -15,14 +15,14 @@
 
 #include "ScriptedPrompts.h"
 #include "StubHost.h"
-#include "documents/DForm.h"
+#include "documents/ui/DnaWindow.h"
 #include "documents/SequenceFile.h"
-#include "restriction/CutListForm.h"
-#include "restriction/DigestForm.h"
-#include "restriction/EnzymeChooser.h"
-#include "restriction/EnzymeSettingsStore.h"
-#include "restriction/ReForm.h"
-#include "restriction/SiteScan.h"
+#include "restriction/ui/CutListWindow.h"
+#include "restriction/ui/DigestWindow.h"
+#include "restriction/ui/EnzymeChooser.h"
+#include "restriction/ui/EnzymeSettingsStore.h"
+#include "restriction/ui/RestrictionMapWindow.h"
+#include "restriction/CutSearch.h"
 
 using basepad::CutEnzyme;
 
@@ -34,7 +34,7 @@ std::string Pbad30() {
         basepad::ParseFirstSequenceRecord(std::move(text).value_or(""), basepad::SequenceKind::DNA).sequence);
 }
 
-QStringList ShownNames(const TEnzymeChooser& chooser) {
+QStringList ShownNames(const EnzymeChooser& chooser) {
     QStringList names;
     for (int r = 0; r < chooser.Filter->rowCount(); ++r)
         names << chooser.Filter->index(r, EnzymeChooserModel::Name).data().toString();
@@ -57,7 +57,7 @@ private slots:
     void filtersShowExactlyTheMatchingEnzymes() {
         ScriptedPrompts prompts;
         QSettingsEnzymeStore store(SettingsPath("filters.ini"));
-        TEnzymeChooser chooser(pbad30_, true, nullptr, &store);
+        EnzymeChooser chooser(pbad30_, true, nullptr, &store);
         chooser.WaitForCounts();
         QVERIFY(!chooser.Counting());
         QVERIFY(chooser.ShowSet(QStringLiteral("Commercial")));
@@ -67,24 +67,24 @@ private slots:
 
         struct Case {
             const char* what;
-            std::function<void(TEnzymeChooser&)> set;
+            std::function<void(EnzymeChooser&)> set;
             std::function<bool(const CutEnzyme&, std::size_t cuts)> wanted;
         };
         const std::vector<Case> cases{
-            {"name", [](TEnzymeChooser& c) { c.NameFilter->setText(QStringLiteral("ecor ")); },
+            {"name", [](EnzymeChooser& c) { c.NameFilter->setText(QStringLiteral("ecor ")); },
              [](const CutEnzyme& e, std::size_t) { return basepad::FoldedName(e.name).find("ECOR") != std::string::npos; }},
-            {"supplier", [](TEnzymeChooser& c) { c.SupplierFilter->setCurrentIndex(c.SupplierFilter->findData(int('N'))); },
+            {"supplier", [](EnzymeChooser& c) { c.SupplierFilter->setCurrentIndex(c.SupplierFilter->findData(int('N'))); },
              [](const CutEnzyme& e, std::size_t) { return e.suppliers.find('N') != std::string::npos; }},
-            {"site length 8+", [](TEnzymeChooser& c) { c.LengthFilter->setCurrentIndex(c.LengthFilter->findData(8)); },
+            {"site length 8+", [](EnzymeChooser& c) { c.LengthFilter->setCurrentIndex(c.LengthFilter->findData(8)); },
              [](const CutEnzyme& e, std::size_t) { return e.site.size() >= 8; }},
-            {"5' ends", [](TEnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(1); },
+            {"5' ends", [](EnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(1); },
              [](const CutEnzyme& e, std::size_t) { return e.cutsKnown && e.bottomCut > e.topCut; }},
-            {"blunt", [](TEnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(3); },
+            {"blunt", [](EnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(3); },
              [](const CutEnzyme& e, std::size_t) { return e.cutsKnown && e.bottomCut == e.topCut; }},
-            {"cut once", [](TEnzymeChooser& c) { c.CutFilter->setCurrentIndex(2); },
+            {"cut once", [](EnzymeChooser& c) { c.CutFilter->setCurrentIndex(2); },
              [](const CutEnzyme&, std::size_t n) { return n == 1; }},
             {"blunt and once",
-             [](TEnzymeChooser& c) {
+             [](EnzymeChooser& c) {
                  c.OverhangFilter->setCurrentIndex(3);
                  c.CutFilter->setCurrentIndex(2);
              },
@@ -139,7 +139,7 @@ private slots:
         const QString path = SettingsPath("custom.ini");
         {
             QSettingsEnzymeStore store(path);
-            TEnzymeChooser chooser(pbad30_, true, nullptr, &store);
+            EnzymeChooser chooser(pbad30_, true, nullptr, &store);
             // The core's reasons, word for word.
             for (const auto& [name, site, cuts] : std::vector<std::array<const char*, 3>>{
                      {"Bad", "GAXTC", "1/5"}, {"Bad", "", "1/5"}, {"Bad", "GAATTC", "1/500"}, {"", "GAATTC", "1/5"}})
@@ -170,7 +170,7 @@ private slots:
             QCOMPARE(chooser.SaveChecksAsSet(QStringLiteral("Golden")), QString());
         }
         QSettingsEnzymeStore again(path);
-        TEnzymeChooser chooser(pbad30_, false, nullptr, &again);
+        EnzymeChooser chooser(pbad30_, false, nullptr, &again);
         QVERIFY(prompts.messages.isEmpty());
         QVERIFY(chooser.ShowSet(QStringLiteral("Set: Golden")));
         QStringList golden = ShownNames(chooser);
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(WriteBytes(unknownOnly, "EcoRJ\n"));
         {
             QSettingsEnzymeStore store(path);
-            TEnzymeChooser chooser(pbad30_, false, nullptr, &store);
+            EnzymeChooser chooser(pbad30_, false, nullptr, &store);
             prompts.paths = {file};
             chooser.ImportSet->click();
             QCOMPARE(prompts.messages.size(), 1);
@@ -238,7 +238,7 @@ private slots:
             QCOMPARE(prompts.messages.size(), 1);
         }
         QSettingsEnzymeStore again(path);
-        TEnzymeChooser chooser(pbad30_, false, nullptr, &again);
+        EnzymeChooser chooser(pbad30_, false, nullptr, &again);
         QVERIFY(chooser.ShowSet(QStringLiteral("Set: golden gate")));
         QCOMPARE(ShownNames(chooser).size(), 3);
     }
@@ -251,14 +251,14 @@ private slots:
         const QString garbage = QStringLiteral("this line is no enzyme\n\x01\x02 nor this\n");
         store.SetText(QString::fromStdString(basepad::SaveEnzymeSettings(good)) + garbage);
         {
-            TEnzymeChooser chooser(pbad30_, true, nullptr, &store);
+            EnzymeChooser chooser(pbad30_, true, nullptr, &store);
             QCOMPARE(prompts.messages.size(), 1);
             QVERIFY(prompts.messages[0].text.contains("could not be read"));
             QVERIFY(chooser.ShowSet(QStringLiteral("Custom enzymes")));
             QCOMPARE(ShownNames(chooser), QStringList{"Mine *"});
             QCOMPARE(chooser.AddCustomEnzyme("More", "GGCC", "2/2"), QString());
         }
-        TEnzymeChooser second(pbad30_, true, nullptr, &store);
+        EnzymeChooser second(pbad30_, true, nullptr, &store);
         QCOMPARE(prompts.messages.size(), 1);
         const auto reloaded = basepad::LoadEnzymeSettings(store.Text().toStdString());
         QCOMPARE(reloaded.settings.custom.size(), std::size_t{2});
@@ -272,7 +272,7 @@ private slots:
         std::string longer;
         while (longer.size() < 24'000'000) longer += pbad30_;
         {
-            TEnzymeChooser chooser(longer, false, nullptr, &store);
+            EnzymeChooser chooser(longer, false, nullptr, &store);
             QVERIFY(chooser.Counting());
             // The window answers meanwhile.
             chooser.NameFilter->setText(QStringLiteral("Bsa"));
@@ -283,7 +283,7 @@ private slots:
             QCOMPARE(chooser.Model->index(0, EnzymeChooserModel::InSequence).data().toString(), QStringLiteral("..."));
         }
         // Closed while counting: the worker is stopped and joined.
-        TEnzymeChooser closing(longer, true, nullptr, &store);
+        EnzymeChooser closing(longer, true, nullptr, &store);
         QVERIFY(closing.Counting());
         closing.reject();
         QVERIFY(!closing.Counting());
@@ -294,16 +294,16 @@ private slots:
         StubHost host;
         QSettingsEnzymeStore store(SettingsPath("digest.ini"));
         InstallEnzymeStore(&store);
-        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBAD30.gb")));
         prompts.onDialog = [&](QDialog* dialog) {
-            if (auto* chooser = qobject_cast<TEnzymeChooser*>(dialog)) {
+            if (auto* chooser = qobject_cast<EnzymeChooser*>(dialog)) {
                 chooser->WaitForCounts();
                 chooser->ShowSet(QStringLiteral("Commercial"));
                 chooser->Choose({"BsaI", "NdeI"});
                 return int(QDialog::Accepted);
             }
-            if (auto* digest = qobject_cast<TDigestDialog*>(dialog)) {
+            if (auto* digest = qobject_cast<DigestDialog*>(dialog)) {
                 digest->ChooseEnzymes->click();
                 return digest->result();
             }
@@ -311,9 +311,9 @@ private slots:
         };
         form->Digest1->trigger();
         InstallEnzymeStore(nullptr);
-        TDigestForm* digest = nullptr;
+        DigestWindow* digest = nullptr;
         for (const auto& w : host.windows)
-            if (auto* d = qobject_cast<TDigestForm*>(w.data())) digest = d;
+            if (auto* d = qobject_cast<DigestWindow*>(w.data())) digest = d;
         QVERIFY(digest);
         const std::vector<CutEnzyme> enzymes{Data("BsaI"), Data("NdeI")};
         const auto fragments = basepad::DigestCuts(std::int64_t(pbad30_.size()), enzymes,
@@ -337,10 +337,10 @@ private slots:
         StubHost host;
         QSettingsEnzymeStore store(SettingsPath("map.ini"));
         InstallEnzymeStore(&store);
-        TRForm2 map;
+        RestrictionMapWindow map;
         map.SetSequence(pbad30_, true);
         prompts.onDialog = [&](QDialog* dialog) {
-            auto* chooser = qobject_cast<TEnzymeChooser*>(dialog);
+            auto* chooser = qobject_cast<EnzymeChooser*>(dialog);
             if (!chooser) return int(QDialog::Rejected);
             chooser->ShowSet(QStringLiteral("All"));
             chooser->Choose({"BaeI", "BsmBI", "EcoRI", "SfiI"});
@@ -348,9 +348,9 @@ private slots:
         };
         map.ChooseEnzymes1->trigger();
         InstallEnzymeStore(nullptr);
-        TCutListForm* list = nullptr;
+        CutListWindow* list = nullptr;
         for (const auto& w : host.windows)
-            if (auto* l = qobject_cast<TCutListForm*>(w.data())) list = l;
+            if (auto* l = qobject_cast<CutListWindow*>(w.data())) list = l;
         QVERIFY(list);
         std::vector<CutEnzyme> enzymes;
         for (const CutEnzyme& e : basepad::AllEnzymes())

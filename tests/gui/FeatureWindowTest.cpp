@@ -16,12 +16,12 @@
 
 #include "ScriptedPrompts.h"
 #include "StubHost.h"
-#include "documents/DForm.h"
-#include "documents/FeatureDialog.h"
-#include "documents/FeaturePane.h"
+#include "documents/ui/DnaWindow.h"
+#include "documents/ui/FeatureDialog.h"
+#include "documents/ui/FeaturePane.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceDocument.h"
-#include "maps/MapModel.h"
+#include "graphicmap/MapModel.h"
 #include "widgets/SequenceEditor.h"
 
 namespace {
@@ -61,11 +61,11 @@ private slots:
         QVERIFY(QFile::copy(Fixture("pBR322.gb"), path));
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(path));
         QVERIFY(form->SavesInPlace());
 
-        TFeaturePane* pane = form->FeaturePane;
+        FeaturePane* pane = form->FeaturesPane;
         QVERIFY(form->Features1->isChecked());
         QVERIFY(pane->isVisible());
         FeatureTableModel& model = *pane->Model;
@@ -79,18 +79,18 @@ private slots:
 
         // A click selects the feature's bases.
         pane->Table->clicked(model.index(bla, 0));
-        QCOMPARE(form->Memo2->selectionStart(), 3292);
-        QCOMPARE(form->Memo2->selectionLength(), 861);
-        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));  // the selection's labels follow
-        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
+        QCOMPARE(form->Editor->selectionStart(), 3292);
+        QCOMPARE(form->Editor->selectionLength(), 861);
+        QCOMPARE(form->FromValue->text(), QStringLiteral("3293"));  // the selection's labels follow
+        QCOMPARE(form->ToValue->text(), QStringLiteral("4153"));
 
         // Ten bases before bla move it by ten; undo puts it back.
-        form->Memo2->setSelection(100, 100);
-        form->Memo2->replaceSelection("ACGTACGTAC");
+        form->Editor->setSelection(100, 100);
+        form->Editor->replaceSelection("ACGTACGTAC");
         QCOMPARE(LocationAt(model, bla), QStringLiteral("complement(3303..4163)"));
-        form->Memo2->undo();
+        form->Editor->undo();
         QCOMPARE(LocationAt(model, bla), QStringLiteral("complement(3293..4153)"));
-        form->Memo2->redo();
+        form->Editor->redo();
 
         // Filters: by key, then by text.
         pane->KeyFilter->setCurrentIndex(pane->KeyFilter->findData(QStringLiteral("CDS")));
@@ -115,12 +115,12 @@ private slots:
         pane->DeleteFeature();
         QCOMPARE(model.rowCount(), 49);
         QCOMPARE(RowOf(model, "gene", "bla"), -1);
-        form->Memo2->undo();
+        form->Editor->undo();
         QCOMPARE(RowOf(model, "gene", "bla"), bla);
 
         // Edit: a new name through the dialog.
         prompts.onDialog = [](QDialog* dialog) {
-            static_cast<TFeatureDialog*>(dialog)->Name->setText(QStringLiteral("ampR"));
+            static_cast<FeatureDialog*>(dialog)->Name->setText(QStringLiteral("ampR"));
             return int(QDialog::Accepted);
         };
         pane->Table->selectRow(bla);
@@ -147,12 +147,12 @@ private slots:
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);  // no temporary left
 
         // The whole reverse complement carries every feature, flipped.
-        form->Memo2->setSelection(0, 0);
+        form->Editor->setSelection(0, 0);
         form->ReverseComplementry1->trigger();
-        auto* result = qobject_cast<TDNAForm*>(host.windows.last().data());
+        auto* result = qobject_cast<DnaWindow*>(host.windows.last().data());
         QVERIFY(result && result != form);
-        QCOMPARE(result->FeaturePane->Model->rowCount(), 50);
-        QCOMPARE(LocationAt(*result->FeaturePane->Model, RowOf(*result->FeaturePane->Model, "gene", "ampR")),
+        QCOMPARE(result->FeaturesPane->Model->rowCount(), 50);
+        QCOMPARE(LocationAt(*result->FeaturesPane->Model, RowOf(*result->FeaturesPane->Model, "gene", "ampR")),
                  QStringLiteral("209..1069"));
     }
 
@@ -162,10 +162,10 @@ private slots:
     void pBR322FeatureLanes() {
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         form->resize(900, 600);
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        SequenceEditor* editor = form->Memo2;
+        SequenceEditor* editor = form->Editor;
         QVERIFY(form->FeatureLanes1->isChecked());
         QCOMPARE(editor->laneCount(), SequenceEditor::kDefaultFeatureLanes);
         QVERIFY(editor->rowHeight() > editor->cellSize().height());
@@ -183,13 +183,13 @@ private slots:
         QCOMPARE(bar.width(), per * cellW);
         const QImage image = editor->viewport()->grab().toImage();
         const QPoint inside(bar.left() + bar.width() / 4, bar.top() + 2);
-        const basepad::maps::Rgb gene = basepad::maps::KeyColour("gene");
+        const basepad::Rgb gene = basepad::KeyColour("gene");
         QCOMPARE(image.pixelColor(inside * image.devicePixelRatio()), QColor(gene.r, gene.g, gene.b));
         QCOMPARE(editor->featureAt(inside), std::optional<std::size_t>(bla));
         QCOMPARE(editor->featureAt(QPoint(inside.x(), bar.top() - editor->rowHeight())), std::nullopt);
 
         // The gutter's numbers stand one row apart.
-        const QTextDocument* numbers = form->Memo1->document();
+        const QTextDocument* numbers = form->LineNumbers->document();
         QVERIFY(numbers->blockCount() >= 2);
         const auto top = [&](int block) {
             return numbers->documentLayout()->blockBoundingRect(numbers->findBlockByNumber(block)).top();
@@ -201,11 +201,11 @@ private slots:
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, inside);
         QCOMPARE(editor->selectionStart(), 3292);
         QCOMPARE(editor->selectionLength(), 861);
-        QCOMPARE(form->Label4->text(), QStringLiteral("3293"));
-        QCOMPARE(form->Label6->text(), QStringLiteral("4153"));
-        const QModelIndex current = form->FeaturePane->Table->currentIndex();
+        QCOMPARE(form->FromValue->text(), QStringLiteral("3293"));
+        QCOMPARE(form->ToValue->text(), QStringLiteral("4153"));
+        const QModelIndex current = form->FeaturesPane->Table->currentIndex();
         QVERIFY(current.isValid());
-        QCOMPARE(form->FeaturePane->Model->FeatureAt(current.row()), bla);
+        QCOMPARE(form->FeaturesPane->Model->FeatureAt(current.row()), bla);
 
         // Its first row, before and after ten bases go in before it.
         editor->setFirstVisibleRow(3292 / per);
@@ -231,9 +231,9 @@ private slots:
     void translateFeatureFromThePane() {
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        TFeaturePane* pane = form->FeaturePane;
+        FeaturePane* pane = form->FeaturesPane;
         QVERIFY(pane->Table->actions().contains(pane->TranslateAction));
         pane->Table->selectRow(RowOf(*pane->Model, "gene", "bla"));
         QVERIFY(!pane->TranslateAction->isEnabled());
@@ -241,10 +241,10 @@ private slots:
         QVERIFY(pane->TranslateAction->isEnabled());
         pane->TranslateAction->trigger();
         QCOMPARE(host.windows.size(), 2);
-        auto* protein = qobject_cast<TSequenceForm*>(host.windows[1].data());
+        auto* protein = qobject_cast<SequenceWindow*>(host.windows[1].data());
         QVERIFY(protein);
         QCOMPARE(protein->Kind(), basepad::SequenceKind::Protein);
-        QVERIFY(protein->Memo2->text().starts_with("MSIQHFRVALIPFFAAFCLPVFA"));
+        QVERIFY(protein->Editor->text().starts_with("MSIQHFRVALIPFFAAFCLPVFA"));
         QVERIFY(protein->Description().startsWith(QStringLiteral("Translation of CDS bla complement(3293..4153)")));
     }
 
@@ -254,13 +254,13 @@ private slots:
         QVERIFY(QFile::copy(Fixture("pBR322.gb"), path));
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = static_cast<TDNAForm*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(path));
         const QByteArray before = ReadBytes(path);
         // A folder that cannot take the temporary file.
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        form->Memo2->setSelection(0, 0);
-        form->Memo2->replaceSelection("A");
+        form->Editor->setSelection(0, 0);
+        form->Editor->replaceSelection("A");
         const bool saved = form->FileSave();
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         if (::geteuid() == 0) QSKIP("root writes into read-only folders");

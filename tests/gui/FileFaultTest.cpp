@@ -11,8 +11,8 @@
 
 #include "GuiTestSupport.h"
 #include "StubHost.h"
-#include "documents/DForm.h"
-#include "restriction/ReForm.h"
+#include "documents/ui/DnaWindow.h"
+#include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/SequenceEditor.h"
 
 class FileFaultTest : public QObject {
@@ -26,10 +26,10 @@ private slots:
         QTemporaryDir dir;
         Program program;
         ScriptedPrompts& prompts = program.prompts;
-        TSequenceForm* form = program.frame.LastDNAForm;
+        SequenceWindow* form = program.frame.LastDNAForm;
 
         const QString path = dir.filePath(QStringLiteral("old.dna"));
-        QTest::keyClicks(form->Memo2, "ACGT");
+        QTest::keyClicks(form->Editor, "ACGT");
         prompts.paths = {path};
         form->FileSaveItem->trigger();
         const QByteArray old = ReadBytes(path);
@@ -64,7 +64,7 @@ private slots:
         QTemporaryDir dir;
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = new TRForm2;
+        auto* form = new RestrictionMapWindow;
         form->SetSequence(std::string(20000, 'A'));
         host.AddChildWindow(form);
         const QString old = dir.filePath(QStringLiteral("old.map"));
@@ -106,15 +106,15 @@ private slots:
         };
         for (const Case& c : cases) {
             Program program;
-            TSequenceForm* form = program.frame.LastDNAForm;
+            SequenceWindow* form = program.frame.LastDNAForm;
             QCOMPARE(form->LoadSequenceFile(c.path), c.opens);
             QCOMPARE(program.prompts.messages.size(), c.opens ? 0 : 1);
             if (!c.opens)
                 QVERIFY2(program.prompts.messages[0].text.startsWith("Cannot open the file: " + c.path + ": "),
                          qPrintable(program.prompts.messages[0].text));
-            for (char base : form->Memo2->text())
+            for (char base : form->Editor->text())
                 QVERIFY(std::string_view("ACGTRYKMSWBDHVNacgtrykmswbdhvn").find(base) != std::string_view::npos);
-            if (c.path == zeros) QVERIFY(form->Memo2->text().empty());
+            if (c.path == zeros) QVERIFY(form->Editor->text().empty());
         }
     }
 };

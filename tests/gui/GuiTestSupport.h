@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 
 #include "ScriptedPrompts.h"
-#include "app/FrameForm.h"
-#include "documents/SequenceForm.h"
+#include "app/MainFrame.h"
+#include "documents/ui/SequenceWindow.h"
 
 // The program after start-up: the frame shown, its first DNA window open.
 struct Program {
     ScriptedPrompts prompts;
-    TMForm frame;
+    MainFrame frame;
 
     Program() {
         frame.resize(1000, 800);

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 #include "GuiTestSupport.h"
-#include "app/HelpForm.h"
-#include "documents/DForm.h"
+#include "app/HelpWindow.h"
+#include "documents/ui/DnaWindow.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ QStringList References(const QString& html) {
     return found;
 }
 
-THelpForm* ShownHelp(const TMForm& frame) {
-    for (THelpForm* help : frame.findChildren<THelpForm*>())
+HelpWindow* ShownHelp(const MainFrame& frame) {
+    for (HelpWindow* help : frame.findChildren<HelpWindow*>())
         if (help->isVisible()) return help;
     return nullptr;
 }
@@ -51,9 +51,9 @@ private slots:
         Program program;
         QCOMPARE(program.frame.Contents1->text(), QStringLiteral("&Contents"));
         program.frame.Contents1->trigger();
-        THelpForm* help = ShownHelp(program.frame);
+        HelpWindow* help = ShownHelp(program.frame);
         QVERIFY(help);
-        QCOMPARE(help->Browser->source(), THelpForm::HomePage());
+        QCOMPARE(help->Browser->source(), HelpWindow::HomePage());
         QVERIFY(!help->Browser->toPlainText().trimmed().isEmpty());
         QVERIFY(!help->BackButton->isEnabled());
 
@@ -62,12 +62,12 @@ private slots:
         QVERIFY(help->windowTitle().contains(help->Browser->documentTitle()));
         QVERIFY(help->BackButton->isEnabled());
         help->BackButton->click();
-        QCOMPARE(help->Browser->source(), THelpForm::HomePage());
+        QCOMPARE(help->Browser->source(), HelpWindow::HomePage());
 
         // "?" in a sequence window brings the same window forward.
         help->ShowPage(QStringLiteral("primers.html"));
-        program.frame.LastDNAForm->SpeedButton10->click();
-        QCOMPARE(program.frame.findChildren<THelpForm*>().size(), 1);
+        program.frame.LastDNAForm->HelpButton->click();
+        QCOMPARE(program.frame.findChildren<HelpWindow*>().size(), 1);
         QVERIFY(help->isVisible());
     }
 
@@ -125,7 +125,7 @@ private slots:
     // without a word when the link is not typed as CSS: every page's heading
     // must show the sheet's colour, and the contents keep their wider rows.
     void everyPageTakesTheSharedStyle() {
-        THelpForm help;
+        HelpWindow help;
         for (QDirIterator it(kGuide, {QStringLiteral("*.html")}, QDir::Files); it.hasNext();) {
             const QString page = QFileInfo(it.next()).fileName();
             help.ShowPage(page);

@@ -10,10 +10,10 @@
 
 #include "StubHost.h"
 #include "ScriptedPrompts.h"
-#include "documents/DForm.h"
-#include "pcr/ListForm.h"
-#include "pcr/PrimerListModel.h"
-#include "pcr/pwindow.h"
+#include "documents/ui/DnaWindow.h"
+#include "pcr/ui/PrimerListWindow.h"
+#include "pcr/ui/PrimerListModel.h"
+#include "pcr/ui/PrimerEvaluationWindow.h"
 #include "platform/LocaleNumbers.h"
 
 class LocaleNumbersTest : public QObject {
@@ -26,9 +26,9 @@ private slots:
     void evaluationWindowWritesTheLocaleSeparator() {
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         form->EvaluateaPrimer1->trigger();
-        auto* window = form->findChild<TPrimerForm*>();
+        auto* window = form->findChild<PrimerEvaluationWindow*>();
         QVERIFY(window);
         window->Edit1->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
         window->Button2->click();
@@ -42,13 +42,13 @@ private slots:
     void primerListWritesTheLocaleSeparatorAndTheToolDoesNot() {
         ScriptedPrompts prompts;
         StubHost host;
-        auto* form = qobject_cast<TDNAForm*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+        auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/NC_001416_lambda.fna")));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
         form->StartSelection1->trigger();
-        TPCRList* list = nullptr;
+        PrimerListWindow* list = nullptr;
         for (const QPointer<QWidget>& window : host.windows)
-            if (auto* found = qobject_cast<TPCRList*>(window.data())) list = found;
+            if (auto* found = qobject_cast<PrimerListWindow*>(window.data())) list = found;
         QVERIFY(list);
         QVERIFY(QTest::qWaitFor([list] { return !list->IsScanning(); }, 10000));
         QVERIFY(list->ForwardRows->rowCount() > 0);

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "maps/MapPainter.h"
-#include "tests/maps/MapFixtures.h"
+#include "graphicmap/ui/MapPainter.h"
+#include "tests/graphicmap/MapFixtures.h"
 
-using namespace basepad::maps;
+using namespace basepad::graphicmap;
 
 class MapPainterTest : public QObject {
     Q_OBJECT

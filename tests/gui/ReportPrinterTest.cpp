@@ -14,10 +14,10 @@
 
 #include "ScriptedPrompts.h"
 #include "StubHost.h"
-#include "documents/DForm.h"
-#include "pcr/ListForm.h"
-#include "pcr/PrimerDesign.h"
-#include "restriction/ReForm.h"
+#include "documents/ui/DnaWindow.h"
+#include "pcr/ui/PrimerListWindow.h"
+#include "pcr/ui/PrimerDesign.h"
+#include "restriction/ui/RestrictionMapWindow.h"
 #include "platform/ReportPrinter.h"
 #include "widgets/SequenceEditor.h"
 
@@ -64,8 +64,8 @@ std::vector<std::string> Row(int n) {
             "-35.2"};
 }
 
-TRForm2* OpenMap(StubHost& host, const std::string& text) {
-    auto* form = new TRForm2;
+RestrictionMapWindow* OpenMap(StubHost& host, const std::string& text) {
+    auto* form = new RestrictionMapWindow;
     form->SetSequence(text);
     host.AddChildWindow(form);
     return form;
@@ -83,8 +83,8 @@ class ReportPrinterTest : public QObject {
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    TSequenceForm* OpenPlasmid(StubHost& host, basepad::SequenceKind kind) {
-        TSequenceForm* form = host.CreateSequenceForm(kind);
+    SequenceWindow* OpenPlasmid(StubHost& host, basepad::SequenceKind kind) {
+        SequenceWindow* form = host.CreateSequenceForm(kind);
         form->LoadSequenceFile(Fixture("pBR322.gb"));
         return form;
     }
@@ -99,13 +99,13 @@ private slots:
     void exportsReadBack() {
         StubHost host;
         ScriptedPrompts prompts;
-        TSequenceForm* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
-        TSequenceForm* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
+        SequenceWindow* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
         std::string residues;
         for (int i = 0; i < 3000; ++i) residues += "MKVLAW"[i % 6];
         protein->SetSequenceText(residues);
         protein->SetDocumentName(QStringLiteral("kinase.pro"));
-        TRForm2* map = OpenMap(host, dna->Memo2->text());
+        RestrictionMapWindow* map = OpenMap(host, dna->Editor->text());
         map->MapAllSites1->trigger();
         const LineSource& mapLines = map->MapLines();
 
@@ -163,7 +163,7 @@ private slots:
     void positionsScaleToTheDevice() {
         StubHost host;
         ScriptedPrompts prompts;
-        TSequenceForm* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        SequenceWindow* dna = OpenPlasmid(host, basepad::SequenceKind::DNA);
         struct Case {
             const char* name;
             int resolution;  // 0: the PDF export
@@ -200,9 +200,9 @@ private slots:
     void printCommandsOfTheSequenceWindows() {
         StubHost host;
         ScriptedPrompts prompts;
-        TSequenceForm* first = OpenPlasmid(host, basepad::SequenceKind::DNA);
-        TSequenceForm* second = host.NewSequenceForm(basepad::SequenceKind::DNA);
-        QVERIFY(first->FilePrintItem->isEnabled() && first->SpeedButton4->isEnabled());
+        SequenceWindow* first = OpenPlasmid(host, basepad::SequenceKind::DNA);
+        SequenceWindow* second = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        QVERIFY(first->FilePrintItem->isEnabled() && first->PrintButton->isEnabled());
         const QStringList menu = [&] {
             QStringList texts;
             for (QAction* a : first->FileMenu->actions())
@@ -224,7 +224,7 @@ private slots:
         // The header names the window that printed, not the newest one.
         const QString path = Path(QStringLiteral("first.pdf"));
         printer.setOutputFileName(path);
-        first->SpeedButton4->click();
+        first->PrintButton->click();
         QVERIFY(PdfText(path).contains(QStringLiteral(", DNA->pBR322.gb\n")));
         // An empty sequence prints its header alone.
         second->FilePrintItem->trigger();
@@ -291,8 +291,8 @@ private slots:
     void primerListWindowPrintCommands() {
         StubHost host;
         ScriptedPrompts prompts;
-        auto* dna = qobject_cast<TDNAForm*>(OpenPlasmid(host, basepad::SequenceKind::DNA));
-        auto* list = new TPCRList(dna->Primers);
+        auto* dna = qobject_cast<DnaWindow*>(OpenPlasmid(host, basepad::SequenceKind::DNA));
+        auto* list = new PrimerListWindow(dna->Primers);
         host.AddChildWindow(list);
         for (int n = 1; n <= 53; ++n) {
             basepad::PrimerCandidate c;
@@ -347,7 +347,7 @@ private slots:
     void mapWindowPrintCommands() {
         StubHost host;
         ScriptedPrompts prompts;
-        TRForm2* map = OpenMap(host, "GAATTCAAGCTTGGATCC");
+        RestrictionMapWindow* map = OpenMap(host, "GAATTCAAGCTTGGATCC");
         map->MapAllSites1->trigger();
         QStringList menu;
         for (QAction* action : map->File1->actions())

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
-#include "documents/DForm.h"
-#include "pcr/PCRForm.h"
-#include "pcr/PrimerDesign.h"
+#include "documents/ui/DnaWindow.h"
+#include "pcr/ui/PrimerParametersDialog.h"
+#include "pcr/ui/PrimerDesign.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -94,7 +94,7 @@ private slots:
             program.frame.OpenFiles({gb, fasta});
             // Save As puts the new file on top; opening an old one again moves it up.
             program.prompts.paths = {saved};
-            auto* form = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
+            auto* form = qobject_cast<SequenceWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
             QVERIFY(form->FileSaveAs());
             program.frame.OpenFiles({gb});
             const QList<ReopenEntry> expected{{gb, true}, {saved, true}, {fasta, true}};
@@ -107,9 +107,9 @@ private slots:
             QCOMPARE(ReopenEntries(program.frame.Reopen1),
                      (QList<ReopenEntry>{{gb, true}, {saved, true}, {fasta, true}}));
             // Choosing an entry opens the file, here in the empty first window.
-            auto* first = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
+            auto* first = qobject_cast<SequenceWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
             ReopenAction(first->FileReopenMenu, fasta)->trigger();
-            auto* opened = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
+            auto* opened = qobject_cast<SequenceWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
             QCOMPARE(opened->FileName, fasta);
             // A file that has gone since shows greyed.
             QVERIFY(QFile::remove(saved));
@@ -163,7 +163,7 @@ private slots:
             QCOMPARE(program.prompts.offeredFolders.value(1), dir.filePath(QStringLiteral("pdf")));
             // Save As of a named window offers the window's own file; the
             // remembered folder is only the fallback.
-            auto* form = qobject_cast<TSequenceForm*>(program.frame.MdiArea->activeSubWindow()->widget());
+            auto* form = qobject_cast<SequenceWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
             form->LoadSequenceFile(gb);
             (void)form->FileSaveAs();
             QCOMPARE(program.prompts.offeredPaths.value(2), in + QStringLiteral("/pBR322.gb"));
@@ -187,7 +187,7 @@ private slots:
         }
         {
             Run run(settingsFile);
-            TMForm frame;
+            MainFrame frame;
             QVERIFY(frame.RestoreFrameState());
             QCOMPARE(frame.size(), left);
             frame.move(screen.right() + 5000, screen.bottom() + 5000);
@@ -195,7 +195,7 @@ private slots:
         }
         {
             Run run(settingsFile);
-            TMForm frame;
+            MainFrame frame;
             QVERIFY(frame.RestoreFrameState());
             QVERIFY(screen.intersects(frame.geometry()));
         }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "documents/DForm.h"
-#include "documents/PForm.h"
+#include "documents/ui/DnaWindow.h"
+#include "documents/ui/ProteinWindow.h"
 #include "platform/FormHost.h"
 #include "widgets/SequenceEditor.h"
 
@@ -34,24 +34,24 @@ public:
     int abouts = 0;
     int helps = 0;
 
-    TSequenceForm* CreateSequenceForm(basepad::SequenceKind kind) override {
-        TSequenceForm* form = kind == basepad::SequenceKind::DNA ? static_cast<TSequenceForm*>(new TDNAForm)
-                                                                 : new TProForm;
+    SequenceWindow* CreateSequenceForm(basepad::SequenceKind kind) override {
+        SequenceWindow* form = kind == basepad::SequenceKind::DNA ? static_cast<SequenceWindow*>(new DnaWindow)
+                                                                 : new ProteinWindow;
         form->resize(625, 428);
         AddChildWindow(form);
         return form;
     }
-    TSequenceForm* NewSequenceForm(basepad::SequenceKind kind) override {
-        TSequenceForm* form = CreateSequenceForm(kind);
+    SequenceWindow* NewSequenceForm(basepad::SequenceKind kind) override {
+        SequenceWindow* form = CreateSequenceForm(kind);
         form->SetDocumentName(QStringLiteral("Untitled"));
         form->SetModified(false);
         return form;
     }
-    TSequenceForm* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
+    SequenceWindow* ShowSequenceResult(basepad::SequenceKind kind, std::string sequence,
                                       const QString& description) override {
-        TSequenceForm* form = CreateSequenceForm(kind);
+        SequenceWindow* form = CreateSequenceForm(kind);
         form->SetDocumentName(QStringLiteral("Untitled"));
-        form->Memo2->setText(std::move(sequence));
+        form->Editor->setText(std::move(sequence));
         form->SetDescription(description);
         return form;
     }

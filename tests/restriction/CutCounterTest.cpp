@@ -6,7 +6,7 @@
 
 #include "documents/SequenceFile.h"
 #include "restriction/CutCounter.h"
-#include "restriction/SiteScan.h"
+#include "restriction/CutSearch.h"
 
 namespace basepad {
 namespace {
@@ -52,7 +52,7 @@ TEST(CutCounter, BlocksCountAsTheWholeSearch) {
 
 // The classic table's and the user's enzymes give their ends the sign the
 // data uses: negative for a 5' overhang, positive for 3'.
-TEST(EnzymeData, OverhangSignAsInTheData) {
+TEST(EnzymeSets, OverhangSignAsInTheData) {
     const auto classic = ClassicEnzymes();
     for (const auto& [name, data] : std::vector<std::pair<const char*, const char*>>{
              {"EcoR I", "EcoRI"}, {"Pst I", "PstI"}, {"Sma I", "SmaI"}}) {

@@ -11,7 +11,7 @@
 #include "analysis/Strand.h"
 #include "documents/SequenceFile.h"
 #include "restriction/Digest.h"
-#include "restriction/MapLayout.h"
+#include "restriction/TextMap.h"
 
 namespace basepad {
 namespace {
@@ -90,7 +90,7 @@ TEST(CircularSites, RowsAndMapFollowTheTopology) {
     SearchAllRows(rows, FixtureSequence("pBR322.gb"), false);
     EXPECT_EQ(ecoRI->Cuts, "0");
 
-    RestrictionMap map("ATTCAAAAGA", true);
+    TextMap map("ATTCAAAAGA", true);
     map.DrawAllSites(EnzymeTableRows());
     EXPECT_EQ(map.Line(8).substr(0, 10), "        |.");
     EXPECT_EQ(map.Line(7).substr(8, 6), "EcoR I");

@@ -1,12 +1,12 @@
 // The map text built line by line, every line held in full: the plain
-// algorithm that RestrictionMap must reproduce without materialising it.
+// algorithm that TextMap must reproduce without materialising it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "analysis/Translation.h"
-#include "restriction/Enzymes.h"
+#include "restriction/ClassicEnzymes.h"
 
 namespace basepad::reference {
 

@@ -1,0 +1,16 @@
+// The about box.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+class AboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AboutBox(QWidget* parent = nullptr);
+
+    QLabel* Image1;
+    QLabel* Label1;
+};

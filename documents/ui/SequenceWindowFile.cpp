@@ -1,0 +1,314 @@
+// The sequence windows' file commands: names, loading, saving, and the
+// question before a modified window goes.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QStatusBar>
+
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "documents/GenBank.h"
+#include "documents/GenBankSave.h"
+#include "documents/ui/RecordListDialog.h"
+#include "documents/SequenceDocument.h"
+#include "documents/ui/SequenceWindow.h"
+#include "documents/Topology.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/ReportPrinter.h"
+#include "platform/Settings.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+// A file this program wrote: saving over it loses nothing.
+bool IsNativeText(std::string_view text) { return text.starts_with("Created by Basepad, Date: "); }
+
+// The file (already read as a regular file) starts with the native header.
+bool IsNativeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsNativeText(file.read(26).toStdString());
+}
+
+// Up to this many records open a window each; more go through the record list.
+constexpr std::size_t kRecordsWithoutList = 5;
+// More windows than this at once are asked about first: each costs memory
+// and time, and a file of 100,000 records would bury the frame.
+constexpr std::size_t kWindowsWithoutAsking = 50;
+
+// A GenBank record's description: a LOCUS line at the start of a line.
+bool IsGenBankDescription(std::string_view description) {
+    for (std::size_t at = description.find("LOCUS"); at != std::string_view::npos;
+         at = description.find("LOCUS", at + 1))
+        if (at == 0 || description[at - 1] == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
+QString FileNamePart(const QString& path) {
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    return path.mid(cut + 1);
+}
+
+void SequenceWindow::SetDocumentName(const QString& name) {
+    FileName = name;
+    savesInPlace_ = true;
+    recordIndex_ = 0;
+    setWindowTitle(traits_.captionPrefix + FileNamePart(name));
+}
+
+void SequenceWindow::SetRecordName(const QString& path, std::size_t index, std::size_t count) {
+    SetDocumentName(path);
+    savesInPlace_ = false;
+    recordIndex_ = index;
+    setWindowTitle(windowTitle() + QStringLiteral(" [%1/%2]").arg(index).arg(count));
+}
+
+QString SequenceWindow::SuggestedSavePath() const {
+    if (FileName.isEmpty() || FileName == kUntitled) return {};
+    if (savesInPlace_) return FileName;
+    const QFileInfo file(FileName);
+    QString name = file.completeBaseName();
+    if (recordIndex_ > 0) name += QStringLiteral("_%1").arg(recordIndex_);
+    return file.dir().filePath(name + u'.' + SaveDialog.defaultExtension);
+}
+
+void SequenceWindow::ShowRecord(basepad::SequenceRecord&& record) {
+    SetCircular(basepad::LocusTopology(record.description) == basepad::Topology::Circular);
+    std::optional<basepad::GenBankRecord> genBank;
+    if (IsGenBankDescription(record.description)) genBank = basepad::ParseGenBankRecord(record.description);
+    // Megabytes of feature table go into the document as they are; only
+    // their head becomes text for the field.
+    editingDescription_ = true;
+    document_->SetDescription(std::move(record.description));
+    editingDescription_ = false;
+    ShowDescription();
+    Editor->resetText(std::move(record.sequence));
+    if (genBank) {
+        // Letters the window does not keep would move every later feature:
+        // the features stay, but the user hears that they may be off.
+        if (genBank->locus.length > 0 && genBank->locus.length != document_->Length())
+            StatusLine->showMessage(
+                QStringLiteral("The sequence has %1 letters, its LOCUS line says %2: feature positions may be off")
+                    .arg(document_->Length())
+                    .arg(genBank->locus.length));
+        document_->SetFeatures(std::move(genBank->features));
+        document_->SetGenBankHeader(std::move(genBank));
+    } else {
+        document_->SetGenBankHeader(std::nullopt);
+    }
+    UpdateLineNumbers();
+    ShowLength();
+    // Left-out characters shift every later coordinate: say so.
+    if (record.dropped > 0)
+        StatusLine->showMessage(QString::fromStdString(basepad::DroppedLettersMessage(record.dropped)));
+    Editor->setFocus();
+    SetModified(false);
+}
+
+bool SequenceWindow::LoadSequenceFile(const QString& path) {
+    std::optional<std::vector<basepad::SequenceRecord>> read =
+        basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
+                                  basepad::FileSources::RegularOnly);
+    if (!read) {
+        AppPrompts().messageBox(this,
+                                FileFailureText(QStringLiteral("Cannot open the file"), path,
+                                                QString::fromStdString(basepad::LastReadFailure())),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+        return false;
+    }
+    const bool native = IsNativeFile(path);
+    std::vector<basepad::SequenceRecord> records = std::move(*read);
+    std::vector<std::size_t> chosen(records.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+    if (records.size() > kRecordsWithoutList) {
+        RecordListDialog list(FileNamePart(path), records, this);
+        const int answer = AppPrompts().execDialog(&list);
+        if (answer == QDialog::Accepted) chosen = list.SelectedRecords();
+        if (answer == QDialog::Rejected || chosen.empty()) {
+            // A window made just for this file goes again.
+            if (FileName.isEmpty() && IsEmpty()) CloseWindow();
+            return false;
+        }
+    }
+    if (chosen.size() > kWindowsWithoutAsking &&
+        AppPrompts().messageBox(this,
+                                QStringLiteral("Open %1 windows, one for each record?").arg(chosen.size()),
+                                QStringLiteral("Confirmation"), QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Question) != QMessageBox::Yes) {
+        if (FileName.isEmpty() && IsEmpty()) CloseWindow();
+        return false;
+    }
+    // Many windows open under a progress bar whose Cancel stops the opening;
+    // the windows already open stay.
+    std::unique_ptr<QProgressDialog> progress;
+    if (chosen.size() > kRecordsWithoutList) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Opening the records..."),
+                                                     QStringLiteral("Cancel"), 0,
+                                                     static_cast<int>(chosen.size()), window());
+        progress->setObjectName(QStringLiteral("RecordProgress"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
+    // Each record in a window of its own, named after the file and the
+    // record; none of them is saved over the file.
+    SequenceWindow* target = this;
+    int opened = 0;
+    for (const std::size_t i : chosen) {
+        if (progress) {
+            progress->setValue(opened++);
+            // The frame stays alive; until the bar shows (and blocks the
+            // other windows) the user's input waits.
+            QCoreApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
+                                                                  : QEventLoop::ExcludeUserInputEvents);
+            if (progress->wasCanceled()) break;
+        }
+        if (!target) target = Host().CreateSequenceForm(Kind());
+        if (records.size() == 1) {
+            target->SetDocumentName(path);
+            target->savesInPlace_ = native;
+        } else {
+            target->SetRecordName(path, i + 1, records.size());
+        }
+        target->ShowRecord(std::move(records[i]));
+        // A GenBank file of one record is written back as GenBank.
+        target->savesGenBank_ = records.size() == 1 && target->document_->GenBankHeader();
+        if (target->savesGenBank_) target->savesInPlace_ = true;
+        target = nullptr;
+    }
+    AppSettings().AddRecentFile(path);
+    return true;
+}
+
+bool SequenceWindow::SaveSequenceFile(const QString& path) {
+    const basepad::SequenceDocument& document = *document_;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
+                         suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff") ||
+                         (savesGenBank_ && path == FileName && savesInPlace_);
+    if (genBank) {
+        // Written beside the file, read back and compared, then renamed over it.
+        const std::string bytes = basepad::DocumentGenBankText(
+            document, QFileInfo(path).completeBaseName().toStdString(),
+            QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper().toStdString());
+        const auto failure = basepad::ReplaceFileChecked(
+            QFile::encodeName(path).toStdString(), bytes,
+            [](std::string_view text, const void* doc) {
+                return basepad::GenBankReadsBack(text, *static_cast<const basepad::SequenceDocument*>(doc));
+            },
+            &document);
+        if (failure)
+            AppPrompts().messageBox(this,
+                                    QStringLiteral("Cannot save %1: %2. The file is as it was.")
+                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failure)),
+                                    QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+        return !failure;
+    }
+    if (suffix == QLatin1String("fasta") || suffix == QLatin1String("fa") || suffix == QLatin1String("fna") ||
+        suffix == QLatin1String("faa")) {
+        const std::string& description = document.Description();
+        std::string title = description.substr(0, description.find('\n'));
+        if (title.empty() || document.GenBankHeader()) title = QFileInfo(path).completeBaseName().toStdString();
+        const std::string bytes = basepad::FormatFasta(title, document.Text());
+        QSaveFile file(path);
+        const bool written = file.open(QIODevice::WriteOnly) &&
+                             file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                 static_cast<qint64>(bytes.size()) &&
+                             file.commit();
+        if (!written)
+            AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
+                                    QMessageBox::Ok, QMessageBox::NoIcon);
+        return written;
+    }
+    // The header's length is the one the window shows: none before the text
+    // has ever changed.
+    const std::string bytes =
+        basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
+                                 lengthShown_ ? std::to_string(document.Length()) : std::string(),
+                                 document.Text());
+    // Written beside the old file and renamed over it, so a failed write
+    // leaves the old file as it was.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                             static_cast<qint64>(bytes.size()) &&
+                         file.commit();
+    if (!written)
+        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot write the file"), path, file.errorString()),
+                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+    return written;
+}
+
+void SequenceWindow::FileNew() { Host().NewSequenceForm(Kind()); }
+
+void SequenceWindow::ReopenFile(const QString& path) {
+    const basepad::SequenceKind kind =
+        QFileInfo(path).suffix().compare(QStringLiteral("pro"), Qt::CaseInsensitive) == 0
+            ? basepad::SequenceKind::Protein
+            : basepad::SequenceKind::DNA;
+    SequenceWindow* target = kind == Kind() && IsEmpty() ? this : Host().CreateSequenceForm(kind);
+    target->LoadSequenceFile(path);
+}
+
+void SequenceWindow::FileOpen() {
+    const QString path = AppPrompts().getOpenFileName(this, OpenDialog);
+    if (path.isEmpty()) return;
+    SequenceWindow* target = IsEmpty() ? this : Host().CreateSequenceForm(Kind());
+    target->LoadSequenceFile(path);
+}
+
+bool SequenceWindow::FileSave() {
+    // Writing the native format over a GenBank or FASTA file would lose its
+    // annotations or its other records.
+    if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
+    if (!SaveSequenceFile(FileName)) return false;
+    AppSettings().AddRecentFile(FileName);
+    SetModified(false);
+    return true;
+}
+
+bool SequenceWindow::FileSaveAs() {
+    SaveDialog.initialPath = SuggestedSavePath();
+    const QString path = AppPrompts().getSaveFileName(this, SaveDialog);
+    if (path.isEmpty() || !SaveSequenceFile(path)) return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool fasta = suffix == QLatin1String("fasta") || suffix == QLatin1String("fa") ||
+                       suffix == QLatin1String("fna") || suffix == QLatin1String("faa");
+    const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
+                         suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff");
+    SetDocumentName(path);
+    AppSettings().AddRecentFile(path);
+    savesGenBank_ = genBank;
+    // A FASTA copy loses the features: later saves go through Save As again.
+    if (fasta) savesInPlace_ = false;
+    SetModified(false);
+    return true;
+}
+
+bool SequenceWindow::ConfirmSave() {
+    if (!IsModified()) return true;
+    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confirmation"),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                    QMessageBox::Question)) {
+    case QMessageBox::Yes:
+        // A save that did not happen keeps the window open.
+        return FileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}

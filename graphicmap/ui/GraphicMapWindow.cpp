@@ -1,0 +1,820 @@
+#include "graphicmap/ui/GraphicMapWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "documents/Features.h"
+#include "documents/ui/SequenceWindow.h"
+#include "graphicmap/MapGeometry.h"
+#include "graphicmap/ui/MapPainter.h"
+#include "platform/Accessibility.h"
+#include "graphicmap/MapSites.h"
+#include "pcr/ui/PrimerDesign.h"
+#include "platform/Errors.h"
+#include "platform/FormHost.h"
+#include "platform/Prompts.h"
+#include "restriction/ui/EnzymeChooser.h"
+#include "restriction/EnzymeSets.h"
+#include "widgets/SequenceEditor.h"
+
+using namespace basepad::graphicmap;
+
+namespace {
+
+std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vector<basepad::CutEnzyme>& chosen) {
+    switch (choice) {
+        case MapSiteChoice::CommercialSingle: return basepad::CommercialEnzymes();
+        case MapSiteChoice::ClassicSingle:
+        case MapSiteChoice::ClassicAll: return basepad::ClassicEnzymes();
+        case MapSiteChoice::Chosen: return chosen;
+        case MapSiteChoice::None: break;
+    }
+    return {};
+}
+
+// Below this length the search costs less than a frame and runs at once.
+std::int64_t backgroundFrom = std::int64_t{1} << 20;
+
+int SearchThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+
+// Each search gets a thread of its own rather than a pooled one: a thread's
+// start is a hand-over every checker sees, where a pool's queue is not. The
+// finished ones are joined at the next start, the rest when the program ends.
+class SearchWorkers {
+public:
+    ~SearchWorkers() {
+        for (Worker& w : workers_) w.thread.join();
+    }
+    void Start(std::function<void()> work) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.done->load()) return false;
+            w.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        workers_.push_back({std::thread([work = std::move(work), done] {
+                                work();
+                                done->store(true);
+                            }),
+                            done});
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex mutex_;
+    std::vector<Worker> workers_;
+};
+
+SearchWorkers& Workers() {
+    static SearchWorkers workers;
+    return workers;
+}
+
+// The document's features as the map reads them, in place.
+class DocumentFeatures final : public FeatureSource {
+public:
+    DocumentFeatures(const basepad::FeatureTable& table, std::int64_t length, bool circular)
+        : table_(table), length_(length), circular_(circular) {}
+    [[nodiscard]] std::size_t Count() const override { return table_.size(); }
+    [[nodiscard]] MapFeature At(std::size_t index) const override {
+        const basepad::Feature& f = table_.At(index);
+        const basepad::FeatureLocation& location = f.location;
+        MapFeature out;
+        out.key = f.key;
+        segments_.clear();
+        for (const basepad::LocationPart& part : location.parts)
+            if (part.IsLocal()) segments_.push_back({part.start + 1, part.end});
+        if (segments_.empty()) {
+            // Nothing on this sequence to draw: kept out like the record's own source entry.
+            out.key = "source";
+            out.from = out.to = 1;
+            return out;
+        }
+        name_ = f.Name();
+        out.name = name_;
+        out.from = segments_.front().from;
+        out.to = segments_.back().to;
+        if (!circular_ && out.from > out.to) {
+            out.from = location.Start() + 1;
+            out.to = location.End(length_);
+        }
+        switch (location.GetStrand()) {
+            case basepad::Strand::Plus: out.strand = 1; break;
+            case basepad::Strand::Minus: out.strand = -1; break;
+            default: out.strand = 0; break;
+        }
+        if (segments_.size() > 1) out.segments = segments_;
+        return out;
+    }
+
+private:
+    const basepad::FeatureTable& table_;
+    std::int64_t length_;
+    bool circular_;
+    mutable std::string name_;
+    mutable std::vector<MapSpan> segments_;
+};
+
+QString RangeText(std::int64_t from, std::int64_t to) {
+    return QStringLiteral("%1..%2").arg(from).arg(to);
+}
+
+}  // namespace
+
+GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
+    : QWidget(parent), owner_(owner), document_(owner->Editor->document()) {
+    setObjectName(QStringLiteral("GraphicMapWindow"));
+    // Room for a plasmid's names on a large screen, and still whole on a small one.
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 900);
+    resize(std::clamp(screen.width() * 11 / 20, 600, 960), std::clamp(screen.height() * 4 / 5, 500, 860));
+
+    MenuBar = new QMenuBar(this);
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    auto command = [this](QMenu* menu, const char* name, const QString& caption) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        menu->addAction(action);
+        return action;
+    };
+
+    MapMenu = MenuBar->addMenu(QStringLiteral("&Map"));
+    MapMenu->setObjectName(QStringLiteral("MapMenu"));
+    ExportSvg1 = command(MapMenu, "ExportSvg1", QStringLiteral("Export &SVG..."));
+    ExportPng1 = command(MapMenu, "ExportPng1", QStringLiteral("Export P&NG..."));
+    ExportPdf1 = command(MapMenu, "ExportPdf1", QStringLiteral("Export P&DF..."));
+    MapMenu->addSeparator();
+    Print1 = command(MapMenu, "Print1", QStringLiteral("&Print"));
+    MapMenu->addSeparator();
+    Close1 = command(MapMenu, "Close1", QStringLiteral("&Close"));
+
+    ViewMenu = MenuBar->addMenu(QStringLiteral("&View"));
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    Circular1 = command(ViewMenu, "Circular1", QStringLiteral("&Circular"));
+    Linear1 = command(ViewMenu, "Linear1", QStringLiteral("&Linear"));
+    auto* shape = new QActionGroup(this);
+    for (QAction* a : {Circular1, Linear1}) {
+        a->setCheckable(true);
+        shape->addAction(a);
+    }
+    ViewMenu->addSeparator();
+    ZoomIn1 = command(ViewMenu, "ZoomIn1", QStringLiteral("Zoom &In"));
+    ZoomOut1 = command(ViewMenu, "ZoomOut1", QStringLiteral("Zoom Ou&t"));
+    ShowAll1 = command(ViewMenu, "ShowAll1", QStringLiteral("Show &All"));
+    ZoomIn1->setShortcuts(QKeySequence::ZoomIn);
+    ZoomOut1->setShortcuts(QKeySequence::ZoomOut);
+    ViewMenu->addSeparator();
+    Orfs1 = command(ViewMenu, "Orfs1", QStringLiteral("&ORFs"));
+    Orfs1->setCheckable(true);
+    OrfLength1 = command(ViewMenu, "OrfLength1", QStringLiteral("ORF &Minimum Length..."));
+    Primers1 = command(ViewMenu, "Primers1", QStringLiteral("&Primers"));
+    Primers1->setCheckable(true);
+
+    SitesMenu = MenuBar->addMenu(QStringLiteral("&Enzymes"));
+    SitesMenu->setObjectName(QStringLiteral("SitesMenu"));
+    siteGroup_ = new QActionGroup(this);
+    const std::pair<const char*, MapSiteChoice> siteChoices[] = {
+        {"Single cutters (Classic set)", MapSiteChoice::ClassicSingle},
+        {"Single cutters (Commercial set)", MapSiteChoice::CommercialSingle},
+        {"All sites (Classic set)", MapSiteChoice::ClassicAll},
+        {"No sites", MapSiteChoice::None}};
+    for (const auto& [caption, choice] : siteChoices) {
+        QAction* a = SitesMenu->addAction(QString::fromLatin1(caption));
+        a->setCheckable(true);
+        a->setChecked(choice == siteChoice_);
+        siteGroup_->addAction(a);
+        siteActions_.push_back({a, choice});
+        connect(a, &QAction::triggered, this, [this, choice = choice] { SetSiteChoice(choice); });
+    }
+    SitesMenu->addSeparator();
+    ChooseEnzymes1 = command(SitesMenu, "ChooseEnzymes1", QStringLiteral("&Choose enzymes..."));
+    ChooseEnzymes1->setCheckable(true);
+    siteGroup_->addAction(ChooseEnzymes1);
+    siteActions_.push_back({ChooseEnzymes1, MapSiteChoice::Chosen});
+
+    ToolBar->addAction(Circular1);
+    ToolBar->addAction(Linear1);
+    ToolBar->addSeparator();
+    ToolBar->addAction(ZoomIn1);
+    ToolBar->addAction(ZoomOut1);
+    ToolBar->addAction(ShowAll1);
+    ToolBar->addSeparator();
+    ToolBar->addAction(Orfs1);
+    ToolBar->addAction(Primers1);
+    {
+        auto* enzymes = new QToolButton(ToolBar);
+        enzymes->setObjectName(QStringLiteral("EnzymesButton"));
+        enzymes->setText(QStringLiteral("Enzymes"));
+        enzymes->setMenu(SitesMenu);
+        enzymes->setPopupMode(QToolButton::InstantPopup);
+        ToolBar->addWidget(enzymes);
+    }
+    ToolBar->addSeparator();
+    ToolBar->addAction(ExportSvg1);
+    ToolBar->addAction(Print1);
+
+    canvas_ = new GraphicMapCanvas(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBar);
+    layout->addWidget(ToolBar);
+    layout->addWidget(canvas_, 1);
+
+    connect(ExportSvg1, &QAction::triggered, this, &GraphicMapWindow::ExportSvgClick);
+    connect(ExportPng1, &QAction::triggered, this, &GraphicMapWindow::ExportPngClick);
+    connect(ExportPdf1, &QAction::triggered, this, &GraphicMapWindow::ExportPdfClick);
+    connect(Print1, &QAction::triggered, this, &GraphicMapWindow::PrintClick);
+    connect(Close1, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
+    connect(Circular1, &QAction::triggered, this, [this] { SetCircularView(true); });
+    connect(Linear1, &QAction::triggered, this, [this] { SetCircularView(false); });
+    connect(ZoomIn1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
+    connect(ZoomOut1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 0.5); });
+    connect(ShowAll1, &QAction::triggered, this, &GraphicMapWindow::ShowAll);
+    connect(Orfs1, &QAction::toggled, this, &GraphicMapWindow::SetShowOrfs);
+    connect(OrfLength1, &QAction::triggered, this, &GraphicMapWindow::OrfLengthClick);
+    connect(Primers1, &QAction::toggled, this, &GraphicMapWindow::SetShowPrimers);
+    connect(ChooseEnzymes1, &QAction::triggered, this, &GraphicMapWindow::ChooseEnzymesClick);
+
+    redrawTimer_.setSingleShot(true);
+    redrawTimer_.setInterval(kRedrawPauseMs);
+    connect(&redrawTimer_, &QTimer::timeout, this, &GraphicMapWindow::Rebuild);
+
+    document_->AddListener(this);
+    SequenceEditor* editor = owner->Editor;
+    connect(editor, &SequenceEditor::selectionChanged, this, [this] {
+        ReadSelection();
+        Invalidate();
+    });
+    // The map is a view of the DNA window: it goes when that window goes.
+    connect(owner, &QObject::destroyed, this, [this] { CloseHostedWindow(this); });
+
+    Rebuild();
+    SetCircularView(document_->IsCircular());
+}
+
+// What a search works on and gives back. The worker reads only its own copy
+// of the text: the document may be edited while it runs.
+struct GraphicMapWindow::SearchJob {
+    std::uint64_t generation = 0;
+    std::uint64_t textChanges = 0;  // when the copy began
+    std::string text;
+    bool circular = false;
+    std::vector<basepad::CutEnzyme> enzymes;
+    bool singles = true;
+    bool orfs = false;
+    std::int64_t minOrfLength = 0;
+    std::vector<MapSite> sites;
+    std::vector<MapOrf> orfList;
+    bool running = false;  // copied and handed to the worker
+
+    void Run(std::string_view sequence, int threads) {
+        sites = CutSites(sequence, enzymes, circular, singles, threads);
+        if (orfs) orfList = MapOrfs(sequence, circular, minOrfLength, threads);
+    }
+
+    // The form to hand the result to; cleared (under the lock) when it goes.
+    std::mutex mutex;
+    GraphicMapWindow* form = nullptr;
+};
+
+GraphicMapWindow::~GraphicMapWindow() {
+    if (job_) {
+        const std::lock_guard lock(job_->mutex);
+        job_->form = nullptr;
+    }
+    document_->RemoveListener(this);
+}
+
+void GraphicMapWindow::SetBackgroundFrom(std::int64_t bases) { backgroundFrom = std::max<std::int64_t>(bases, 0); }
+
+std::string GraphicMapWindow::MapName() const {
+    if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).completeBaseName().toStdString();
+    if (!document_->Description().empty()) return document_->Description().substr(0, 40);
+    return "Untitled";
+}
+
+void GraphicMapWindow::Rebuild() {
+    redrawTimer_.stop();
+    ++rebuilds_;
+    ++generation_;
+    model_.reset();  // it refers to the input about to change
+    input_.name = MapName();
+    input_.length = document_->Length();
+    input_.circular = document_->IsCircular();
+    input_.sequence = document_->Text();
+    features_ = std::make_unique<DocumentFeatures>(document_->Features(), input_.length, input_.circular);
+    input_.features = features_.get();
+    input_.sites.clear();
+    input_.orfs.clear();
+    StartSearch();
+    ReadPrimers();
+    ReadSelection();
+    model_ = std::make_unique<MapModel>(input_);
+    const double width = std::max(canvas_->width(), 64);
+    if (!view_ || view_->Length() != std::max<std::int64_t>(input_.length, 1)) {
+        view_ = std::make_unique<LinearView>(std::max<std::int64_t>(input_.length, 1), width);
+    }
+    setWindowTitle(QStringLiteral("Graphic Map - %1").arg(QString::fromStdString(input_.name)));
+    Invalidate();
+    NotifyAccessibleChange(canvas_);
+}
+
+// Sites and ORFs of the input read now: at once for a short sequence, else
+// on a worker over a copy of the text (one search at a time; a search that
+// ends after the document changed is dropped and the newest state searched).
+void GraphicMapWindow::StartSearch() {
+    const bool wantSites = siteChoice_ != MapSiteChoice::None;
+    if (input_.length == 0 || (!wantSites && !showOrfs_)) return;
+    if (job_) {
+        searchWanted_ = true;
+        return;
+    }
+    auto job = std::make_shared<SearchJob>();
+    job->generation = generation_;
+    job->circular = input_.circular;
+    job->enzymes = EnzymesOf(siteChoice_, chosen_);
+    job->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle;
+    job->orfs = showOrfs_;
+    job->minOrfLength = minOrfLength_;
+    if (input_.length < backgroundFrom) {
+        job->Run(document_->Text(), 1);
+        input_.sites = std::move(job->sites);
+        input_.orfs = std::move(job->orfList);
+        return;
+    }
+    // The worker gets its own copy of the text, made here on the UI thread
+    // (which alone edits it) a block per turn of the event loop, so that a
+    // chromosome's copy stalls no turn for long.
+    job->textChanges = textChanges_;
+    job->text.reserve(document_->Text().size());
+    job->form = this;
+    job_ = job;
+    CopyStep();
+}
+
+void GraphicMapWindow::CopyStep() {
+    constexpr std::size_t kCopyBlock = std::size_t{4} << 20;
+    const std::shared_ptr<SearchJob> job = job_;
+    if (!job || job->running) return;
+    if (job->generation != generation_ || job->textChanges != textChanges_) {
+        // Edited while copying: the copy is of no use.
+        job_.reset();
+        ++staleSearches_;
+        if (std::exchange(searchWanted_, false)) StartSearch();
+        return;
+    }
+    const std::string& text = document_->Text();
+    const std::size_t done = job->text.size();
+    job->text.append(text, done, std::min(kCopyBlock, text.size() - done));
+    if (job->text.size() < text.size()) {
+        QTimer::singleShot(0, this, &GraphicMapWindow::CopyStep);
+        return;
+    }
+    job->running = true;
+    const int threads = SearchThreads();
+    Workers().Start([job, threads] {
+        job->Run(job->text, threads);
+        job->text = std::string();  // the copy of a chromosome goes as soon as it can
+        const std::lock_guard lock(job->mutex);
+        if (GraphicMapWindow* form = job->form)
+            QMetaObject::invokeMethod(form, [form, job] { form->SearchDone(job); }, Qt::QueuedConnection);
+    });
+}
+
+void GraphicMapWindow::SearchDone(const std::shared_ptr<SearchJob>& job) {
+    if (job != job_) return;
+    // The worker let go of this lock after its last write to the job.
+    { const std::lock_guard lock(job->mutex); }
+    job_.reset();
+    if (job->generation != generation_) {
+        ++staleSearches_;
+        searchWanted_ = false;
+        StartSearch();
+        return;
+    }
+    searchWanted_ = false;
+    input_.sites = std::move(job->sites);
+    input_.orfs = std::move(job->orfList);
+    if (model_) model_->SitesChanged();
+    Invalidate();
+    NotifyAccessibleChange(canvas_);
+}
+
+void GraphicMapWindow::ReadPrimers() {
+    input_.primers.clear();
+    if (!owner_) return;
+    if (!primerDesign_) {
+        // The DNA window's primer work; the lists register with it.
+        primerDesign_ = owner_->findChild<PrimerDesign*>(QString(), Qt::FindDirectChildrenOnly);
+        if (primerDesign_)
+            connect(primerDesign_, &PrimerDesign::PrimersChanged, this, [this] {
+                if (showPrimers_) ScheduleRebuild();
+            });
+    }
+    if (!showPrimers_ || !primerDesign_) return;
+    for (const ListedPrimer& p : primerDesign_->ListedPrimers()) {
+        if (p.from < 1 || p.to > input_.length || p.from > p.to) continue;
+        input_.primers.push_back({p.from, p.to, p.reverse ? -1 : 1, p.name});
+    }
+}
+
+void GraphicMapWindow::ReadSelection() {
+    input_.selection.reset();
+    if (!owner_) return;
+    const std::int64_t start = owner_->Editor->selectionStart();
+    const std::int64_t length = owner_->Editor->selectionLength();
+    if (length > 0 && start + length <= input_.length) input_.selection = MapSpan{start + 1, start + length};
+}
+
+void GraphicMapWindow::Invalidate() {
+    sceneValid_ = false;
+    canvas_->update();
+}
+
+MapOptions GraphicMapWindow::Options(double width, double height) const {
+    MapOptions options;
+    options.width = width;
+    options.height = height;
+    options.measure = QtTextMeasure();
+    options.showOrfs = showOrfs_;
+    options.minOrfLength = minOrfLength_;
+    options.showPrimers = showPrimers_;
+    return options;
+}
+
+void GraphicMapWindow::BuildScene(double width, double height) {
+    if (circularView_) {
+        scene_ = BuildCircularMap(*model_, Options(width, height));
+    } else {
+        view_->SetWidth(width);
+        scene_ = BuildLinearMap(*model_, *view_, Options(width, height));
+    }
+    sceneValid_ = true;
+}
+
+const MapScene& GraphicMapWindow::Scene() {
+    FlushPending();
+    if (!sceneValid_ || scene_.width != canvas_->width() || scene_.height != canvas_->height())
+        BuildScene(std::max(canvas_->width(), 64), std::max(canvas_->height(), 64));
+    return scene_;
+}
+
+// The scene in view was laid out before the edits still waiting for the
+// pause; anything that needs positions reads the document first.
+void GraphicMapWindow::FlushPending() {
+    if (redrawTimer_.isActive()) Rebuild();
+}
+
+void GraphicMapWindow::ScheduleRebuild() { redrawTimer_.start(); }
+
+void GraphicMapWindow::TextEdited(const basepad::EditEvent&) {
+    ++textChanges_;
+    ScheduleRebuild();
+}
+void GraphicMapWindow::TextReset() {
+    ++textChanges_;
+    ScheduleRebuild();
+}
+void GraphicMapWindow::DescriptionChanged() { ScheduleRebuild(); }
+void GraphicMapWindow::FeaturesChanged() { ScheduleRebuild(); }
+
+void GraphicMapWindow::CircularChanged(bool circular) {
+    Rebuild();
+    SetCircularView(circular);
+}
+
+void GraphicMapWindow::SetCircularView(bool circular) {
+    circularView_ = circular;
+    Circular1->setChecked(circular);
+    Linear1->setChecked(!circular);
+    ZoomIn1->setEnabled(!circular);
+    ZoomOut1->setEnabled(!circular);
+    ShowAll1->setEnabled(!circular);
+    Invalidate();
+}
+
+void GraphicMapWindow::SetSiteChoice(MapSiteChoice choice) {
+    siteChoice_ = choice;
+    for (const auto& [action, c] : siteActions_)
+        if (c == choice) action->setChecked(true);
+    Rebuild();
+}
+
+void GraphicMapWindow::SetChosenEnzymes(std::vector<basepad::CutEnzyme> enzymes) {
+    chosen_ = std::move(enzymes);
+    SetSiteChoice(MapSiteChoice::Chosen);
+}
+
+void GraphicMapWindow::ChooseEnzymesClick() {
+    const auto chosen = ChooseEnzymes(this, document_->Text(), document_->IsCircular(),
+                                      QStringLiteral("Graphic Map: Enzymes"));
+    if (chosen) {
+        SetChosenEnzymes(*chosen);
+        return;
+    }
+    // Cancelled: the menu shows the choice in force again.
+    for (const auto& [action, c] : siteActions_)
+        if (c == siteChoice_) action->setChecked(true);
+}
+
+void GraphicMapWindow::SetShowOrfs(bool show) {
+    if (show == showOrfs_) return;
+    showOrfs_ = show;
+    Orfs1->setChecked(show);
+    Rebuild();
+}
+
+void GraphicMapWindow::SetShowPrimers(bool show) {
+    if (show == showPrimers_) return;
+    showPrimers_ = show;
+    Primers1->setChecked(show);
+    Rebuild();
+}
+
+void GraphicMapWindow::SetMinOrfLength(std::int64_t bases) {
+    minOrfLength_ = std::max<std::int64_t>(bases, 3);
+    if (showOrfs_) Rebuild();
+}
+
+void GraphicMapWindow::OrfLengthClick() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("ORF Minimum Length"));
+    auto* form = new QFormLayout(&dialog);
+    auto* box = new QComboBox(&dialog);
+    box->setEditable(true);
+    for (int bases : {150, 300, 600, 900, 1500}) box->addItem(QString::number(bases));
+    box->setCurrentText(QString::number(minOrfLength_));
+    form->addRow(QStringLiteral("Bases:"), box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    bool ok = false;
+    const qlonglong bases = box->currentText().toLongLong(&ok);
+    if (!ok || bases < 3) return;
+    SetMinOrfLength(bases);
+    SetShowOrfs(true);
+}
+
+void GraphicMapWindow::ZoomAt(double x, double factor) {
+    if (circularView_) return;
+    FlushPending();
+    view_->SetWidth(std::max(canvas_->width(), 64));
+    view_->ZoomAbout(x, factor);
+    Invalidate();
+}
+
+void GraphicMapWindow::PanBy(double dx) {
+    if (circularView_) return;
+    FlushPending();
+    view_->SetWidth(std::max(canvas_->width(), 64));
+    view_->Pan(dx);
+    Invalidate();
+}
+
+void GraphicMapWindow::ShowAll() {
+    view_->ShowAll();
+    Invalidate();
+}
+
+void GraphicMapWindow::SelectInEditor(const MapHit& hit) {
+    if (!owner_ || hit.kind == HitKind::None) return;
+    SequenceEditor* editor = owner_->Editor;
+    // The editor selects one stretch: a range across the origin selects its part up to the end.
+    const std::int64_t from = hit.range.from;
+    const std::int64_t to = hit.range.from <= hit.range.to ? hit.range.to : input_.length;
+    editor->setSelection(from - 1, to);
+    editor->ensureCaretVisible();
+}
+
+bool GraphicMapWindow::ClickAt(QPointF point) {
+    const MapScene& scene = Scene();
+    const std::optional<MapHit> hit = HitTest(scene, *model_, {point.x(), point.y()});
+    if (!hit) return false;
+    SelectInEditor(*hit);
+    return true;
+}
+
+QString GraphicMapWindow::ToolTipAt(QPointF point) {
+    const MapScene& scene = Scene();
+    const std::optional<MapHit> hit = HitTest(scene, *model_, {point.x(), point.y()});
+    if (!hit) return {};
+    const QString range = RangeText(hit->range.from, hit->range.to);
+    switch (hit->kind) {
+        case HitKind::Feature:
+            if (input_.features && hit->index < input_.features->Count()) {
+                const MapFeature f = input_.features->At(hit->index);
+                return QStringLiteral("%1 (%2) %3%4")
+                    .arg(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())),
+                         QString::fromUtf8(f.key.data(), static_cast<qsizetype>(f.key.size())), range,
+                         f.strand < 0 ? QStringLiteral(" complement") : QString());
+            }
+            return range;
+        case HitKind::Site:
+            return QStringLiteral("%1 cuts at %2")
+                .arg(QString::fromStdString(input_.sites[hit->index].name))
+                .arg(input_.sites[hit->index].position);
+        case HitKind::Orf: {
+            const MapOrf& orf = input_.orfs[hit->index];
+            const std::int64_t bases =
+                orf.from <= orf.to ? orf.to - orf.from + 1 : input_.length - orf.from + 1 + orf.to;
+            return QStringLiteral("ORF %1 %2, %3 bp").arg(range, orf.strand < 0 ? QStringLiteral("(-)") : QStringLiteral("(+)")).arg(bases);
+        }
+        case HitKind::Primer: return QStringLiteral("%1 %2").arg(QString::fromStdString(input_.primers[hit->index].name), range);
+        case HitKind::None: break;
+    }
+    return {};
+}
+
+void GraphicMapWindow::FinishSearch() {
+    FlushPending();
+    while (job_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool GraphicMapWindow::ExportTo(const QString& path, double scale) {
+    FinishSearch();
+    const MapScene& scene = Scene();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return WritePng(scene, path, scale);
+    if (suffix == QLatin1String("pdf")) return WritePdf(scene, path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const std::string svg = SceneToSvg(scene);
+    return file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
+}
+
+QString GraphicMapWindow::SuggestedPath(const QString& extension) const {
+    const QString name = QString::fromStdString(input_.name) + QLatin1Char('.') + extension;
+    if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).absoluteDir().filePath(name);
+    return name;
+}
+
+void GraphicMapWindow::Export(const QString& filterLabel, const QString& extension, double scale) {
+    FileDialogSettings settings(filterLabel + QStringLiteral("|*.") + extension, extension);
+    settings.initialPath = SuggestedPath(extension);
+    const QString path = AppPrompts().getSaveFileName(this, settings);
+    if (path.isEmpty()) return;
+    if (!ExportTo(path, scale))
+        AppPrompts().messageBox(this, QStringLiteral("Cannot write %1").arg(path), QStringLiteral("Export"),
+                                QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void GraphicMapWindow::ExportSvgClick() { Export(QStringLiteral("SVG Picture"), QStringLiteral("svg"), 1); }
+void GraphicMapWindow::ExportPdfClick() { Export(QStringLiteral("PDF Document"), QStringLiteral("pdf"), 1); }
+
+void GraphicMapWindow::ExportPngClick() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("PNG Resolution"));
+    auto* form = new QFormLayout(&dialog);
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("Scale"));
+    const QSize size = canvas_->size();
+    for (int factor : {1, 2, 3, 4})
+        box->addItem(QStringLiteral("%1 x (%2 x %3 pixels)").arg(factor).arg(size.width() * factor).arg(size.height() * factor),
+                     factor);
+    box->setCurrentIndex(1);
+    form->addRow(QStringLiteral("Scale:"), box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    Export(QStringLiteral("PNG Picture"), QStringLiteral("png"), box->currentData().toInt());
+}
+
+void GraphicMapWindow::PrintClick() {
+    FinishSearch();
+    if (!PrintScene(Host().Printer(), Scene()))
+        AppPrompts().messageBox(this, QStringLiteral("The map could not be printed."), QStringLiteral("Print"),
+                                QMessageBox::Ok, QMessageBox::Warning);
+}
+
+// --- canvas ----------------------------------------------------------------
+
+namespace {
+
+// "Circular map of pBR322, 4,361 bp, 50 features, 12 sites": what the picture shows.
+QString MapAccessibleText(const QWidget* widget, QAccessible::Text which) {
+    const auto* canvas = static_cast<const GraphicMapCanvas*>(widget);
+    switch (which) {
+    case QAccessible::Name:
+        return QStringLiteral("Graphic map");
+    case QAccessible::Description:
+        return canvas->Summary();
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QString GraphicMapCanvas::Summary() const {
+    const basepad::graphicmap::MapInput& input = form_->Input();
+    const std::size_t features = input.features ? input.features->Count() : 0;
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(SpokenNumber(static_cast<qint64>(n)),
+                                           QLatin1String(n == 1 ? one : many));
+    };
+    QString summary = QStringLiteral("%1 map of %2, %3 bp, %4, %5")
+                          .arg(form_->IsCircularView() ? QStringLiteral("Circular") : QStringLiteral("Linear"),
+                               QString::fromStdString(input.name), SpokenNumber(input.length),
+                               count(features, "feature", "features"), count(input.sites.size(), "site", "sites"));
+    if (!input.orfs.empty()) summary += QStringLiteral(", ") + count(input.orfs.size(), "ORF", "ORFs");
+    if (input.selection)
+        summary += QStringLiteral(", selected %1 to %2")
+                       .arg(SpokenNumber(input.selection->from), SpokenNumber(input.selection->to));
+    return summary;
+}
+
+GraphicMapCanvas::GraphicMapCanvas(GraphicMapWindow* form) : QWidget(form), form_(form) {
+    setObjectName(QStringLiteral("MapCanvas"));
+    DescribeForAccessibility(staticMetaObject, QAccessible::Graphic, &MapAccessibleText);
+    setMouseTracking(true);
+    setMinimumSize(200, 160);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GraphicMapCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The last scene stays up during the pause after an edit.
+    if (!form_->RedrawPending() || !form_->sceneValid_) (void)form_->Scene();
+    PaintScene(painter, form_->scene_);
+}
+
+void GraphicMapCanvas::resizeEvent(QResizeEvent*) { form_->Invalidate(); }
+
+void GraphicMapCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressAt_ = event->position();
+    lastDrag_ = event->position();
+    dragged_ = false;
+}
+
+void GraphicMapCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressAt_ || !(event->buttons() & Qt::LeftButton)) return;
+    if (!dragged_ && (event->position() - *pressAt_).manhattanLength() < 4) return;
+    dragged_ = true;
+    form_->PanBy(event->position().x() - lastDrag_.x());
+    lastDrag_ = event->position();
+}
+
+void GraphicMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressAt_) return;
+    if (!dragged_) form_->ClickAt(event->position());
+    pressAt_.reset();
+}
+
+void GraphicMapCanvas::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    form_->ZoomAt(event->position().x(), std::pow(1.25, steps));
+    event->accept();
+}
+
+bool GraphicMapCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = form_->ToolTipAt(help->pos());
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,127 @@
+// The "PCR Primer List" window: the forward and reverse candidates of one
+// primer scan, and the two pairing commands that open pair list windows.
+// It knows its DNA window only through that window's PrimerDesign.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pcr/Pairing.h"
+#include "pcr/ui/PrimerDesign.h"
+#include "pcr/ui/PrimerListModel.h"
+#include "pcr/PrimerScan.h"
+#include "platform/ReportPrinter.h"
+
+class QLabel;
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTableView;
+
+struct ScanJob;
+
+class PrimerListWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The search a scan runs on its thread: FindPrimerCandidates unless a
+    // test puts another in with SetFinder.
+    using CandidateFinder = std::function<basepad::ScanRegion(
+        std::string_view sequence, basepad::ScanRegion region, const basepad::PrimerParameters& params,
+        const basepad::CandidateSink& onForward, const basepad::CandidateSink& onReverse,
+        const basepad::ScanProgress& progress)>;
+
+    // `design` numbers the rows and gives the product length the pairing
+    // reads; the list closes when it goes. Without one the list numbers its
+    // rows itself.
+    explicit PrimerListWindow(PrimerDesign* design, QWidget* parent = nullptr);
+    ~PrimerListWindow() override;
+
+    // Scans `region` of `text` in the background; rows reach the lists in
+    // batches while it runs. The region is the one the pair windows draw.
+    // A scan that fails ends there with its message; the rows found stay.
+    void StartScan(std::string_view text, basepad::ScanRegion region, const basepad::PrimerParameters& params);
+    [[nodiscard]] bool IsScanning() const { return job_ != nullptr; }
+    // Ends a running scan; the rows found so far stay.
+    void StopScan();
+    [[nodiscard]] basepad::ScanRegion Region() const { return region_; }
+    [[nodiscard]] PrimerDesign* Design() const { return design_; }
+    void SetFinder(CandidateFinder finder) { finder_ = std::move(finder); }
+    // Scanning threads that have not yet ended, in all lists.
+    [[nodiscard]] static int RunningScans() { return runningScans_; }
+
+    void AddForwardCandidate(basepad::PrimerCandidate candidate);
+    void AddReverseCandidate(basepad::PrimerCandidate candidate);
+
+    PrimerListModel* ForwardRows;
+    PrimerListModel* ReverseRows;
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Print1;
+    QAction* PrintPreview1;
+    QAction* ExportPDF1;
+    QAction* Close1;
+    QMenu* PrimerPairs1;
+    QAction* Examineallpossiblepairs1;
+    QAction* Choosebestpairs1;
+    QTableView* ListView1;
+    QTableView* ListView2;
+    QWidget* ScanBar;
+    QProgressBar* ScanProgress;
+    QPushButton* StopButton;
+    QWidget* Panel1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QLabel* PartialNote;  // shown while the lists hold a stopped scan's rows
+
+signals:
+    void ScanFinished();
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Print1Click();
+    void PrintPreview1Click();
+    void ExportPDF1Click();
+    void ExamineAllPairs();
+    void ChooseBestPairs();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void TakeRows();
+    void PrintLists(ReportOutput output);
+    void FinishScan();
+    void Pair(basepad::PairRule rule);
+    void CloseWindow();
+    void Number(basepad::PrimerCandidate& candidate);
+
+    QPointer<PrimerDesign> design_;
+    basepad::ScanRegion region_{1, 0};
+    std::shared_ptr<ScanJob> job_;
+    CandidateFinder finder_;
+    QTimer* rowTimer_;
+    bool partial_ = false;
+    basepad::PrimerScanState orphanNumbers_;  // once the DNA window has gone
+    static inline std::atomic<int> runningScans_{0};
+};
+
+// Runs the primer scan of `design`'s DNA window into `list`: chooses the
+// region (asking whether to search the entire sequence instead of a short
+// selection), records it in the design's scan state and starts the scan.
+void ScanPrimers(PrimerDesign& design, PrimerListWindow& list);

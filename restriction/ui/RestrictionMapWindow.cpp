@@ -1,0 +1,398 @@
+#include "restriction/ui/RestrictionMapWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Errors.h"
+#include "platform/ReportPrinter.h"
+#include "platform/WaitCursor.h"
+#include "restriction/ui/CutListWindow.h"
+#include "restriction/ui/DigestWindow.h"
+#include "restriction/ui/EnzymeChooser.h"
+#include "restriction/ui/EnzymeList.h"
+#include "restriction/ui/AddTranslationDialog.h"
+#include "widgets/TableColumns.h"
+
+using basepad::EnzymeRow;
+using basepad::TextMap;
+
+namespace {
+
+// The window's client area as designed: a list of 130 and a map of 380
+// pixels with the two-pixel divider between them.
+constexpr int kClientWidth = 772;
+constexpr int kClientHeight = 512;
+constexpr int kNameLineLength = 110;
+
+QAction* AddCommand(QWidget* owner, QMenu* menu, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    menu->addAction(action);
+    return action;
+}
+
+void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
+
+}  // namespace
+
+int RestrictionMapLines::maxLineLength() const {
+    // Name lines are 110 characters; a sequence line is 100 bases, two blanks
+    // and the position of its last base.
+    const int digits = static_cast<int>(std::to_string(map_->Sequence().size()).size());
+    return std::max(kNameLineLength, 102 + digits);
+}
+
+RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
+    : QWidget(parent), map_(std::make_unique<TextMap>(std::string())), lines_(map_.get()) {
+    setObjectName(QStringLiteral("RestrictionMapWindow"));
+    setWindowTitle(QStringLiteral("Restriction Map"));
+    // The form's own surface shows only in the divider.
+    setCursor(Qt::SizeVerCursor);
+    resize(kClientWidth, kClientHeight);
+
+    ListModel = new EnzymeListModel(this);
+    ListView1 = new EnzymeListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Enzymes"));
+    ListView1->setModel(ListModel);
+    ListView1->setCursor(Qt::ArrowCursor);
+    QPalette blue = ListView1->palette();
+    blue.setColor(QPalette::Text, Qt::blue);
+    ListView1->setPalette(blue);
+    ListView1->header()->resizeSection(EnzymeListModel::NameColumn, 75);
+    ListView1->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
+    ListView1->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
+    // "Cutting Position" takes the rest of the width (543 at the designed size).
+    // The arrow shows the order of the last header click; the list starts in
+    // table order.
+    ListView1->header()->setSortIndicatorShown(true);
+    ListView1->header()->setSortIndicator(-1, Qt::AscendingOrder);
+
+    RichEdit1 = new LineView(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("Restriction map"));
+    RichEdit1->setSource(&lines_);
+
+    File1 = new QMenu(QStringLiteral("&File"), this);
+    File1->setObjectName(QStringLiteral("File1"));
+    SaveAs1 = AddCommand(this, File1, "SaveAs1", QStringLiteral("&Save As..."));
+    Print1 = AddCommand(this, File1, "Print1", QStringLiteral("&Print"));
+    PrintPreview1 = AddCommand(this, File1, "PrintPreview1", QStringLiteral("Print Pre&view..."));
+    ExportPDF1 = AddCommand(this, File1, "ExportPDF1", QStringLiteral("Export P&DF..."));
+    AddSeparator(File1, "N1");
+    Close1 = AddCommand(this, File1, "Close1", QStringLiteral("&Close"));
+
+    DrawMap1 = new QMenu(QStringLiteral("&DrawMap"), this);
+    DrawMap1->setObjectName(QStringLiteral("DrawMap1"));
+    SortEnzymeLists1 = AddCommand(this, DrawMap1, "SortEnzymeLists1", QStringLiteral("Sort Enzyme Lists..."));
+    UnsorttheLists1 = AddCommand(this, DrawMap1, "UnsorttheLists1", QStringLiteral("Unsort the Lists..."));
+    AddSeparator(DrawMap1, "N2");
+    MapAllSites1 = AddCommand(this, DrawMap1, "MapAllSites1", QStringLiteral("Map All Sites"));
+    MapSingleSites1 = AddCommand(this, DrawMap1, "MapSingleSites1", QStringLiteral("Map Single Sites"));
+    MapSelectedSites1 = AddCommand(this, DrawMap1, "MapSelectedSites1", QStringLiteral("Map Selected Sites"));
+    AddSeparator(DrawMap1, "N3");
+    AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
+
+    Digest1 = new QMenu(QStringLiteral("Di&gest"), this);
+    Digest1->setObjectName(QStringLiteral("Digest1"));
+    DigestSelected1 = AddCommand(this, Digest1, "DigestSelected1", QStringLiteral("Digest with Selected Enzymes"));
+    DigestSingleCutters1 =
+        AddCommand(this, Digest1, "DigestSingleCutters1", QStringLiteral("Digest with Single Cutters"));
+
+    Enzymes1 = new QMenu(QStringLiteral("&Enzymes"), this);
+    Enzymes1->setObjectName(QStringLiteral("Enzymes1"));
+    ChooseEnzymes1 = AddCommand(this, Enzymes1, "ChooseEnzymes1", QStringLiteral("Choose enzymes..."));
+
+    SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
+
+    ConnectCommand(SaveAs1, &QAction::triggered, this, &RestrictionMapWindow::SaveAs1Click);
+    ConnectCommand(Print1, &QAction::triggered, this, &RestrictionMapWindow::Print1Click);
+    ConnectCommand(PrintPreview1, &QAction::triggered, this, &RestrictionMapWindow::PrintPreview1Click);
+    ConnectCommand(ExportPDF1, &QAction::triggered, this, &RestrictionMapWindow::ExportPDF1Click);
+    ConnectCommand(Close1, &QAction::triggered, this, &RestrictionMapWindow::Close1Click);
+    ConnectCommand(SortEnzymeLists1, &QAction::triggered, this, &RestrictionMapWindow::SortEnzymeLists1Click);
+    ConnectCommand(UnsorttheLists1, &QAction::triggered, this, &RestrictionMapWindow::UnsorttheLists1Click);
+    ConnectCommand(MapAllSites1, &QAction::triggered, this, &RestrictionMapWindow::MapAllSites1Click);
+    ConnectCommand(MapSingleSites1, &QAction::triggered, this, &RestrictionMapWindow::MapSingleSites1Click);
+    ConnectCommand(MapSelectedSites1, &QAction::triggered, this, &RestrictionMapWindow::MapSelectedSites1Click);
+    ConnectCommand(AddTranslation1, &QAction::triggered, this, &RestrictionMapWindow::AddTranslation1Click);
+    ConnectCommand(DigestSelected1, &QAction::triggered, this, &RestrictionMapWindow::DigestSelected1Click);
+    ConnectCommand(DigestSingleCutters1, &QAction::triggered, this, &RestrictionMapWindow::DigestSingleCutters1Click);
+    ConnectCommand(ChooseEnzymes1, &QAction::triggered, this, &RestrictionMapWindow::ChooseEnzymes1Click);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([this, column] { ListView1ColumnClick(column); }); });
+
+    setFocusProxy(ListView1);
+    FormCreate();
+}
+
+RestrictionMapWindow::~RestrictionMapWindow() {
+    // The view goes before the lines it shows.
+    delete RichEdit1;
+}
+
+const std::vector<EnzymeRow>& RestrictionMapWindow::Rows() const { return ListModel->Rows(); }
+
+QList<QAction*> RestrictionMapWindow::MenuBarActions() const {
+    return {File1->menuAction(), DrawMap1->menuAction(), Digest1->menuAction(), Enzymes1->menuAction()};
+}
+
+void RestrictionMapWindow::SetSequence(std::string text, bool circular) {
+    WaitCursor wait;
+    // Upper-cased where it lies (as UpperCaseSequence does it), so a
+    // chromosome is not held twice.
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    auto map = std::make_unique<TextMap>(std::move(text), circular);
+    ListModel->SearchAll(map->Sequence(), circular);
+    FitColumnToValues(ListView1, ListView1->header(), EnzymeListModel::CutsColumn);
+    lines_.SetMap(map.get());
+    map_ = std::move(map);
+    RichEdit1->resetLines();
+}
+
+void RestrictionMapWindow::ShowMap(int oldNameLines) {
+    const std::int64_t block = RichEdit1->firstVisibleLine() / (oldNameLines + 2);
+    RichEdit1->resetLines(block * (NameLines() + 2));
+}
+
+void RestrictionMapWindow::MapAllSites1Click() {
+    ListView1->FinishEditing();
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawAllSites(Rows());
+    ShowMap(old);
+}
+
+void RestrictionMapWindow::MapSingleSites1Click() {
+    ListView1->FinishEditing();
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawSingleSites(Rows());
+    ShowMap(old);
+}
+
+void RestrictionMapWindow::MapSelectedSites1Click() {
+    ListView1->FinishEditing();
+    std::vector<const EnzymeRow*> selected;
+    for (int row : ListView1->SelectedRows()) selected.push_back(&Rows()[static_cast<std::size_t>(row)]);
+    if (selected.empty()) return;
+    WaitCursor wait;
+    const int old = NameLines();
+    map_->DrawSelectedSites(selected);
+    ShowMap(old);
+}
+
+void RestrictionMapWindow::SortEnzymeLists1Click() {
+    ListView1->FinishEditing();
+    ListModel->Reorder(basepad::SortByCuts);
+    sortColumn_ = EnzymeListModel::CutsColumn;
+    sortDescending_ = false;
+    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
+    // The sorted list is made of new rows: none of them is selected.
+    ListView1->selectionModel()->clear();
+}
+
+void RestrictionMapWindow::UnsorttheLists1Click() {
+    ListView1->FinishEditing();
+    ListModel->Reorder(basepad::SortByName);
+    sortColumn_ = EnzymeListModel::NameColumn;
+    sortDescending_ = false;
+    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
+}
+
+void RestrictionMapWindow::ListView1ColumnClick(int column) {
+    QHeaderView* header = ListView1->header();
+    if (column != EnzymeListModel::CutsColumn && column != EnzymeListModel::NameColumn) {
+        // These columns do not sort: the arrow stays where it was.
+        header->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+        return;
+    }
+    // A second click on the same column reverses the order.
+    const bool descending = column == sortColumn_ && !sortDescending_;
+    if (!descending) {
+        if (column == EnzymeListModel::CutsColumn)
+            SortEnzymeLists1Click();
+        else
+            UnsorttheLists1Click();
+    } else {
+        ListView1->FinishEditing();
+        if (column == EnzymeListModel::CutsColumn) {
+            ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
+                basepad::SortByCuts(rows);
+                std::reverse(rows.begin(), rows.end());
+            });
+            ListView1->selectionModel()->clear();
+        } else {
+            ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
+                basepad::SortByName(rows);
+                std::reverse(rows.begin(), rows.end());
+            });
+        }
+    }
+    sortColumn_ = column;
+    sortDescending_ = descending;
+    header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void RestrictionMapWindow::AddTranslation1Click() {
+    AddTranslationDialog dialog(this);
+    dialog.Edit1->setText(QStringLiteral("1"));
+    dialog.Edit2->setText(QString::number(Sequence().size()));
+    if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
+    const int start = ToInteger(dialog.Edit1->text());
+    const int end = ToInteger(dialog.Edit2->text());
+    map_->WriteTranslation(start, end);
+    RichEdit1->refreshLines();
+}
+
+void RestrictionMapWindow::SaveAs1Click() {
+    SaveDialog1.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_map.txt"));
+    const QString path = AppPrompts().getSaveFileName(this, SaveDialog1);
+    if (path.isEmpty()) return;
+    WaitCursor wait;
+    SaveMap(path);
+}
+
+void RestrictionMapWindow::Print1Click() { PrintRestrictionMap(this, ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+
+void RestrictionMapWindow::PrintPreview1Click() { PrintRestrictionMap(this, ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+
+void RestrictionMapWindow::ExportPDF1Click() { PrintRestrictionMap(this, ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+
+QString RestrictionMapWindow::PrintedName() const {
+    return SourceFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(SourceFile).fileName();
+}
+
+basepad::TextLines RestrictionMapWindow::PrintedLines() const {
+    return {lines_.lineCount(), [this](std::int64_t i) { return lines_.line(i); }};
+}
+
+void RestrictionMapWindow::SaveMap(const QString& path) const {
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    // Written in pieces of about a megabyte: the all-sites map of a genome is
+    // tens of megabytes.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    piece.reserve(kPiece + 256);
+    const auto flush = [&] {
+        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                                 static_cast<qint64>(piece.size());
+        piece.clear();
+    };
+    const std::int64_t count = map_->LineCount();
+    for (std::int64_t i = 0; i < count && written; ++i) {
+        piece += map_->Line(i);
+        piece += "\r\n";
+        if (piece.size() >= kPiece) flush();
+    }
+    flush();
+    if (!written || !file.commit())
+        throw std::runtime_error("Cannot create file " + QDir::toNativeSeparators(path).toStdString());
+}
+
+void RestrictionMapWindow::Close1Click() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void RestrictionMapWindow::SetHeights(int listHeight, int mapHeight) {
+    listHeight_ = std::max(0, listHeight);
+    mapHeight_ = std::max(0, mapHeight);
+    ListView1->setGeometry(0, 0, width(), listHeight_);
+    RichEdit1->setGeometry(0, height() - mapHeight_, width(), mapHeight_);
+}
+
+void RestrictionMapWindow::FormCreate() { SetHeights(130, 380); }
+
+void RestrictionMapWindow::FormResize() {
+    const int h = height();
+    SetHeights(h / 4, h - h / 4 - 2);
+    RichEdit1->refreshLines();
+}
+
+void RestrictionMapWindow::FormMouseDown() { Dragging = true; }
+
+// The map keeps between a fifth and four fifths of the height.
+void RestrictionMapWindow::FormMouseMove(int y) {
+    if (!Dragging) return;
+    const int h = height();
+    if (h - y < h / 5 || h - y > 4 * (h / 5)) return;
+    SetHeights(y, h - y - 2);
+}
+
+void RestrictionMapWindow::FormMouseUp() {
+    Dragging = false;
+    RichEdit1->refreshLines();
+}
+
+void RestrictionMapWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void RestrictionMapWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FormMouseDown();
+}
+
+void RestrictionMapWindow::mouseMoveEvent(QMouseEvent* event) { FormMouseMove(static_cast<int>(event->position().y())); }
+
+void RestrictionMapWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FormMouseUp();
+}
+
+void RestrictionMapWindow::DigestSelected1Click() {
+    ListView1->FinishEditing();
+    // A row's name may have been edited in the list; the site and the table
+    // order still say which enzyme it is.
+    std::vector<basepad::Enzyme> enzymes;
+    for (int row : ListView1->SelectedRows()) {
+        const EnzymeRow& r = Rows()[static_cast<std::size_t>(row)];
+        const basepad::Enzyme* enzyme = basepad::FindEnzyme(r.Name);
+        if (!enzyme || enzyme->site != r.Site) {
+            enzyme = nullptr;
+            for (const basepad::Enzyme& e : basepad::EnzymeTable())
+                if (e.site == r.Site) {
+                    enzyme = &e;
+                    break;
+                }
+        }
+        if (enzyme) enzymes.push_back(*enzyme);
+    }
+    if (enzymes.empty()) return;
+    ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
+}
+
+void RestrictionMapWindow::DigestSingleCutters1Click() {
+    // Cuts on both strands: Fok I, Alw I and BsaM I also cut where their
+    // complement stands, which the list's site count leaves out.
+    const auto counts = basepad::CutCounts(Sequence(), basepad::EnzymeTable(), IsCircular());
+    std::vector<basepad::Enzyme> enzymes;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] == 1) enzymes.push_back(basepad::EnzymeTable()[i]);
+    if (enzymes.empty()) {
+        AppPrompts().messageBox(this, QStringLiteral("No enzyme of the list cuts this sequence once."),
+                                QStringLiteral("Digest"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
+}
+
+void RestrictionMapWindow::ChooseEnzymes1Click() {
+    const auto enzymes = ChooseEnzymes(this, Sequence(), IsCircular());
+    if (!enzymes || enzymes->empty()) return;
+    ShowCutList(Sequence(), IsCircular(), *enzymes);
+}

@@ -1,0 +1,55 @@
+// The sites and ORFs a map shows, found from the sequence: each site marked at
+// the first base after the top-strand cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "MapFixtures.h"
+#include "graphicmap/MapSites.h"
+
+namespace basepad::graphicmap {
+namespace {
+
+std::int64_t PositionOf(const std::vector<MapSite>& sites, const std::string& name) {
+    const auto it = std::find_if(sites.begin(), sites.end(), [&](const MapSite& s) { return s.name == name; });
+    return it == sites.end() ? -1 : it->position;
+}
+
+TEST(MapSites, SitesAreMarkedAfterTheCut) {
+    auto pbr322 = testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBR322.gb");
+    const std::vector<MapSite> singles = CutSites(pbr322->sequence, ClassicEnzymes(), true, true);
+    // G^AATTC at 4359, A^AGCTT at 29, G^GATCC at 375.
+    for (const auto& [name, position] :
+         {std::pair{"EcoR I", 4360}, std::pair{"Hind III", 30}, std::pair{"BamH I", 376}})
+        EXPECT_EQ(PositionOf(singles, name), position) << name;
+    // Enzymes cutting more than once are left out of the single cutters only.
+    EXPECT_EQ(PositionOf(singles, "Taq I"), -1);
+    const std::vector<MapSite> all = CutSites(pbr322->sequence, ClassicEnzymes(), true, false);
+    EXPECT_GT(std::count_if(all.begin(), all.end(), [](const MapSite& s) { return s.name == "Taq I"; }), 1);
+
+    // A site across the origin of a circle cutting at its end marks base 1;
+    // the same text as a line has no site.
+    const std::vector<CutEnzyme> ecoRI = {*FindByName(ClassicEnzymes(), "EcoR I")};
+    const std::string text = "AATTCAAAAAAG";
+    const std::vector<MapSite> circle = CutSites(text, ecoRI, true, false);
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_EQ(circle[0].position, 1);
+    EXPECT_TRUE(CutSites(text, ecoRI, false, false).empty());
+}
+
+TEST(MapSites, OrfsComeLowerEndFirst) {
+    // ATG AAA CCC TAA on the top strand at 1..12, and the same read on the
+    // bottom strand at 7..18.
+    auto has = [](const std::vector<MapOrf>& orfs, std::int64_t from, std::int64_t to, int strand) {
+        return std::any_of(orfs.begin(), orfs.end(),
+                           [&](const MapOrf& o) { return o.from == from && o.to == to && o.strand == strand; });
+    };
+    // The length counts the sense codons (nine bases here).
+    EXPECT_TRUE(has(MapOrfs("ATGAAACCCTAAGGGGGG", false, 9), 1, 12, 1));
+    EXPECT_TRUE(has(MapOrfs("CCCCCCTTAGGGTTTCAT", false, 9), 7, 18, -1));
+    EXPECT_TRUE(MapOrfs("ATGAAACCCTAAGGGGGG", false, 10).empty());
+}
+
+}  // namespace
+}  // namespace basepad::graphicmap

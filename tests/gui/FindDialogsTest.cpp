@@ -1,0 +1,241 @@
+// The Find dialogs of the DNA window (motifs and ORFs) and of the protein
+// window: hits selected in their own window, misses and their texts, the
+// resume order of Find Next, and dialogs that go with their window.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "ScriptedPrompts.h"
+#include "StubHost.h"
+#include "analysis/ui/FindDnaDialog.h"
+#include "analysis/ui/FindProteinDialog.h"
+#include "documents/ui/DnaWindow.h"
+#include "documents/ui/ProteinWindow.h"
+#include "widgets/SequenceEditor.h"
+
+namespace {
+
+// The newest Find dialog of a window.
+SearchDialog* NewestDialog(QWidget* form) {
+    const auto dialogs = form->findChildren<SearchDialog*>(Qt::FindDirectChildrenOnly);
+    return dialogs.isEmpty() ? nullptr : dialogs.back();
+}
+
+// After a press: the window's labels "From To Length", or the message and its
+// caption.
+QString Outcome(const SequenceWindow* form, const ScriptedPrompts& prompts, qsizetype messagesBefore) {
+    if (prompts.messages.size() > messagesBefore)
+        return prompts.messages.back().text + u'|' + prompts.messages.back().caption;
+    return form->FromValue->text() + u' ' + form->ToValue->text() + u' ' + form->SelectionLengthValue->text();
+}
+
+const QString kNoMatch = QStringLiteral("No match found!|Search results...");
+const QString kNoMoreMatch = QStringLiteral("No more match found!|Search results...");
+const QString kNoOrf = QStringLiteral("No ORF found!|Search results...");
+const QString kNoMoreOrf = QStringLiteral("No more ORF found!|Search results...");
+
+}  // namespace
+
+class FindDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+
+    void findAndFindNext_data() {
+        QTest::addColumn<QString>("window");   // "DNA" or "Protein"
+        QTest::addColumn<QString>("command");  // "Find1" or "FindORF1"
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QString>("typed");    // typed over what the dialog opened with, unless null
+        QTest::addColumn<QString>("presses");  // F = Find, N = Find Next
+        QTest::addColumn<QStringList>("outcomes");
+
+        const QString keep;  // leave the field as the command filled it
+        QTest::newRow("upper-case bases match a lower-case motif")
+            << "DNA" << "Find1" << "ccGAATTCgg" << "gaattc" << "F" << QStringList{"3 8 6"};
+        QTest::newRow("mixed-case bases never match")
+            << "DNA" << "Find1" << "ccGAAttc" << "gaattc" << "F" << QStringList{kNoMatch};
+        QTest::newRow("overlapping matches one after the other")
+            << "DNA" << "Find1" << "AAAA" << "AA" << "FNNNF"
+            << QStringList{"1 2 2", "2 3 2", "3 4 2", kNoMoreMatch, "1 2 2"};
+        QTest::newRow("a miss keeps the selection and the resume point")
+            << "DNA" << "Find1" << "AAAA" << "AA" << "FNNNN" << QStringList{"1 2 2", "2 3 2", "3 4 2", kNoMoreMatch,
+                                                                         kNoMoreMatch};
+        QTest::newRow("motif at the very end") << "DNA" << "Find1" << "ACGT" << "GT" << "F" << QStringList{"3 4 2"};
+        QTest::newRow("motif as long as the sequence")
+            << "DNA" << "Find1" << "ACGT" << "acgt" << "F" << QStringList{"1 4 4"};
+        QTest::newRow("motif longer than the sequence")
+            << "DNA" << "Find1" << "ACGT" << "ACGTA" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+        QTest::newRow("Find Next on a fresh dialog searches like Find")
+            << "DNA" << "Find1" << "ccAAcc" << "aa" << "N" << QStringList{"3 4 2"};
+        QTest::newRow("empty motif moves the caret one base per Find Next")
+            << "DNA" << "Find1" << "ACG" << "" << "FNN" << QStringList{"1 1 0", "2 2 0", "3 3 0"};
+        QTest::newRow("any motif in an empty sequence")
+            << "DNA" << "Find1" << "" << "A" << "F" << QStringList{kNoMatch};
+        QTest::newRow("letters outside the alphabet")
+            << "DNA" << "Find1" << "ACGTN" << "x*?\u00e9" << "F" << QStringList{kNoMatch};
+        QTest::newRow("N matches only N") << "DNA" << "Find1" << "ACGtnA" << "tn" << "F" << QStringList{"4 5 2"};
+        QTest::newRow("a pasted 10,000-letter motif")
+            << "DNA" << "Find1" << "ACGT" << QString(10000, u'A') << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+
+        QTest::newRow("ORF in frame 3") << "DNA" << "FindORF1" << "ccATGAAATAGcc" << keep << "F"
+                                        << QStringList{"3 11 9"};
+        QTest::newRow("start right before a stop") << "DNA" << "FindORF1" << "ATGTAA" << keep << "F"
+                                                   << QStringList{"1 6 6"};
+        QTest::newRow("nested start ends at the same stop")
+            << "DNA" << "FindORF1" << "ATGATGTAA" << keep << "FNN" << QStringList{"1 9 9", "4 9 6", kNoMoreOrf};
+        QTest::newRow("no stop after the start") << "DNA" << "FindORF1" << "ATGAAAAAA" << keep << "FN"
+                                                 << QStringList{kNoOrf, kNoMoreOrf};
+        QTest::newRow("frames in order, lower case too")
+            << "DNA" << "FindORF1" << "gATGTAAcATGTAGatgtga" << keep << "FNNN"
+            << QStringList{"2 7 6", "9 14 6", "15 20 6", kNoMoreOrf};
+        QTest::newRow("frame 1 before frame 2 further left")
+            << "DNA" << "FindORF1" << "cATGTAAccATGTAA" << keep << "FN" << QStringList{"10 15 6", "2 7 6"};
+        QTest::newRow("mixed-case start codon") << "DNA" << "FindORF1" << "AtGTAA" << keep << "F"
+                                                << QStringList{kNoOrf};
+        QTest::newRow("empty sequence holds no ORF") << "DNA" << "FindORF1" << "" << keep << "F"
+                                                     << QStringList{kNoOrf};
+        QTest::newRow("typing over the marker searches a motif")
+            << "DNA" << "FindORF1" << "ATGATGTAA" << "atg" << "FN" << QStringList{"1 3 3", "4 6 3"};
+        QTest::newRow("typing the marker searches ORFs")
+            << "DNA" << "Find1" << "ccATGTAA" << "To find ORF???" << "F" << QStringList{"3 8 6"};
+
+        QTest::newRow("protein motif in lower case")
+            << "Protein" << "Find1" << "MKTAYIAKQR" << "kqr" << "F" << QStringList{"8 10 3"};
+        QTest::newRow("protein overlapping matches")
+            << "Protein" << "Find1" << "MKKKA" << "KK" << "FNN" << QStringList{"2 3 2", "3 4 2", kNoMoreMatch};
+        QTest::newRow("protein motif at the end") << "Protein" << "Find1" << "MKTA" << "TA" << "F"
+                                                  << QStringList{"3 4 2"};
+        QTest::newRow("the ORF marker is a plain motif in protein")
+            << "Protein" << "Find1" << "MATGTAAZ" << "To find ORF???" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+    }
+
+    void findAndFindNext() {
+        QFETCH(QString, window);
+        QFETCH(QString, command);
+        QFETCH(QString, sequence);
+        QFETCH(QString, typed);
+        QFETCH(QString, presses);
+        QFETCH(QStringList, outcomes);
+
+        ScriptedPrompts prompts;
+        StubHost host;
+        SequenceWindow* form = host.NewSequenceForm(window == "DNA" ? basepad::SequenceKind::DNA
+                                                                   : basepad::SequenceKind::Protein);
+        form->Editor->resetText(sequence.toStdString());
+        QAction* action = form->findChild<QAction*>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        SearchDialog* dialog = NewestDialog(form);
+        QVERIFY(dialog);
+        QCOMPARE(qobject_cast<FindDnaDialog*>(dialog) != nullptr, window == "DNA");
+        QVERIFY(dialog->isVisible() && !dialog->isModal());
+        QCOMPARE(dialog->windowType(), Qt::Tool);  // above the frame
+        QCOMPARE(dialog->Edit1->text(), command == "FindORF1" ? QStringLiteral("To find ORF???") : QString());
+        if (!typed.isNull()) dialog->Edit1->setText(typed);
+
+        for (qsizetype i = 0; i < presses.size(); ++i) {
+            const qsizetype before = prompts.messages.size();
+            QTest::mouseClick(presses[i] == u'F' ? dialog->Button1 : dialog->Button2, Qt::LeftButton);
+            QCOMPARE(Outcome(form, prompts, before), outcomes[i]);
+        }
+        QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+        QTRY_VERIFY(!NewestDialog(form));
+    }
+
+    // Dialogs keep their own resume state and select in their own window,
+    // which comes forward and scrolls to the hit.
+    void dialogsWorkOnTheirOwnWindow() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* genome = static_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+        std::string text(200000, 'c');
+        text.replace(1000, 6, "GAATTC");
+        text.replace(150000, 6, "gaattc");
+        genome->Editor->resetText(text);
+        genome->Find1->trigger();
+        SearchDialog* first = NewestDialog(genome);
+        genome->Find1->trigger();
+        SearchDialog* second = NewestDialog(genome);
+        QVERIFY(first != second);
+        auto* other = static_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
+        other->Editor->resetText("GAATTC");
+        other->SetModified(false);
+
+        first->Edit1->setText("GAATTC");
+        second->Edit1->setText("GAATTC");
+        QTest::mouseClick(first->Button1, Qt::LeftButton);
+        QTest::mouseClick(first->Button2, Qt::LeftButton);
+        QCOMPARE(genome->FromValue->text(), QStringLiteral("150001"));
+        const std::int64_t row = 150000 / genome->Editor->residuesPerRow();
+        QVERIFY(genome->Editor->firstVisibleRow() <= row);
+        QVERIFY(row < genome->Editor->firstVisibleRow() + std::max(1, genome->Editor->visibleRows()));
+        // The second dialog starts from its own state.
+        QTest::mouseClick(second->Button2, Qt::LeftButton);
+        QCOMPARE(genome->FromValue->text(), QStringLiteral("1001"));
+        QCOMPARE(other->Editor->selectionLength(), 0);
+        QVERIFY(prompts.messages.isEmpty());
+        QVERIFY(!genome->IsModified());
+    }
+
+    // Both strands and IUPAC codes: off in a new dialog, so the plain search
+    // stays; on, a reverse-strand hit selects its bases and the status line
+    // names the strand. The protein dialog has neither.
+    void bothStrandsAndIupacCodes() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        dna->Editor->resetText("ccGGATCCaaCATTCttGTACC");
+        dna->Find1->trigger();
+        SearchDialog* dialog = NewestDialog(dna);
+        QVERIFY(dialog->BothStrands && dialog->IupacCodes);
+        QVERIFY(!dialog->BothStrands->isChecked() && !dialog->IupacCodes->isChecked());
+        dialog->Edit1->setText("gaatg");
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 0), kNoMatch);
+        dialog->BothStrands->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 1), QStringLiteral("11 15 5"));
+        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("The match at 11..15 is on the reverse strand"));
+
+        dialog->Edit1->setText("ggnncc");
+        dialog->BothStrands->setChecked(false);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 1), kNoMatch);
+        dialog->IupacCodes->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("3 8 6"));
+        QVERIFY(dna->StatusLine->currentMessage().isEmpty());
+        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("No more match found!|Search results..."));
+        dialog->Edit1->setText("ggtacn");  // the other strand of tGTACC
+        dialog->BothStrands->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(Outcome(dna, prompts, 3), QStringLiteral("17 22 6"));
+        QVERIFY(dna->StatusLine->currentMessage().contains(QStringLiteral("reverse strand")));
+
+        SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
+        protein->Find1->trigger();
+        QVERIFY(!NewestDialog(protein)->BothStrands && !NewestDialog(protein)->IupacCodes);
+    }
+
+    void dialogClosesWithItsWindow() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
+        dna->findChild<QAction*>("FindORF1")->trigger();
+        protein->Find1->trigger();
+        QPointer<SearchDialog> dnaDialog = NewestDialog(dna);
+        QPointer<SearchDialog> proteinDialog = NewestDialog(protein);
+        QVERIFY(dnaDialog && proteinDialog);
+        dna->close();
+        protein->close();
+        QTRY_VERIFY(!dnaDialog);
+        QTRY_VERIFY(!proteinDialog);
+    }
+};
+
+QTEST_MAIN(FindDialogsTest)
+#include "FindDialogsTest.moc"
