@@ -16,7 +16,7 @@ set -euo pipefail
 layers=$(realpath "$1")
 cd "${2:-$(dirname "$0")/..}"
 
-declare -A owners links qt checked
+declare -A owners links qt checked edges
 pairs=()
 while read -r kind name rest; do
     case "$kind" in
@@ -108,6 +108,7 @@ check() {
         include=${include//\"/}
         resolve "${file%/*}" "$include"
         [ -n "$path" ] || continue  # generated, such as a .moc file
+        case "$file $path" in *.h\ *.h) edges[$file]+=" $path" ;; esac
         if [ -z "${owners[$path]:-}" ]; then
             check "$target" "$path"
             continue
@@ -125,6 +126,26 @@ check() {
 
 for pair in "${pairs[@]}"; do
     check "${pair%% *}" "${pair#* }"
+done
+
+# No header may include itself through others: a cycle compiles only by the
+# luck of the order and ties the two sides into one.
+declare -A state
+visit() {
+    local file=$1 next
+    state[$file]=open
+    for next in ${edges[$file]:-}; do
+        case "${state[$next]:-}" in
+            open)
+                echo "include cycle: $next is included again through $file"
+                status=1 ;;
+            '') visit "$next" ;;
+        esac
+    done
+    state[$file]=done
+}
+for file in "${!edges[@]}"; do
+    [ -n "${state[$file]:-}" ] || visit "$file"
 done
 
 exit $status

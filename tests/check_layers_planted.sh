@@ -48,6 +48,7 @@ documents/Topology.h|#include "platform/Errors.h"
 documents/Topology.cpp|#include "documents/ui/DnaWindow.h"
 documents/SequenceText.h|#include <QString>
 documents/Features.cpp|#include <QWidget>
+documents/Topology.h|#include "documents/CycleStray.h"|documents/CycleStray.h #include "documents/Topology.h"
 documents/ui/DnaWindow.cpp|#include "documents/Stray.h"|documents/Stray.h #include <QWidget>
 pcr/Pairing.cpp|#include "pcr/ui/PrimerListWindow.h"
 cli/Cli.cpp|#include "platform/Prompts.h"
