@@ -19,6 +19,7 @@
 #include "common/Convert.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
+#include "graphicmap/MapFeatures.h"
 #include "graphicmap/MapSites.h"
 #include "restriction/Digest.h"
 #include "restriction/EnzymeSets.h"
@@ -46,47 +47,6 @@ std::vector<std::string> SplitNames(const std::string& value) {
         if (!name.empty()) names.push_back(name);
     return names;
 }
-
-// The features of one record as the map reads them: only those with parts
-// on this sequence; names and parts made on demand for one call at a time.
-class TableFeatures final : public graphicmap::FeatureSource {
-public:
-    TableFeatures(const FeatureTable& table, std::int64_t length) : table_(table), length_(length) {
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const Feature& f = table.At(i);
-            if (f.location.unparsed || !f.location.HasLocalParts() || f.location.End(length) > length) continue;
-            drawn_.push_back(i);
-        }
-    }
-    [[nodiscard]] std::size_t Count() const override { return drawn_.size(); }
-    [[nodiscard]] graphicmap::MapFeature At(std::size_t index) const override {
-        const Feature& f = table_.At(drawn_[index]);
-        segments_.clear();
-        for (const LocationPart& part : f.location.parts) {
-            if (!part.IsLocal()) continue;
-            const std::int64_t end = part.kind == LocationPart::Kind::Between ? part.start + 1 : part.end;
-            segments_.push_back({part.start + 1, end});
-        }
-        name_ = f.Name();
-        graphicmap::MapFeature m;
-        m.from = segments_.front().from;
-        m.to = segments_.back().to;
-        const Strand strand = f.location.GetStrand();
-        m.strand = strand == Strand::Plus ? 1 : strand == Strand::Minus ? -1 : 0;
-        m.name = name_;
-        m.key = f.key;
-        if (segments_.size() > 1) m.segments = segments_;
-        (void)length_;
-        return m;
-    }
-
-private:
-    const FeatureTable& table_;
-    std::int64_t length_;
-    std::vector<std::size_t> drawn_;
-    mutable std::vector<graphicmap::MapSpan> segments_;
-    mutable std::string name_;
-};
 
 std::string UpperCase(std::string_view text) {
     std::string upper(text);
@@ -118,7 +78,7 @@ class RenderSource {
 public:
     GenBankFile file;
     std::string sequence;  // when the file is not GenBank
-    std::unique_ptr<TableFeatures> features;
+    std::unique_ptr<graphicmap::DocumentFeatures> features;
     graphicmap::MapInput input;
 };
 
@@ -172,6 +132,7 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
     graphicmap::MapInput& input = source->input;
     std::string_view sequence;
     bool circular = false;
+    const FeatureTable* table = nullptr;
     if (IsGenBankText(text)) {
         source->file = ParseGenBankFile(text);
         const auto& entries = source->file.entries;
@@ -181,9 +142,7 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
         sequence = entry.sequence;
         input.name = entry.record.locus.name;
         circular = entry.record.locus.topology == "circular";
-        source->features =
-            std::make_unique<TableFeatures>(entry.record.features, static_cast<std::int64_t>(sequence.size()));
-        input.features = source->features.get();
+        table = &entry.record.features;
     } else {
         std::vector<SequenceRecord> records =
             ParseWantedRecords(std::move(text), SequenceKind::DNA, RecordsWanted::All);
@@ -198,6 +157,10 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
     input.circular = request.circular.value_or(circular);
     input.length = static_cast<std::int64_t>(sequence.size());
     input.sequence = sequence;
+    if (table) {
+        source->features = std::make_unique<graphicmap::DocumentFeatures>(*table, input.length, input.circular);
+        input.features = source->features.get();
+    }
     input.sites = Sites(sequence, input.circular, request.enzymes);
     return source;
 }

@@ -1,7 +1,7 @@
 // The graphic map as a list of drawing primitives for one picture size.
 //
 // One drawing path serves every output: the window, PNG, PDF, SVG and the
-// printer paint a scene; the SVG writer here needs no Qt at all. Scenes are
+// printer paint a scene; the SVG writer (MapSvg.h) needs no Qt. Scenes are
 // built for what is in view only: features smaller than a pixel are drawn
 // from the model's density bins, and labels are placed only for what is drawn.
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "graphicmap/MapGeometry.h"
 #include "graphicmap/MapModel.h"
+#include "graphicmap/MapSvg.h"  // its users write scenes as SVG
 
 namespace basepad::graphicmap {
 
@@ -68,8 +69,5 @@ struct MapHit {
 // The topmost feature, site, ORF or primer drawn under the point (marks and
 // their labels), if any; thin marks answer within a few pixels.
 [[nodiscard]] std::optional<MapHit> HitTest(const MapScene& scene, const MapModel& model, Pt point);
-
-// The scene as a standalone SVG document.
-[[nodiscard]] std::string SceneToSvg(const MapScene& scene);
 
 }  // namespace basepad::graphicmap

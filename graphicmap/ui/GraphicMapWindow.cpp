@@ -35,6 +35,7 @@
 
 #include "documents/Features.h"
 #include "documents/ui/SequenceWindow.h"
+#include "graphicmap/MapFeatures.h"
 #include "graphicmap/MapGeometry.h"
 #include "graphicmap/ui/MapPainter.h"
 #include "platform/Accessibility.h"
@@ -103,51 +104,6 @@ SearchWorkers& Workers() {
     static SearchWorkers workers;
     return workers;
 }
-
-// The document's features as the map reads them, in place.
-class DocumentFeatures final : public FeatureSource {
-public:
-    DocumentFeatures(const basepad::FeatureTable& table, std::int64_t length, bool circular)
-        : table_(table), length_(length), circular_(circular) {}
-    [[nodiscard]] std::size_t Count() const override { return table_.size(); }
-    [[nodiscard]] MapFeature At(std::size_t index) const override {
-        const basepad::Feature& f = table_.At(index);
-        const basepad::FeatureLocation& location = f.location;
-        MapFeature out;
-        out.key = f.key;
-        segments_.clear();
-        for (const basepad::LocationPart& part : location.parts)
-            if (part.IsLocal()) segments_.push_back({part.start + 1, part.end});
-        if (segments_.empty()) {
-            // Nothing on this sequence to draw: kept out like the record's own source entry.
-            out.key = "source";
-            out.from = out.to = 1;
-            return out;
-        }
-        name_ = f.Name();
-        out.name = name_;
-        out.from = segments_.front().from;
-        out.to = segments_.back().to;
-        if (!circular_ && out.from > out.to) {
-            out.from = location.Start() + 1;
-            out.to = location.End(length_);
-        }
-        switch (location.GetStrand()) {
-            case basepad::Strand::Plus: out.strand = 1; break;
-            case basepad::Strand::Minus: out.strand = -1; break;
-            default: out.strand = 0; break;
-        }
-        if (segments_.size() > 1) out.segments = segments_;
-        return out;
-    }
-
-private:
-    const basepad::FeatureTable& table_;
-    std::int64_t length_;
-    bool circular_;
-    mutable std::string name_;
-    mutable std::vector<MapSpan> segments_;
-};
 
 QString RangeText(std::int64_t from, std::int64_t to) {
     return QStringLiteral("%1..%2").arg(from).arg(to);
