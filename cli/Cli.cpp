@@ -152,6 +152,15 @@ struct Exclusion {
 // Everything a command takes and the rules its values follow: a command line
 // is checked against this alone, once, before anything runs. Options are
 // checked in the order listed.
+// A checked command line and the streams a command runs with.
+struct Run {
+    const Arguments& args;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+using RunFunction = int (*)(const Run& run);
+
 struct Command {
     std::string name;
     std::string synopsis;
@@ -160,6 +169,7 @@ struct Command {
     std::set<std::string> flags;  // --opt
     std::vector<std::string> operands;
     std::vector<Exclusion> exclusions;
+    RunFunction run = nullptr;
 };
 
 const Option kRecord{"record", RecordNumber};
@@ -210,12 +220,34 @@ std::vector<Command> WithRecordOptions(std::vector<Command> commands) {
     return commands;
 }
 
+// Each command's one way in, in the order of the table.
+int RunSeq(const Run& run);
+int RunDesc(const Run& run);
+int RunReverse(const Run& run);
+int RunRevcomp(const Run& run);
+int RunTranslate(const Run& run);
+int RunFind(const Run& run);
+int RunOrfs(const Run& run);
+int RunTrim(const Run& run);
+int RunSites(const Run& run);
+int RunMap(const Run& run);
+int RunDigest(const Run& run);
+int RunEnzymes(const Run& run);
+int RunPrimers(const Run& run);
+int RunPairs(const Run& run);
+int RunEvaluate(const Run& run);
+int RunPrintLines(const Run& run);
+int RunFeatures(const Run& run);
+int RunExtract(const Run& run);
+int RunConvert(const Run& run);
+int RunRender(const Run& run);
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = WithRecordOptions({
-        {"seq", "seq FILE", "the sequence", {kRecord}, kReaderFlags, {"FILE"}, {}},
-        {"desc", "desc FILE", "the description, as the reader gives it", {kRecord}, kReaderFlags, {"FILE"}, {}},
-        {"reverse", "reverse FILE", "the sequence read backwards", {kRecord}, kReaderFlags, {"FILE"}, {}},
-        {"revcomp", "revcomp FILE", "the reverse complement", {kRecord}, kReaderFlags, {"FILE"}, {}},
+        {"seq", "seq FILE", "the sequence", {kRecord}, kReaderFlags, {"FILE"}, {}, RunSeq},
+        {"desc", "desc FILE", "the description, as the reader gives it", {kRecord}, kReaderFlags, {"FILE"}, {}, RunDesc},
+        {"reverse", "reverse FILE", "the sequence read backwards", {kRecord}, kReaderFlags, {"FILE"}, {}, RunReverse},
+        {"revcomp", "revcomp FILE", "the reverse complement", {kRecord}, kReaderFlags, {"FILE"}, {}, RunRevcomp},
         {"translate",
          "translate [--frame 1|2|3|-1|-2|-3|all|six] [--table N] [--region FROM-TO] FILE\n"
          "  translate --feature NAME|--index N FILE",
@@ -225,9 +257,9 @@ const std::vector<Command>& Commands() {
          "else the first feature; N counts features from 1 as features lists them)",
          {kRecord, {"frame", cli::FrameChoiceValue}, kRegion, {"table", cli::GeneticCodeValue}, {"feature"},
           {"index", cli::FeatureIndexValue}},
-         kReaderFlags, {"FILE"}, kFeatureTranslateExclusions},
+         kReaderFlags, {"FILE"}, kFeatureTranslateExclusions, RunTranslate},
         {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", {kRecord},
-         kReaderFlags, {"MOTIF", "FILE"}, {}},
+         kReaderFlags, {"MOTIF", "FILE"}, {}, RunFind},
         {"orfs",
          "orfs [--min N] [--strand both|forward|reverse] [--starts atg|alternative|any] [--table N] [--circular] "
          "FILE",
@@ -236,57 +268,57 @@ const std::vector<Command>& Commands() {
          "-1..-3 on the reverse strand with FROM > TO",
          {kRecord, {"min", cli::OrfLengthValue}, {"strand", cli::OrfStrandValue}, {"starts", cli::OrfStartsValue},
           {"table", cli::GeneticCodeValue}},
-         {"protein", "circular"}, {"FILE"}, {}},
+         {"protein", "circular"}, {"FILE"}, {}, RunOrfs},
         {"trim", "trim --left SITE --right SITE FILE", "the sequence without its vector ends",
-         {kRecord, {"left"}, {"right"}}, kReaderFlags, {"FILE"}, {}},
+         {kRecord, {"left"}, {"right"}}, kReaderFlags, {"FILE"}, {}, RunTrim},
         {"sites",
          "sites [--circular|--linear] [--region FROM-TO] [--sort cuts|name] [--set classic|commercial|all|FILE] "
          "[--cuts] FILE",
          "the enzyme rows Name<TAB>Site<TAB>Cuts<TAB>Positions; with --set or --cuts, the set's rows (classic by "
          "default) with every cut as the position of the first base after the top-strand cut",
          {kRecord, kRegion, kSort, {"set"}}, {"protein", "circular", "linear", "cuts"}, {"FILE"},
-         kSetSitesExclusions},
+         kSetSitesExclusions, RunSites},
         {"map",
          "map [--circular|--linear] [--view bare|all|single|selected] [--enzyme NAME]... [--sort cuts|name] "
          "[--translate FROM-TO]... [--region FROM-TO] FILE",
          "the restriction map lines",
          {kRecord, kRegion, {"translate", RangeValue, true}, kSort, {"view", ViewValue},
           {"enzyme", EnzymeName, true, false, "view=selected"}},
-         kTopologyFlags, {"FILE"}, kTopologyExclusions},
+         kTopologyFlags, {"FILE"}, kTopologyExclusions, RunMap},
         {"digest", "digest [--circular|--linear] --enzyme NAME... FILE (any enzyme of enzymes --set all)",
          "the fragments FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_ENZYME<TAB>RIGHT_ENZYME in sequence order (- for a "
          "sequence end)",
-         {kRecord, {"enzyme", cli::AnyEnzymeName, true, true}}, kTopologyFlags, {"FILE"}, kTopologyExclusions},
+         {kRecord, {"enzyme", cli::AnyEnzymeName, true, true}}, kTopologyFlags, {"FILE"}, kTopologyExclusions, RunDigest},
         {"enzymes", "enzymes [--set classic|commercial|all|FILE]",
          "the enzymes of a set as Name<TAB>Site<TAB>Cuts<TAB>Suppliers (all: every enzyme of the data)",
-         {{"set"}}, {}, {}, {}},
+         {{"set"}}, {}, {}, {}, RunEnzymes},
         {"primers", "primers [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "the primer candidates F|R<TAB>No.<TAB>sequence<TAB>Length<TAB>From<TAB>To<TAB>Tm<TAB>Delta G",
-         {kRecord, kRegion, kPreset, kSet}, kReaderFlags, {"FILE"}, {}},
+         {kRecord, kRegion, kPreset, kSet}, kReaderFlags, {"FILE"}, {}, RunPrimers},
         {"pairs",
          "pairs --rule best|all [--preset standard|higher|lower] [--set FIELD=VALUE]... [--region FROM-TO] FILE",
          "primer pairs FORWARD_No.<TAB>REVERSE_No.<TAB>Tm difference<TAB>product",
-         {kRecord, kRegion, {"rule", RuleValue}, kPreset, kSet}, kReaderFlags, {"FILE"}, {}},
-        {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {"PRIMER"}, {}},
+         {kRecord, kRegion, {"rule", RuleValue}, kPreset, kSet}, kReaderFlags, {"FILE"}, {}, RunPairs},
+        {"evaluate", "evaluate PRIMER", "the ten figures of the primer evaluation", {}, {}, {"PRIMER"}, {}, RunEvaluate},
         {"print-lines", "print-lines FILE", "the lines of the printed sequence report", {kRecord}, kReaderFlags,
-         {"FILE"}, {}},
+         {"FILE"}, {}, RunPrintLines},
         {"features", "features FILE",
          "a GenBank file's features as KEY<TAB>START<TAB>END<TAB>STRAND<TAB>NAME<TAB>LOCATION (1-based, inclusive)",
-         {kRecord}, {}, {"FILE"}, {}},
+         {kRecord}, {}, {"FILE"}, {}, RunFeatures},
         {"extract", "extract --feature NAME|--index N FILE",
          "a GenBank feature's sequence, its parts joined and the minus strand reverse complemented (NAME: the "
          "first feature of that name; N counts features from 1 as features lists them)",
-         {kRecord, {"feature"}, {"index", cli::FeatureIndexValue}}, {}, {"FILE"}, kFeatureExclusions},
+         {kRecord, {"feature"}, {"index", cli::FeatureIndexValue}}, {}, {"FILE"}, kFeatureExclusions, RunExtract},
         {"convert", "convert --to genbank|fasta|native FILE",
          "the file written in another format (native: the sequence alone)",
-         {kRecord, {"to", cli::ConvertTargetValue, false, true}}, kReaderFlags, {"FILE"}, {}},
+         {kRecord, {"to", cli::ConvertTargetValue, false, true}}, kReaderFlags, {"FILE"}, {}, RunConvert},
         {"render",
          "render [--circular|--linear] [--enzymes single|NAME...] [--width PX] --out FILE.svg|.png|.pdf FILE",
          "the graphic map of a sequence with its GenBank features and restriction sites (default: the enzymes "
          "of the table that cut once); --enzymes takes names separated by commas or repeated",
          {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
           {"out", cli::RenderOutValue, false, true}},
-         {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}},
+         {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}, RunRender},
     });
     return commands;
 }
@@ -447,28 +479,6 @@ bool IsCircular(const Arguments& args, const SequenceRecord& record) {
     return LocusTopology(record.description) == Topology::Circular;
 }
 
-int RunDigest(const Arguments& args, const SequenceRecord& record, std::ostream& out) {
-    std::vector<Enzyme> enzymes;
-    for (const std::string& name : args.Values("enzyme")) {
-        const Enzyme* enzyme = FindEnzyme(name);
-        if (std::none_of(enzymes.begin(), enzymes.end(), [&](const Enzyme& e) { return e.name == enzyme->name; }))
-            enzymes.push_back(*enzyme);
-    }
-    const bool circular = IsCircular(args, record);
-    const auto end = [](const std::string& name) -> const std::string& {
-        static const std::string none = "-";
-        return name.empty() ? none : name;
-    };
-    // Most FASTA files are upper case already: no copy of a chromosome then.
-    const std::string& text = record.sequence;
-    const bool upper = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    const std::string copy = upper ? std::string() : UpperCaseSequence(text);
-    for (const Fragment& f : Digest(upper ? std::string_view(text) : std::string_view(copy), enzymes, circular))
-        out << f.from << '\t' << f.to << '\t' << f.length << '\t' << end(f.left) << '\t' << end(f.right) << '\n';
-    return 0;
-}
-
-
 // The rows searched on a circular sequence, sites across the origin
 // included, in the --sort order (the plain search: such sequences are
 // plasmids and bacterial chromosomes, not the 250 Mb case).
@@ -531,7 +541,8 @@ void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position
     }
 }
 
-int RunSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
+// The table's rows Name, Site, Cuts and Positions.
+int WriteTableSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
     const bool circular = IsCircular(args, record);
     const std::string_view upper = UpperCaseRegion(args, record.sequence);
     if (circular) {
@@ -556,7 +567,7 @@ std::vector<const EnzymeRow*> SelectedRows(const std::vector<EnzymeRow>& rows, c
     return selected;
 }
 
-int RunMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {
+int WriteMap(const Arguments& args, std::string& sequence, std::ostream& out, bool circular) {
     const std::string view = args.Value("view").value_or("bare");
     std::vector<MapTranslation> translations;
     for (const std::string& t : args.Values("translate")) {
@@ -627,7 +638,7 @@ ScanRegion PrimerRegion(const Arguments& args, std::int64_t length) {
     return {r.from, r.to - r.from + 1};
 }
 
-int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& out) {
+int WritePrimers(const Arguments& args, std::string_view sequence, std::ostream& out) {
     PrimerParameters params = PrimerParametersFrom(args);
     const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
     const auto append = [](std::string& text, const char* strand, const PrimerCandidate& c) {
@@ -652,7 +663,7 @@ int RunPrimers(const Arguments& args, std::string_view sequence, std::ostream& o
     return 0;
 }
 
-int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out) {
+int WritePairs(const Arguments& args, std::string_view sequence, std::ostream& out) {
     const std::string rule = args.Value("rule").value_or("best");
     PrimerParameters params = PrimerParametersFrom(args);
     const ScanRegion region = PrimerRegion(args, static_cast<std::int64_t>(sequence.size()));
@@ -674,109 +685,157 @@ int RunPairs(const Arguments& args, std::string_view sequence, std::ostream& out
     return 0;
 }
 
-int RunEvaluate(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const auto evaluation = EvaluatePrimer(args.operands[0]);
+// The record a command works on, with the dropped-letters warning. Commands
+// that print the sequence alone leave the description (megabytes of feature
+// table in a GenBank genome) unbuilt; the others may read it (the LOCUS line
+// gives the topology).
+SequenceRecord ReadFor(const Run& run, bool withDescription = true) {
+    SequenceRecord record = ReadRecord(run.args, run.in, withDescription);
+    if (record.dropped > 0) run.err << DroppedLettersMessage(record.dropped) << '\n';
+    return record;
+}
+
+int RunSeq(const Run& run) {
+    run.out << ReadFor(run, false).sequence << '\n';
+    return 0;
+}
+
+int RunDesc(const Run& run) {
+    run.out << ReadFor(run).description << '\n';
+    return 0;
+}
+
+int RunReverse(const Run& run) {
+    run.out << Reverse(ReadFor(run, false).sequence) << '\n';
+    return 0;
+}
+
+int RunRevcomp(const Run& run) {
+    run.out << ReverseComplement(ReadFor(run, false).sequence) << '\n';
+    return 0;
+}
+
+// Frames 1, 2 and 3 as the translation windows read them: a codon with
+// another letter than a base or N is left out, and a region gives only the
+// codons wholly inside it.
+int WriteWindowFrames(const Arguments& args, const std::string& sequence, std::ostream& out) {
+    const std::string frameText = args.Value("frame").value_or("1");
+    const bool all = frameText == "all";
+    const std::int32_t frame = all ? 1 : Integer(frameText);
+    std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
+    const auto region = args.Value("region");
+    if (region) {
+        const Range r = RegionWithin(*region, length);
+        start = r.from;
+        length = r.to - r.from + 1;
+    }
+    const auto read = [&region, length](int offset) { return region ? WholeCodonLength(length, offset) : length; };
+    if (!all) {
+        out << TranslateRegion(sequence, start, read(frame - 1), frame - 1) << '\n';
+        return 0;
+    }
+    // Frames 2 and 3 made on other threads while frame 1 is written.
+    const auto translate = [&sequence, start, read](int offset) {
+        return TranslateRegion(sequence, start, read(offset), offset);
+    };
+    const auto policy = ToolThreads() > 1 ? std::launch::async : std::launch::deferred;
+    auto second = std::async(policy, translate, 1);
+    auto third = std::async(policy, translate, 2);
+    out << translate(0) << '\n';
+    out << second.get() << '\n';
+    out << third.get() << '\n';
+    return 0;
+}
+
+// A GenBank feature's protein, or frames of the sequence: with --table, a
+// reverse frame or six in the genetic code's letters (IUPAC codes resolved),
+// else as the translation windows give them.
+int RunTranslate(const Run& run) {
+    const Arguments& args = run.args;
+    if (args.Has("feature") || args.Has("index")) return cli::RunFeatureTranslation(args, run.in, run.out);
+    const SequenceRecord record = ReadFor(run);
+    if (cli::UsesGeneticCode(args))
+        return cli::RunCodeTranslation(args, Region(args, record.sequence), ToolThreads(), run.out);
+    return WriteWindowFrames(args, record.sequence, run.out);
+}
+
+int RunFind(const Run& run) {
+    const SequenceRecord record = ReadFor(run);
+    const std::string& motif = run.args.operands[0];
+    FindState state;
+    bool next = false;
+    while (const auto hit = FindMotif(state, record.sequence, motif, next)) {
+        run.out << *hit << '\t' << *hit + static_cast<std::int64_t>(motif.size()) - 1 << '\n';
+        next = true;
+    }
+    return 0;
+}
+
+// Without options every ORF frame by frame, as the ORF window lists them;
+// with any, the ORF finder's by position.
+int RunOrfs(const Run& run) {
+    const SequenceRecord record = ReadFor(run, false);
+    if (cli::UsesOrfOptions(run.args)) return cli::RunOrfSearch(run.args, record.sequence, ToolThreads(), run.out);
+    OutputBuffer buffer(run.out);
+    VisitOrfs(record.sequence, ToolThreads(), [&buffer](const OrfHit& orf) {
+        buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
+    });
+    return 0;
+}
+
+int RunTrim(const Run& run) {
+    const SequenceRecord record = ReadFor(run);
+    run.out << RemoveVectorEnds(record.sequence, run.args.Value("left").value_or(""), run.args.Value("right").value_or(""))
+            << '\n';
+    return 0;
+}
+
+// The table's rows with their Positions, or with --set or --cuts a set's
+// rows with every cut.
+int RunSites(const Run& run) {
+    SequenceRecord record = ReadFor(run);
+    if (cli::UsesEnzymeSet(run.args))
+        return cli::RunSetSites(run.args, Region(run.args, record.sequence), IsCircular(run.args, record), ToolThreads(),
+                                run.out);
+    return WriteTableSites(run.args, record, run.out);
+}
+
+int RunMap(const Run& run) {
+    SequenceRecord record = ReadFor(run);
+    return WriteMap(run.args, record.sequence, run.out, IsCircular(run.args, record));
+}
+
+// Table names cut with the table's own enzymes, so one search serves every name.
+int RunDigest(const Run& run) {
+    const SequenceRecord record = ReadFor(run);
+    return cli::RunSetDigest(run.args, record.sequence, IsCircular(run.args, record), run.out);
+}
+
+int RunEnzymes(const Run& run) { return cli::RunEnzymes(run.args, run.out); }
+
+int RunPrimers(const Run& run) { return WritePrimers(run.args, ReadFor(run).sequence, run.out); }
+
+int RunPairs(const Run& run) { return WritePairs(run.args, ReadFor(run).sequence, run.out); }
+
+int RunEvaluate(const Run& run) {
+    const auto evaluation = EvaluatePrimer(run.args.operands[0]);
     if (!evaluation) {
-        err << kNotAPrimerMessage << '\n';
+        run.err << kNotAPrimerMessage << '\n';
         return 1;
     }
-    for (const auto& [caption, value] : EvaluationFigures(*evaluation)) out << caption << '\t' << value << '\n';
+    for (const auto& [caption, value] : EvaluationFigures(*evaluation)) run.out << caption << '\t' << value << '\n';
     return 0;
 }
 
-int RunCommand(const Command& command, const Arguments& args, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-    const std::string& name = command.name;
-    if (name == "evaluate") return RunEvaluate(args, out, err);
-    if (name == "features") return cli::RunFeatures(args, in, out);
-    if (name == "extract") return cli::RunExtract(args, in, out);
-    if (name == "convert") return cli::RunConvert(args, in, out);
-    if (name == "render") return cli::RunRender(args, in, out, err);
-    if (name == "enzymes") return cli::RunEnzymes(args, out);
-    if (name == "translate" && (args.Has("feature") || args.Has("index")))
-        return cli::RunFeatureTranslation(args, in, out);
-
-    // These print the sequence alone: the description (megabytes of feature
-    // table in a GenBank genome) is not built. Every other command may read it
-    // (the LOCUS line gives the topology).
-    static const std::set<std::string> kSequenceOnly = {"seq", "reverse", "revcomp", "print-lines", "orfs"};
-    SequenceRecord record = ReadRecord(args, in, kSequenceOnly.count(name) == 0);
-    if (record.dropped > 0) err << DroppedLettersMessage(record.dropped) << '\n';
-    const std::string& sequence = record.sequence;
-    if (name == "seq") {
-        out << sequence << '\n';
-    } else if (name == "desc") {
-        out << record.description << '\n';
-    } else if (name == "reverse") {
-        out << Reverse(sequence) << '\n';
-    } else if (name == "revcomp") {
-        out << ReverseComplement(sequence) << '\n';
-    } else if (name == "translate") {
-        if (cli::UsesGeneticCode(args))
-            return cli::RunCodeTranslation(args, Region(args, sequence), ToolThreads(), out);
-        const std::string frameText = args.Value("frame").value_or("1");
-        const bool all = frameText == "all";
-        const std::int32_t frame = all ? 1 : Integer(frameText);
-        std::int64_t start = 1, length = static_cast<std::int64_t>(sequence.size());
-        const auto region = args.Value("region");
-        if (region) {
-            const Range r = RegionWithin(*region, length);
-            start = r.from;
-            length = r.to - r.from + 1;
-        }
-        // A region gives the codons inside it, never bases after it.
-        const auto read = [&region, length](int offset) { return region ? WholeCodonLength(length, offset) : length; };
-        if (!all) {
-            out << TranslateRegion(sequence, start, read(frame - 1), frame - 1) << '\n';
-            return 0;
-        }
-        // The three frames of one reading, frames 2 and 3 made on other
-        // threads while frame 1 is written.
-        const auto translate = [&sequence, start, read](int offset) {
-            return TranslateRegion(sequence, start, read(offset), offset);
-        };
-        const auto policy = ToolThreads() > 1 ? std::launch::async : std::launch::deferred;
-        auto second = std::async(policy, translate, 1);
-        auto third = std::async(policy, translate, 2);
-        out << translate(0) << '\n';
-        out << second.get() << '\n';
-        out << third.get() << '\n';
-    } else if (name == "find") {
-        const std::string& motif = args.operands[0];
-        FindState state;
-        bool next = false;
-        while (const auto hit = FindMotif(state, sequence, motif, next)) {
-            out << *hit << '\t' << *hit + static_cast<std::int64_t>(motif.size()) - 1 << '\n';
-            next = true;
-        }
-    } else if (name == "orfs") {
-        if (cli::UsesOrfOptions(args)) return cli::RunOrfSearch(args, sequence, ToolThreads(), out);
-        OutputBuffer buffer(out);
-        VisitOrfs(sequence, ToolThreads(), [&buffer](const OrfHit& orf) {
-            buffer << orf.start << '\t' << orf.start + orf.length - 1 << '\t' << std::int64_t{orf.frame} << '\n';
-        });
-    } else if (name == "trim") {
-        out << RemoveVectorEnds(sequence, args.Value("left").value_or(""), args.Value("right").value_or(""))
-            << '\n';
-    } else if (name == "sites") {
-        if (cli::UsesEnzymeSet(args))
-            return cli::RunSetSites(args, Region(args, record.sequence), IsCircular(args, record), ToolThreads(), out);
-        return RunSites(args, record, out);
-    } else if (name == "map") {
-        return RunMap(args, record.sequence, out, IsCircular(args, record));
-    } else if (name == "digest") {
-        if (cli::NamesEnzymesOutsideTable(args))
-            return cli::RunSetDigest(args, record.sequence, IsCircular(args, record), out);
-        return RunDigest(args, record, out);
-    } else if (name == "primers") {
-        return RunPrimers(args, sequence, out);
-    } else if (name == "pairs") {
-        return RunPairs(args, sequence, out);
-    } else if (name == "print-lines") {
-        VisitSequencePrintLines(sequence, [&out](std::string_view line) { out << line << '\n'; });
-    }
+int RunPrintLines(const Run& run) {
+    VisitSequencePrintLines(ReadFor(run, false).sequence, [&run](std::string_view line) { run.out << line << '\n'; });
     return 0;
 }
+
+int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.out); }
+int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out); }
+int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out); }
+int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
 
 }  // namespace
 
@@ -810,9 +869,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (parsed.Has("all-records"))
             return cli::RunEveryRecord(command->name, parsed, in, out,
                                        [&](const Arguments& one, std::istream& text, std::ostream& o) {
-                                           return RunCommand(*command, one, text, o, err);
+                                           return command->run({one, text, o, err});
                                        });
-        return RunCommand(*command, parsed, in, out, err);
+        return command->run({parsed, in, out, err});
     } catch (const UsageError& e) {
         err << "basepad-cli: " << e.what() << '\n' << CommandUsage(*command);
         return 2;
