@@ -1,4 +1,13 @@
 // The built-in restriction enzyme table and the exact site search.
+//
+// Why a second search beside CutSearch: this one reports where the table's
+// plain A/C/G/T sites start, on the strand as written, which is what the map
+// window's enzyme list, the text map (TextMap) and `basepad-cli sites` without
+// --set show. CutSearch answers another question (where any set of enzymes
+// cuts, IUPAC sites, both strands) for digests and `sites --set`. Given the
+// table with writtenStrandOnly and cutsKnown false it finds the same starts
+// at about the same speed, but the streamed text map walks a genome block by
+// block through SiteSearch below, which CutSearch has no counterpart for yet.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // Where any set of enzymes cuts, found in one pass over the sequence: sites
 // with IUPAC codes, on both strands, cuts outside the site, two-cut enzymes,
 // circular sequences.
+//
+// The classic table's site lists (ClassicEnzymes.h) keep their own exact
+// search: they give where sites start, as written, and the streamed text map
+// searches a genome block by block through it. See the note there.
 #pragma once
 
 #include <cstdint>
