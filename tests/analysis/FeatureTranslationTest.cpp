@@ -6,16 +6,10 @@
 
 #include "analysis/FeatureTranslation.h"
 #include "documents/GenBank.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(BASEPAD_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Feature Cds(const char* location, const char* table, const char* codonStart = nullptr) {
     Feature f;
@@ -29,7 +23,7 @@ Feature Cds(const char* location, const char* table, const char* codonStart = nu
 // Every CDS of a plasmid record, both strands, table 11: the protein is the
 // record's own /translation.
 TEST(TranslateFeature, EveryCdsGivesItsTranslation) {
-    const GenBankFile file = ParseGenBankFile(ReadFixture("NC_005816.gb"));
+    const GenBankFile file = ParseGenBankFile(testdata::FixtureBytes("NC_005816.gb"));
     ASSERT_EQ(file.entries.size(), 1u);
     const GenBankEntry& entry = file.entries[0];
     SequenceDocument document;

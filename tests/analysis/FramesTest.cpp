@@ -10,17 +10,12 @@
 #include "analysis/Strand.h"
 #include "analysis/Translation.h"
 #include "documents/SequenceFile.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
 
 const GeneticCode& Code(int id) { return *FindGeneticCode(id); }
-
-std::string Random(std::mt19937& rng, std::size_t length, std::string_view letters) {
-    std::string text(length, ' ');
-    for (char& c : text) c = letters[rng() % letters.size()];
-    return text;
-}
 
 // transeq -frame 6 of one sequence, copied from its output by hand: frames
 // -1..-3 are the reverse complements of frames 1..3's codons, short codons
@@ -51,7 +46,7 @@ TEST(TranslateFrame, OldConventionForwardFramesAreTheOldTranslation) {
     const CodonTranslator translator(Code(1));
     for (int round = 0; round < 300; ++round) {
         // Without ambiguity codes: the window's translation now resolves them.
-        const std::string dna = Random(rng, rng() % 40, "ACGTacgt-x");
+        const std::string dna = testdata::RandomDna(rng, rng() % 40, "ACGTacgt-x");
         for (int frame = 1; frame <= 3; ++frame)
             ASSERT_EQ(TranslateFrame(dna, frame, translator),
                       TranslateRegion(dna, 1, static_cast<std::int64_t>(dna.size()), frame - 1))
@@ -68,7 +63,7 @@ TEST(TranslateFrame, ReverseFramesAreForwardFramesOfTheReverseComplement) {
         for (int round = 0; round < 200; ++round) {
             // From two bases on: frame -3 of a single base is a short codon
             // of it, with nothing to match in the reverse complement.
-            const std::string dna = Random(rng, 2 + rng() % 30, "ACGTNacgtn");
+            const std::string dna = testdata::RandomDna(rng, 2 + rng() % 30, "ACGTNacgtn");
             const std::string complement = ReverseComplement(dna);
             const auto n = static_cast<int>(dna.size());
             for (int k = 1; k <= 3; ++k)
@@ -96,7 +91,7 @@ TEST(TranslateFrame, ChoicesAndInvalidFrames) {
 // Pieces joined are the whole translation, over several pieces and threads.
 TEST(VisitFrameTranslation, PiecesJoinToTheWholeTranslation) {
     std::mt19937 rng(2);
-    const std::string dna = Random(rng, 3'300'001, "ACGTN");
+    const std::string dna = testdata::RandomDna(rng, 3'300'001, "ACGTN");
     const CodonTranslator translator(Code(11), kPeerTranslation);
     for (const int frame : {1, 3, -1, -2}) {
         const std::string whole = TranslateFrame(dna, frame, translator);

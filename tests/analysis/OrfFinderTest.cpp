@@ -11,17 +11,12 @@
 
 #include "analysis/OrfFinder.h"
 #include "documents/SequenceFile.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
 
 const GeneticCode& Code(int id) { return *FindGeneticCode(id); }
-
-std::string Random(std::mt19937& rng, std::size_t length, std::string_view letters) {
-    std::string text(length, ' ');
-    for (char& c : text) c = letters[rng() % letters.size()];
-    return text;
-}
 
 bool Less(const Orf& a, const Orf& b) {
     return std::tie(a.frame, a.from, a.to, a.codons, a.stopped) < std::tie(b.frame, b.from, b.to, b.codons, b.stopped);
@@ -186,7 +181,7 @@ TEST(ScanOrfs, AgreesWithTheRulesReadOneStartAtATime) {
     const auto options = AllOptions({0, 6, 15});
     for (int round = 0; round < 120; ++round) {
         const std::string dna =
-            Random(rng, rng() % 70, round % 4 == 0 ? "ACGTNRacgt" : round % 4 == 1 ? "AATTG" : "ACGT");
+            testdata::RandomDna(rng, rng() % 70, round % 4 == 0 ? "ACGTNRacgt" : round % 4 == 1 ? "AATTG" : "ACGT");
         const int table = std::vector<int>{1, 11, 2, 27}[static_cast<std::size_t>(round % 4)];
         for (const OrfOptions& o : options)
             ASSERT_EQ(Sorted(FindOrfs(dna, Code(table), o)), Sorted(Reference(dna, Code(table), o).Run()))
@@ -199,7 +194,7 @@ TEST(ScanOrfs, AgreesWithTheRulesReadOneStartAtATime) {
 // (no T) that holds a frame's state over whole blocks.
 TEST(ScanOrfs, LongSequencesAcrossBlocksAndThreads) {
     std::mt19937 rng(4);
-    const std::string dna = Random(rng, 120'000, "ACGT") + Random(rng, 300'000, "ACG") + Random(rng, 110'001, "ACGT");
+    const std::string dna = testdata::RandomDna(rng, 120'000, "ACGT") + testdata::RandomDna(rng, 300'000, "ACG") + testdata::RandomDna(rng, 110'001, "ACGT");
     struct Choice { OrfStarts starts; bool nested; };
     for (const Choice choice : {Choice{OrfStarts::Any, false}, Choice{OrfStarts::Alternative, false},
                                 Choice{OrfStarts::Atg, true}})
@@ -224,7 +219,7 @@ TEST(ScanOrfs, BadInputGivesAMessageOrNothing) {
     EXPECT_FALSE(OrfOptionsError(OrfOptions{}));
 
     std::mt19937 rng(8);
-    const std::string dna = Random(rng, 1'000'000, "ACGT");
+    const std::string dna = testdata::RandomDna(rng, 1'000'000, "ACGT");
     OrfOptions huge;
     huge.minLength = 1'000'000'000'000;
     EXPECT_TRUE(FindOrfs(dna, Code(1), huge, 2).empty());

@@ -14,20 +14,10 @@
 #include "documents/SequenceFile.h"
 #include "documents/SequenceFormat.h"
 #include "documents/SequenceText.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string Fixture(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    EXPECT_TRUE(text.has_value()) << name;
-    return text.value_or("");
-}
-
-std::string ReadRaw(const std::string& name) {
-    std::ifstream in(std::string(BASEPAD_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
     const std::string dnaKept = "ACGTRYKMSWBDHVNacgtrykmswbdhvn", dnaTyped = dnaKept;
@@ -262,7 +252,7 @@ TEST(ReadSequenceFile, AgreesWithReadingAndParsingTheText) {
     struct Case { std::string name, bytes; };
     std::vector<Case> cases = {{"fasta", fasta}, {"genbank", genBank}, {"crlf", crlf}, {"cut", cut},
                                {"plain", std::string(300000, 'a') + "..\nACGT"}, {"small", ">a\nAC\n>b\nGT\n"}};
-    for (const char* name : {"pBR322.gb", "hg38.fa", "gbvrl1_start.seq", "pBAD30.gb"}) cases.push_back({name, ReadRaw(name)});
+    for (const char* name : {"pBR322.gb", "hg38.fa", "gbvrl1_start.seq", "pBAD30.gb"}) cases.push_back({name, testdata::FixtureBytes(name)});
     const std::string path = ::testing::TempDir() + "/read_sequence_file.txt";
     for (const Case& c : cases) {
         std::ofstream(path, std::ios::binary) << c.bytes;
@@ -418,7 +408,7 @@ TEST(RealFiles, GenBankReports) {
         {"gbvrl1_start.seq", 3, 0, "", "ORIGIN      "},
     };
     for (const Case& c : cases) {
-        const auto records = ParseSequenceRecords(Fixture(c.file), SequenceKind::DNA);
+        const auto records = ParseSequenceRecords(testdata::FixtureText(c.file), SequenceKind::DNA);
         ASSERT_EQ(records.size(), c.records) << c.file;
         const SequenceRecord& first = records.front();
         if (c.firstLength) {
@@ -439,7 +429,7 @@ TEST(RealFiles, GenBankReports) {
 TEST(RealFiles, EachGenBankRecordStopsAtItsTerminator) {
     // The first record alone is what SplitSequenceFile gives; the sum of the
     // records is every base of the file.
-    const std::string text = Fixture("cor6_6.gb");
+    const std::string text = testdata::FixtureText("cor6_6.gb");
     const auto records = ParseSequenceRecords(std::string(text), SequenceKind::DNA);
     const SequenceRecord first = ParseFirstSequenceRecord(std::string(text), SequenceKind::DNA);
     EXPECT_EQ(first.sequence, records[0].sequence);
@@ -448,29 +438,29 @@ TEST(RealFiles, EachGenBankRecordStopsAtItsTerminator) {
 }
 
 TEST(RealFiles, FastaHeadersStayOutOfTheSequence) {
-    const auto hiv = ParseSequenceRecords(Fixture("NC_001802lc.fna"), SequenceKind::DNA);
+    const auto hiv = ParseSequenceRecords(testdata::FixtureText("NC_001802lc.fna"), SequenceKind::DNA);
     ASSERT_EQ(hiv.size(), 1u);
     EXPECT_EQ(hiv[0].sequence.size(), 9181u);
     EXPECT_TRUE(hiv[0].description.starts_with("gi|"));
 
-    const auto human = ParseSequenceRecords(Fixture("hg38.fa"), SequenceKind::DNA);
+    const auto human = ParseSequenceRecords(testdata::FixtureText("hg38.fa"), SequenceKind::DNA);
     ASSERT_EQ(human.size(), 2u);
     EXPECT_EQ(human[0].sequence.size(), 55989u);
     EXPECT_EQ(human[1].sequence.size(), 5685u);
 }
 
 TEST(RealFiles, GenBankAsProteinDropsLowerCase) {
-    const auto records = ParseSequenceRecords(Fixture("pBR322.gb"), SequenceKind::Protein);
+    const auto records = ParseSequenceRecords(testdata::FixtureText("pBR322.gb"), SequenceKind::Protein);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].sequence.empty());
 }
 
 TEST(RealFiles, CrLfFileReadsLikeItsLfForm) {
-    std::string lf = ReadRaw("pBAD30.gb");
+    std::string lf = testdata::FixtureBytes("pBAD30.gb");
     ASSERT_NE(lf.find('\r'), std::string::npos);
     std::string expected = lf;
     expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
-    EXPECT_EQ(Fixture("pBAD30.gb"), expected);
+    EXPECT_EQ(testdata::FixtureText("pBAD30.gb"), expected);
 }
 
 }  // namespace

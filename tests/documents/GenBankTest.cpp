@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "documents/SequenceFile.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string Fixture(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    EXPECT_TRUE(text) << name;
-    return text.value_or(std::string());
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -46,7 +41,7 @@ const char* const kGenBankFixtures[] = {
 // line of cor6_6.gb) come back without them.
 TEST(GenBankTest, ParseThenWriteGivesTheFileBack) {
     for (const char* name : kGenBankFixtures) {
-        const std::string text = Fixture(name);
+        const std::string text = testdata::FixtureText(name);
         const GenBankFile file = ParseGenBankFile(text);
         ASSERT_FALSE(file.entries.empty()) << name;
         const std::string written = FormatGenBankFile(file);
@@ -80,7 +75,7 @@ TEST(GenBankTest, ParseThenWriteGivesTheFileBack) {
 // The records the reader splits carry the same tables.
 TEST(GenBankTest, DescriptionsOfTheReaderHoldTheTables) {
     for (const char* name : {"cor6_6.gb", "gbvrl1_start.seq", "NC_005816.gb"}) {
-        const std::string text = Fixture(name);
+        const std::string text = testdata::FixtureText(name);
         const auto splits = SplitSequenceRecords(text);
         const GenBankFile file = ParseGenBankFile(text);
         ASSERT_EQ(splits.size(), file.entries.size()) << name;
@@ -95,7 +90,7 @@ TEST(GenBankTest, DescriptionsOfTheReaderHoldTheTables) {
 // After an insertion, only the sequence lines, the LOCUS length and the
 // locations the edit moved differ.
 TEST(GenBankTest, AnEditChangesOnlyWhatItMoved) {
-    const std::string text = Fixture("NC_005816.gb");
+    const std::string text = testdata::FixtureText("NC_005816.gb");
     GenBankFile file = ParseGenBankFile(text);
     GenBankEntry& entry = file.entries[0];
     const std::int64_t at = 5000;
@@ -220,7 +215,7 @@ TEST(GenBankTest, FeaturesOneByOneAreTheTablesFeatures) {
         "     gene            join(1..5,\n"
         "                     /gene=\"open\n"
         "BASE COUNT        3 a\n"};
-    for (const char* name : kGenBankFixtures) texts.push_back(Fixture(name));
+    for (const char* name : kGenBankFixtures) texts.push_back(testdata::FixtureText(name));
     for (const std::string& text : texts) {
         std::vector<Feature> seen;
         ForEachFeature(text, [&](const Feature& f) { seen.push_back(f); });

@@ -11,14 +11,10 @@
 
 #include "documents/GzipFile.h"
 #include "documents/SequenceFile.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string ReadRaw(const std::string& name) {
-    std::ifstream in(std::string(BASEPAD_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // One gzip member holding text.
 std::string Gzip(const std::string& text) {
@@ -44,7 +40,7 @@ std::string WriteTemp(const std::string& name, const std::string& bytes) {
 // Compressed files read as their plain text does, whatever their name, in
 // one member or several, through a path, an open file or a pipe.
 TEST(GzipFile, ReadsAsThePlainTextDoes) {
-    const std::string genBank = ReadRaw("pBR322.gb");
+    const std::string genBank = testdata::FixtureBytes("pBR322.gb");
     const std::string fasta = ">a one\nACGT\n>b two\nGGCC\n";
     const std::string large = ">big\n" + std::string(600000, 'a') + "\n>small\nAC\n";
     struct Case { std::string label, name, bytes, plain; };
@@ -95,7 +91,7 @@ TEST(GzipFile, ReadsAsThePlainTextDoes) {
 }
 
 TEST(GzipFile, ADamagedOrCutOffStreamIsNotRead) {
-    const std::string good = Gzip(ReadRaw("pBR322.gb"));
+    const std::string good = Gzip(testdata::FixtureBytes("pBR322.gb"));
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x55;
     std::string badTrailer = good;

@@ -20,6 +20,7 @@
 #include "pcr/ui/PrimerEvaluationWindow.h"
 #include "pcr/ui/PrimerDesign.h"
 #include "widgets/SequenceEditor.h"
+#include "tests/TestData.h"
 
 namespace {
 
@@ -57,10 +58,8 @@ QStringList Rows(const PrimerListModel* model, const char* strand) {
 }
 
 std::string RandomDNA(std::size_t length, unsigned seed) {
-    std::string text(length, 'A');
     std::mt19937 random(seed);
-    for (char& c : text) c = "ACGT"[random() % 4];
-    return text;
+    return basepad::testdata::RandomDna(random, length);
 }
 
 basepad::PrimerCandidate Row(std::int64_t from, std::int64_t length, std::int32_t tm) {

@@ -26,6 +26,7 @@
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "restriction/ui/AddTranslationDialog.h"
 #include "widgets/SequenceEditor.h"
+#include "tests/TestData.h"
 
 using basepad::EnzymeRow;
 
@@ -127,11 +128,6 @@ void ClickHeader(RestrictionMapWindow* form, int column) {
     QHeaderView* header = form->ListView1->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-}
-
-std::string FixtureSequence(const char* name) {
-    const QByteArray bytes = ReadBytes(Fixture(name));
-    return basepad::ParseFirstSequenceRecord(bytes.toStdString(), basepad::SequenceKind::DNA).sequence;
 }
 
 QStringList CliMap(const QStringList& args) {
@@ -275,7 +271,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(bool, sortedAfter);
         QFETCH(bool, selectionKept);
-        const std::string sequence = FixtureSequence("pBR322.gb");
+        const std::string sequence = basepad::testdata::FixtureSequence("pBR322.gb");
         std::vector<EnzymeRow> rows = basepad::EnzymeTableRows();
         basepad::SearchAllRows(rows, basepad::UpperCaseSequence(sequence));
         QStringList tableOrder;
@@ -300,7 +296,7 @@ private slots:
     // A second click on the same header reverses the order; the arrow shows
     // the column and the direction; the other columns leave both alone.
     void aSecondHeaderClickReverses() {
-        const std::string sequence = FixtureSequence("pBR322.gb");
+        const std::string sequence = basepad::testdata::FixtureSequence("pBR322.gb");
         std::vector<EnzymeRow> rows = basepad::EnzymeTableRows();
         basepad::SearchAllRows(rows, basepad::UpperCaseSequence(sequence));
         QStringList byName;

@@ -24,6 +24,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "documents/ui/ProteinWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "tests/TestData.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ OrfFinderWindow* OpenOrfs(StubHost& host, DnaWindow* dna) {
 
 std::string RandomDna(std::size_t length) {
     std::mt19937 random(19);
-    std::string text(length, 'A');
-    for (char& c : text) c = "ACGT"[random() % 4];
-    return text;
+    return basepad::testdata::RandomDna(random, length);
 }
 
 void SetCode(QComboBox* box, int id) { box->setCurrentIndex(box->findData(id)); }

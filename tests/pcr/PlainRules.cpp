@@ -208,10 +208,4 @@ std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, 
     return ScanRows(text, region, params, state);
 }
 
-std::string FixtureSequence(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    if (!text) return "";
-    return ParseFirstSequenceRecord(std::move(*text), SequenceKind::DNA).sequence;
-}
-
 }  // namespace basepad

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pcr/PrimerScan.h"
+#include "tests/TestData.h"
 
 namespace basepad::plain {
 
@@ -39,7 +40,6 @@ std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, 
                                       PrimerScanState& state);
 std::vector<PrimerCandidate> ScanRows(std::string_view text, ScanRegion region, const PrimerParameters& params);
 
-// The first sequence of a file of tests/fixtures.
-std::string FixtureSequence(const std::string& name);
+using testdata::FixtureSequence;
 
 }  // namespace basepad

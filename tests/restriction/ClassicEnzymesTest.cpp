@@ -10,15 +10,10 @@
 #include "analysis/Strand.h"
 #include "documents/SequenceFile.h"
 #include "restriction/ClassicEnzymes.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string FixtureSequence(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    EXPECT_TRUE(text.has_value()) << name;
-    return ParseFirstSequenceRecord(std::move(text).value_or(""), SequenceKind::DNA).sequence;
-}
 
 std::vector<std::string> Names(const std::vector<EnzymeRow>& rows) {
     std::vector<std::string> names;
@@ -100,8 +95,8 @@ TEST(FindAllSites, SameListsAsFindSitesPerSite) {
         sequences.push_back(s);
     }
     for (const char* name : {"pBR322.gb", "NC_005816.gb", "NC_001802lc.fna", "hg38.fa"}) {
-        sequences.push_back(FixtureSequence(name));                     // lower case: no site of the table
-        sequences.push_back(UpperCaseSequence(FixtureSequence(name)));
+        sequences.push_back(testdata::FixtureSequence(name));                     // lower case: no site of the table
+        sequences.push_back(UpperCaseSequence(testdata::FixtureSequence(name)));
     }
     for (const std::string& s : sequences) {
         const auto all = FindAllSites(s, sites);
@@ -177,7 +172,7 @@ TEST(SortByCuts, StableAscendingByTheNumber) {
 
 TEST(SortByName, RestoresTheTableOrderAfterSortByCuts) {
     auto rows = EnzymeTableRows();
-    SearchAllRows(rows, UpperCaseSequence(FixtureSequence("pBR322.gb")));
+    SearchAllRows(rows, UpperCaseSequence(testdata::FixtureSequence("pBR322.gb")));
     const auto table = rows;
     SortByCuts(rows);
     ASSERT_NE(Names(rows), Names(table));

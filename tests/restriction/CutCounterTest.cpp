@@ -7,22 +7,17 @@
 #include "documents/SequenceFile.h"
 #include "restriction/CutCounter.h"
 #include "restriction/CutSearch.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string Pbad30() {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/pBAD30.gb");
-    EXPECT_TRUE(text.has_value());
-    return UpperCaseSequence(ParseFirstSequenceRecord(std::move(text).value_or(""), SequenceKind::DNA).sequence);
-}
 
 // Blocks smaller than the farthest cut, blocks cutting sites and cuts in two,
 // one block: every enzyme of the data (two-cut enzymes, unknown cuts) and a
 // custom one far outside its site, with N and lower case in the text, count
 // as FindCuts does, on a line and on a circle.
 TEST(CutCounter, BlocksCountAsTheWholeSearch) {
-    std::string sequence = Pbad30();
+    std::string sequence = testdata::UpperFixtureSequence("pBAD30.gb");
     sequence.replace(100, 3, "NNN");
     sequence[2000] = 'g';
     std::vector<CutEnzyme> enzymes = AllEnzymes();

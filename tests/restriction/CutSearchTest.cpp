@@ -14,15 +14,10 @@
 #include "restriction/Digest.h"
 #include "restriction/EnzymeSets.h"
 #include "restriction/CutSearch.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string FixtureSequence(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    EXPECT_TRUE(text.has_value()) << name;
-    return UpperCaseSequence(ParseFirstSequenceRecord(std::move(text).value_or(""), SequenceKind::DNA).sequence);
-}
 
 CutEnzyme Rebase(std::string_view name) {
     const CutEnzyme* e = FindByName(RebaseEnzymes(), name);
@@ -97,13 +92,6 @@ std::vector<std::int64_t> PlainCuts(const std::string& s, const CutEnzyme& e, bo
         }
     }
     return {cuts.begin(), cuts.end()};
-}
-
-std::string RandomDna(std::mt19937& random, std::size_t length, std::string_view letters) {
-    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
-    std::string s(length, 'A');
-    for (char& c : s) c = letters[pick(random)];
-    return s;
 }
 
 TEST(EnzymeSets, HoldsTheRebaseTable) {
@@ -191,7 +179,7 @@ TEST(CutSearch, CommercialCutsEqualBiopython) {
         for (std::string cell; std::getline(fields, cell, '\t');) f.push_back(cell);
         if (f.size() == 4) f.emplace_back();
         ASSERT_EQ(f.size(), 5u) << line;
-        if (!sequences.count(f[0])) sequences[f[0]] = FixtureSequence(f[0]);
+        if (!sequences.count(f[0])) sequences[f[0]] = testdata::UpperFixtureSequence(f[0]);
         const std::string& s = sequences[f[0]];
         const bool circular = f[1] == "circular";
         const auto key = std::pair(f[0], f[1]);
@@ -237,9 +225,9 @@ TEST(CutSearch, EqualsThePlainReading) {
     const std::vector<CutEnzyme> all = AllEnzymes();
     const CutSearch search(all);
     std::vector<std::string> sequences = {"", "A", "N", "GAATTC", "GAATTCGAATT"};
-    for (const std::size_t length : {7, 40, 300}) sequences.push_back(RandomDna(random, length, "ACGT"));
-    sequences.push_back(RandomDna(random, 1000, "ACGTACGTACGTNacgt"));
-    sequences.push_back(std::string(30, 'N') + RandomDna(random, 500, "ACGT") + std::string(30, 'N'));
+    for (const std::size_t length : {7, 40, 300}) sequences.push_back(testdata::RandomDna(random, length, "ACGT"));
+    sequences.push_back(testdata::RandomDna(random, 1000, "ACGTACGTACGTNacgt"));
+    sequences.push_back(std::string(30, 'N') + testdata::RandomDna(random, 500, "ACGT") + std::string(30, 'N'));
     for (const std::string& s : sequences)
         for (const bool circular : {false, true}) {
             const auto cuts = search.Cuts(s, circular);
@@ -255,7 +243,7 @@ TEST(CutSearch, EqualsThePlainReading) {
             for (std::size_t i = 0; i < all.size(); ++i)
                 ASSERT_EQ(cuts[i], PlainCuts(s, all[i], circular, true)) << "bottom " << all[i].name;
         }
-    const std::string genome = RandomDna(random, 600000, "ACGTACGTACGTACGTN");
+    const std::string genome = testdata::RandomDna(random, 600000, "ACGTACGTACGTACGTN");
     for (const bool circular : {false, true}) {
         const auto one = search.Cuts(genome, circular, 1);
         EXPECT_EQ(search.Cuts(genome, circular, 2), one);
@@ -296,7 +284,7 @@ TEST(CutSearch, ClassicSetKeepsTheTableRules) {
     EXPECT_EQ(FindCuts(s, OnBothStrands(classic), false)[alw], (std::vector<std::int64_t>{6, 19}));
 
     std::mt19937 random(59);
-    for (const std::string& s : {RandomDna(random, 5000, "ACGTN"), FixtureSequence("pBR322.gb")})
+    for (const std::string& s : {testdata::RandomDna(random, 5000, "ACGTN"), testdata::UpperFixtureSequence("pBR322.gb")})
         for (const bool circular : {false, true}) {
             const auto length = static_cast<std::int64_t>(s.size());
             const auto listed = FindCuts(s, classic, circular);
@@ -341,9 +329,9 @@ TEST(CutSearch, RowsFromTheSearchEqualRowsOfTheLists) {
     std::mt19937 random(623);
     const std::vector<CutEnzyme> all = AllEnzymes();
     const CutSearch search(all);
-    const std::string genome = RandomDna(random, 900000, "ACGTACGTACGTACGTN");
-    for (const std::string& s : {std::string(), std::string("GAATTC"), RandomDna(random, 2000, "ACGTNacgt"),
-                                 FixtureSequence("pBR322.gb"), genome})
+    const std::string genome = testdata::RandomDna(random, 900000, "ACGTACGTACGTACGTN");
+    for (const std::string& s : {std::string(), std::string("GAATTC"), testdata::RandomDna(random, 2000, "ACGTNacgt"),
+                                 testdata::UpperFixtureSequence("pBR322.gb"), genome})
         for (const bool circular : {false, true})
             for (const int threads : {1, 3}) {
                 std::ostringstream lists, direct;
@@ -366,7 +354,7 @@ TEST(CutSearch, LongRowsWrittenInPiecesEqualRowsOfTheLists) {
     set[2] = CutEnzyme{.name = "Unknown", .site = "S", .cutsKnown = false};
     set[3] = CutEnzyme{.name = "Rare", .site = "GAATTC", .topCut = 1, .bottomCut = 5};
     const CutSearch search(set);
-    const std::string genome = RandomDna(random, 1500000, "ACGT");
+    const std::string genome = testdata::RandomDna(random, 1500000, "ACGT");
     for (const bool circular : {false, true})
         for (const int threads : {1, 2, 3}) {
             std::ostringstream lists, direct;

@@ -12,15 +12,10 @@
 #include "documents/SequenceFile.h"
 #include "restriction/Digest.h"
 #include "restriction/TextMap.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
-
-std::string FixtureSequence(const std::string& name) {
-    auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-    EXPECT_TRUE(text.has_value()) << name;
-    return UpperCaseSequence(ParseFirstSequenceRecord(std::move(text).value_or(""), SequenceKind::DNA).sequence);
-}
 
 const Enzyme& Named(std::string_view name) {
     const Enzyme* e = FindEnzyme(name);
@@ -83,11 +78,11 @@ TEST(CircularSites, AllTableSitesMatchTheBaseByBaseDefinition) {
 
 TEST(CircularSites, RowsAndMapFollowTheTopology) {
     auto rows = EnzymeTableRows();
-    SearchAllRows(rows, FixtureSequence("pBR322.gb"), true);
+    SearchAllRows(rows, testdata::UpperFixtureSequence("pBR322.gb"), true);
     const auto ecoRI = std::find_if(rows.begin(), rows.end(), [](const EnzymeRow& r) { return r.Name == "EcoR I"; });
     EXPECT_EQ(ecoRI->Cuts, "1");  // pBR322 numbering starts inside its EcoR I site
     EXPECT_EQ(ecoRI->Positions, "4359,");
-    SearchAllRows(rows, FixtureSequence("pBR322.gb"), false);
+    SearchAllRows(rows, testdata::UpperFixtureSequence("pBR322.gb"), false);
     EXPECT_EQ(ecoRI->Cuts, "0");
 
     TextMap map("ATTCAAAAGA", true);
@@ -105,7 +100,7 @@ TEST(EnzymeCuts, PalindromesCutSymmetricallyAndEveryCutIsNearItsSite) {
         EXPECT_TRUE(e.topCut >= -20 && e.topCut <= size + 20 && e.bottomCut >= -20 && e.bottomCut <= size + 20);
     }
     // The one-pass count agrees with each enzyme's own cuts.
-    const std::string plasmid = FixtureSequence("pBR322.gb");
+    const std::string plasmid = testdata::UpperFixtureSequence("pBR322.gb");
     for (const bool circular : {false, true}) {
         const auto counts = CutCounts(plasmid, EnzymeTable(), circular);
         for (std::size_t i = 0; i < EnzymeTable().size(); ++i)
@@ -183,7 +178,7 @@ TEST(Digest, FragmentLengthsEqualThePeers) {
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, '\t');) f.push_back(cell);
         ASSERT_EQ(f.size(), 5u) << line;
-        if (!sequences.count(f[0])) sequences[f[0]] = FixtureSequence(f[0]);
+        if (!sequences.count(f[0])) sequences[f[0]] = testdata::UpperFixtureSequence(f[0]);
         std::vector<Enzyme> enzymes;
         std::istringstream names(f[2]);
         for (std::string name; std::getline(names, name, '+');) enzymes.push_back(Named(name));

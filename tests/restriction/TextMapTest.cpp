@@ -8,6 +8,7 @@
 #include "documents/SequenceFile.h"
 #include "restriction/TextMap.h"
 #include "tests/restriction/ReferenceMap.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
@@ -148,12 +149,8 @@ std::vector<std::string> Sequences() {
         }
         sequences.push_back(s);
     }
-    for (const char* name : {"pBR322.gb", "NC_005816.gb", "NC_001802lc.fna"}) {
-        auto text = ReadTextFile(std::string(BASEPAD_FIXTURES) + "/" + name);
-        EXPECT_TRUE(text.has_value()) << name;
-        sequences.push_back(
-            UpperCaseSequence(ParseFirstSequenceRecord(std::move(text).value_or(""), SequenceKind::DNA).sequence));
-    }
+    for (const char* name : {"pBR322.gb", "NC_005816.gb", "NC_001802lc.fna"})
+        sequences.push_back(testdata::UpperFixtureSequence(name));
     return sequences;
 }
 
