@@ -19,9 +19,8 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <mutex>
+#include <chrono>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "pcr/PairTable.h"
@@ -38,17 +37,9 @@ using basepad::PrimerCandidate;
 
 // ---------------------------------------------------------------- the scan
 
-// What the scanning thread hands to the window. Rows wait here until the
-// window's timer takes them, so the views repaint a few dozen times a second
-// however fast the rows come.
-struct ScanJob {
-    std::mutex mutex;
+// Rows the scan hands to the window, a batch at a time.
+struct ScanRows {
     std::vector<PrimerCandidate> forward, reverse;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> finished{false};
-    std::atomic<std::int64_t> done{0}, total{0};
-    std::exception_ptr error;  // what ended the scan, when it failed
-    std::thread thread;
 };
 
 namespace {
@@ -173,9 +164,14 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     layout->addWidget(ScanBar);
     layout->addWidget(Panel1);
 
-    rowTimer_ = new QTimer(this);
-    rowTimer_->setInterval(kRowIntervalMs);
-    connect(rowTimer_, &QTimer::timeout, this, &PrimerListWindow::TakeRows);
+    job_.OnRows<ScanRows>([this](ScanRows rows) { TakeRows(std::move(rows.forward), std::move(rows.reverse)); });
+    job_.OnProgress([this](std::int64_t done, std::int64_t total) {
+        scanDone_ = done;
+        scanTotal_ = total;
+        if (total > 0) ScanProgress->setValue(static_cast<int>(done * 1000 / total));
+    });
+    job_.OnError([this](std::exception_ptr error) { scanError_ = std::move(error); });
+    job_.OnEnded([this](JobEnd end) { FinishScan(end.stopped); });
     // The DNA window's views may draw the primers listed here.
     if (design_)
         design_->AddPrimerList(this, [this] {
@@ -210,12 +206,7 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
                 [this] { QMetaObject::invokeMethod(this, &PrimerListWindow::CloseWindow, Qt::QueuedConnection); });
 }
 
-PrimerListWindow::~PrimerListWindow() {
-    if (job_) {
-        job_->stop = true;
-        job_->thread.join();
-    }
-}
+PrimerListWindow::~PrimerListWindow() = default;
 
 void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion region,
                          const basepad::PrimerParameters& params) {
@@ -238,81 +229,64 @@ void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion regi
         piece = text;
     }
 
-    auto job = std::make_shared<ScanJob>();
-    ++runningScans_;
-    try {
-        job->thread = std::thread([job, piece = std::move(piece), local, scanParams = params, shift,
-                                   find = finder_] {
-            const auto keep = [&job, shift](std::vector<PrimerCandidate> ScanJob::*list) {
-                return [&job, shift, list](const PrimerCandidate& c) {
-                    PrimerCandidate moved = c;
-                    moved.from += shift;
-                    moved.to += shift;
-                    const std::lock_guard lock(job->mutex);
-                    ((*job).*list).push_back(std::move(moved));
-                };
-            };
-            // Nothing may escape the thread: a failure (a chromosome's rows
-            // running out of memory, say) ends the scan and goes to the
-            // window, which shows it.
-            try {
-                find(piece, local, scanParams, keep(&ScanJob::forward), keep(&ScanJob::reverse),
-                     [&job](std::int64_t done, std::int64_t total) {
-                         job->done = done;
-                         job->total = total;
-                         return !job->stop.load();
-                     });
-            } catch (...) {
-                const std::lock_guard lock(job->mutex);
-                job->error = std::current_exception();
-            }
-            job->finished = true;
-            --runningScans_;
-        });
-    } catch (...) {
-        --runningScans_;
-        throw;
-    }
-    job_ = job;
     region_ = region;
     partial_ = false;
+    scanDone_ = scanTotal_ = 0;
+    scanError_ = nullptr;
     PartialNote->hide();
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Examineallpossiblepairs1->setEnabled(false);
     Choosebestpairs1->setEnabled(false);
-    rowTimer_->start();
-    QTimer::singleShot(kProgressDelayMs, this, [this, job] {
-        if (job_ == job) ScanBar->show();
+    const int scan = ++scans_;
+    QTimer::singleShot(kProgressDelayMs, this, [this, scan] {
+        if (scans_ == scan && job_.Running()) ScanBar->show();
+    });
+    job_.Start([piece = std::move(piece), local, scanParams = params, shift, find = finder_](JobContext& context) {
+        // Rows go over at most every kRowIntervalMs, so the views repaint a
+        // few dozen times a second however fast the rows come.
+        using Clock = std::chrono::steady_clock;
+        ScanRows rows;
+        Clock::time_point last = Clock::now();
+        const auto handOver = [&] {
+            if (!rows.forward.empty() || !rows.reverse.empty()) context.Rows(std::exchange(rows, {}));
+            last = Clock::now();
+        };
+        const auto keep = [&rows, shift](std::vector<PrimerCandidate> ScanRows::*list) {
+            return [&rows, shift, list](const PrimerCandidate& c) {
+                PrimerCandidate moved = c;
+                moved.from += shift;
+                moved.to += shift;
+                (rows.*list).push_back(std::move(moved));
+            };
+        };
+        try {
+            find(piece, local, scanParams, keep(&ScanRows::forward), keep(&ScanRows::reverse),
+                 [&](std::int64_t done, std::int64_t total) {
+                     context.Progress(done, total);
+                     if (Clock::now() - last >= std::chrono::milliseconds(kRowIntervalMs)) handOver();
+                     return !context.Stopped();
+                 });
+        } catch (...) {
+            handOver();  // a failed scan's rows stay
+            throw;
+        }
+        handOver();
     });
 }
 
 void PrimerListWindow::StopScan() {
-    if (!job_) return;
-    job_->stop = true;
-    job_->thread.join();
-    FinishScan();
+    if (!job_.Running()) return;
+    job_.Stop();
+    job_.Wait();
 }
 
-void PrimerListWindow::TakeRows() {
-    if (!job_) return;
-    std::vector<PrimerCandidate> forward, reverse;
-    {
-        const std::lock_guard lock(job_->mutex);
-        forward.swap(job_->forward);
-        reverse.swap(job_->reverse);
-    }
+void PrimerListWindow::TakeRows(std::vector<PrimerCandidate> forward, std::vector<PrimerCandidate> reverse) {
     for (PrimerCandidate& c : forward) AddForwardCandidate(std::move(c));
     for (PrimerCandidate& c : reverse) AddReverseCandidate(std::move(c));
     ForwardRows->Commit();
     ReverseRows->Commit();
     if (design_ && (!forward.empty() || !reverse.empty())) design_->ListsChanged();
-    const std::int64_t total = job_->total;
-    if (total > 0) ScanProgress->setValue(static_cast<int>(job_->done * 1000 / total));
-    if (job_->finished) {
-        job_->thread.join();
-        FinishScan();
-    }
 }
 
 namespace {
@@ -333,14 +307,7 @@ void ReportScanFailure(const std::exception_ptr& error) {
 
 }  // namespace
 
-void PrimerListWindow::FinishScan() {
-    // Whatever the thread left before it ended.
-    std::shared_ptr<ScanJob> job = std::move(job_);
-    job_.reset();
-    for (PrimerCandidate& c : job->forward) AddForwardCandidate(std::move(c));
-    for (PrimerCandidate& c : job->reverse) AddReverseCandidate(std::move(c));
-    ForwardRows->Commit();
-    ReverseRows->Commit();
+void PrimerListWindow::FinishScan(bool stopped) {
     // Numbers as wide as the longest shown; the rows come by position, so
     // the last row holds the widest positions.
     for (QTableView* view : {ListView1, ListView2}) {
@@ -352,17 +319,16 @@ void PrimerListWindow::FinishScan() {
             FitColumnToText(view, view->horizontalHeader(), column, model->index(last, column).data().toString());
     }
     if (design_) design_->ListsChanged();
-    rowTimer_->stop();
     ScanBar->hide();
     Button2->setEnabled(true);
     Button3->setEnabled(true);
     Examineallpossiblepairs1->setEnabled(true);
     Choosebestpairs1->setEnabled(true);
     // Stopped before the last window: say the rows are not all there are.
-    partial_ = job->stop && job->done < job->total;
+    partial_ = stopped && scanDone_ < scanTotal_;
     PartialNote->setVisible(partial_);
     emit ScanFinished();
-    if (job->error) ReportScanFailure(job->error);
+    if (const std::exception_ptr error = std::exchange(scanError_, nullptr)) ReportScanFailure(error);
 }
 
 void PrimerListWindow::Number(PrimerCandidate& candidate) {

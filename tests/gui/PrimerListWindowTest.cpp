@@ -246,10 +246,18 @@ private slots:
         QPointer<PrimerDesign> design = form->Primers;
         QTRY_VERIFY(list->ForwardRows->rowCount() > 0);
         QVERIFY(list->IsScanning());
-        QCOMPARE(PrimerListWindow::RunningScans(), 1);
+        QCOMPARE(list->Job().Threads(), 1);
+        const QPointer<BackgroundJob> job = &list->Job();
+        int rowsAfter = 0;  // rows that reach the lists once the scan has ended
+        bool ended = false;
+        connect(list, &PrimerListWindow::ScanFinished, this, [&] { ended = true; });
+        for (PrimerListModel* rows : {list->ForwardRows, list->ReverseRows})
+            connect(rows, &QAbstractItemModel::rowsInserted, this, [&] { rowsAfter += ended ? 1 : 0; });
         for (const QChar window : closed) (window == 'D' ? static_cast<QWidget*>(form) : list.data())->close();
         QTRY_VERIFY(!list);
-        QCOMPARE(PrimerListWindow::RunningScans(), 0);
+        QVERIFY(!job);  // gone with the list, its thread joined
+        QTest::qWait(50);
+        QCOMPARE(rowsAfter, 0);
         QCOMPARE(bool(formAlive), !closed.contains('D'));
         QCOMPARE(bool(design), !closed.contains('D'));
         if (design) QCOMPARE(design->ScanState.ForwardCount, 0);  // a closed list resets the numbers
@@ -298,7 +306,8 @@ private slots:
         QCOMPARE(list->ForwardRows->rowCount(), 2);
         QCOMPARE(list->ReverseRows->rowCount(), 0);
         QVERIFY(list->Button3->isEnabled());
-        QCOMPARE(PrimerListWindow::RunningScans(), 0);
+        QVERIFY(list->PartialNote->isHidden());  // a failure, not a stop
+        QCOMPARE(list->Job().Threads(), 0);
     }
 
     void windowsGoWithTheirOwners() {
