@@ -85,8 +85,8 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     ForwardRows = new PrimerListModel(false, this);
     ReverseRows = new PrimerListModel(true, this);
 
-    MainMenu1 = new QMenuBar(this);
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    MenuBar = new QMenuBar(this);
+    File1 = MenuBar->addMenu(QStringLiteral("&File"));
     Print1 = File1->addAction(QStringLiteral("&Print"));
     Print1->setObjectName(QStringLiteral("Print1"));
     PrintPreview1 = File1->addAction(QStringLiteral("Print Pre&view..."));
@@ -96,18 +96,18 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     File1->addSeparator();
     Close1 = File1->addAction(QStringLiteral("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
-    PrimerPairs1 = MainMenu1->addMenu(QStringLiteral("&PrimerPairs"));
+    PrimerPairs1 = MenuBar->addMenu(QStringLiteral("&PrimerPairs"));
     Examineallpossiblepairs1 = PrimerPairs1->addAction(QStringLiteral("Examine all possible pairs..."));
     Examineallpossiblepairs1->setObjectName(QStringLiteral("Examineallpossiblepairs1"));
     Choosebestpairs1 = PrimerPairs1->addAction(QStringLiteral("Choose best pairs..."));
     Choosebestpairs1->setObjectName(QStringLiteral("Choosebestpairs1"));
 
-    ListView1 = MakeList(this, "ListView1", ForwardRows);
-    ListView2 = MakeList(this, "ListView2", ReverseRows);
+    ForwardList = MakeList(this, "ForwardList", ForwardRows);
+    ReverseList = MakeList(this, "ReverseList", ReverseRows);
     auto* lists = new QSplitter(Qt::Vertical, this);
     lists->setChildrenCollapsible(false);
-    lists->addWidget(ListView1);
-    lists->addWidget(ListView2);
+    lists->addWidget(ForwardList);
+    lists->addWidget(ReverseList);
     lists->setSizes({225, 208});
     RememberSplitter(lists, QStringLiteral("Splitters/PrimerList"));
 
@@ -126,43 +126,43 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     scanLayout->addWidget(StopButton);
     ScanBar->hide();
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(39);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Examine all pairs"), Panel1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("Choose best pairs"), Panel1);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setDefault(true);
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setFixedHeight(39);
+    CloseButton = new QPushButton(QStringLiteral("Cancel"), ButtonPanel);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    AllPairsButton = new QPushButton(QStringLiteral("Examine all pairs"), ButtonPanel);
+    AllPairsButton->setObjectName(QStringLiteral("AllPairsButton"));
+    BestPairsButton = new QPushButton(QStringLiteral("Choose best pairs"), ButtonPanel);
+    BestPairsButton->setObjectName(QStringLiteral("BestPairsButton"));
+    BestPairsButton->setDefault(true);
     // A plain window has no default button of its own: Enter presses it here.
     for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* enter = new QShortcut(key, this);
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (Button3->isEnabled()) Button3->animateClick();
+            if (BestPairsButton->isEnabled()) BestPairsButton->animateClick();
         });
     }
-    PartialNote = new QLabel(QStringLiteral("Scan stopped: the lists are partial"), Panel1);
+    PartialNote = new QLabel(QStringLiteral("Scan stopped: the lists are partial"), ButtonPanel);
     PartialNote->setObjectName(QStringLiteral("PartialNote"));
     PartialNote->hide();
-    auto* buttons = new QHBoxLayout(Panel1);
+    auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 4, 8, 4);
-    buttons->addWidget(Button1);
+    buttons->addWidget(CloseButton);
     buttons->addStretch();
     buttons->addWidget(PartialNote);
     buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(AllPairsButton);
+    buttons->addWidget(BestPairsButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
+    layout->setMenuBar(MenuBar);
     layout->addWidget(lists, 1);
     layout->addWidget(ScanBar);
-    layout->addWidget(Panel1);
+    layout->addWidget(ButtonPanel);
 
     job_.OnRows<ScanRows>([this](ScanRows rows) { TakeRows(std::move(rows.forward), std::move(rows.reverse)); });
     job_.OnProgress([this](std::int64_t done, std::int64_t total) {
@@ -188,12 +188,12 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
             return primers;
         });
 
-    ConnectCommand(Button1, &QPushButton::clicked, this, &PrimerListWindow::Button1Click);
-    ConnectCommand(Button2, &QPushButton::clicked, this, &PrimerListWindow::Button2Click);
-    ConnectCommand(Button3, &QPushButton::clicked, this, &PrimerListWindow::Button3Click);
-    ConnectCommand(Close1, &QAction::triggered, this, &PrimerListWindow::Button1Click);
-    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &PrimerListWindow::Button2Click);
-    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &PrimerListWindow::Button3Click);
+    ConnectCommand(CloseButton, &QPushButton::clicked, this, &PrimerListWindow::CloseButtonClick);
+    ConnectCommand(AllPairsButton, &QPushButton::clicked, this, &PrimerListWindow::AllPairsButtonClick);
+    ConnectCommand(BestPairsButton, &QPushButton::clicked, this, &PrimerListWindow::BestPairsButtonClick);
+    ConnectCommand(Close1, &QAction::triggered, this, &PrimerListWindow::CloseButtonClick);
+    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &PrimerListWindow::AllPairsButtonClick);
+    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &PrimerListWindow::BestPairsButtonClick);
     ConnectCommand(Print1, &QAction::triggered, this, &PrimerListWindow::Print1Click);
     ConnectCommand(PrintPreview1, &QAction::triggered, this, &PrimerListWindow::PrintPreview1Click);
     ConnectCommand(ExportPDF1, &QAction::triggered, this, &PrimerListWindow::ExportPDF1Click);
@@ -234,8 +234,8 @@ void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion regi
     scanDone_ = scanTotal_ = 0;
     scanError_ = nullptr;
     PartialNote->hide();
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    AllPairsButton->setEnabled(false);
+    BestPairsButton->setEnabled(false);
     Examineallpossiblepairs1->setEnabled(false);
     Choosebestpairs1->setEnabled(false);
     const int scan = ++scans_;
@@ -310,7 +310,7 @@ void ReportScanFailure(const std::exception_ptr& error) {
 void PrimerListWindow::FinishScan(bool stopped) {
     // Numbers as wide as the longest shown; the rows come by position, so
     // the last row holds the widest positions.
-    for (QTableView* view : {ListView1, ListView2}) {
+    for (QTableView* view : {ForwardList, ReverseList}) {
         const QAbstractItemModel* model = view->model();
         const int last = model->rowCount() - 1;
         if (last < 0) continue;
@@ -320,8 +320,8 @@ void PrimerListWindow::FinishScan(bool stopped) {
     }
     if (design_) design_->ListsChanged();
     ScanBar->hide();
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
+    AllPairsButton->setEnabled(true);
+    BestPairsButton->setEnabled(true);
     Examineallpossiblepairs1->setEnabled(true);
     Choosebestpairs1->setEnabled(true);
     // Stopped before the last window: say the rows are not all there are.
@@ -347,11 +347,11 @@ void PrimerListWindow::AddReverseCandidate(PrimerCandidate candidate) {
     ReverseRows->Append(candidate);
 }
 
-void PrimerListWindow::Button1Click() { CloseWindow(); }
+void PrimerListWindow::CloseButtonClick() { CloseWindow(); }
 
-void PrimerListWindow::Button2Click() { ExamineAllPairs(); }
+void PrimerListWindow::AllPairsButtonClick() { ExamineAllPairs(); }
 
-void PrimerListWindow::Button3Click() { ChooseBestPairs(); }
+void PrimerListWindow::BestPairsButtonClick() { ChooseBestPairs(); }
 
 namespace {
 

@@ -67,7 +67,7 @@ public:
     PrimerListModel* ForwardRows;
     PrimerListModel* ReverseRows;
 
-    QMenuBar* MainMenu1;
+    QMenuBar* MenuBar;
     QMenu* File1;
     QAction* Print1;
     QAction* PrintPreview1;
@@ -76,24 +76,24 @@ public:
     QMenu* PrimerPairs1;
     QAction* Examineallpossiblepairs1;
     QAction* Choosebestpairs1;
-    QTableView* ListView1;
-    QTableView* ListView2;
+    QTableView* ForwardList;
+    QTableView* ReverseList;
     QWidget* ScanBar;
     QProgressBar* ScanProgress;
     QPushButton* StopButton;
-    QWidget* Panel1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QWidget* ButtonPanel;
+    QPushButton* CloseButton;
+    QPushButton* AllPairsButton;
+    QPushButton* BestPairsButton;
     QLabel* PartialNote;  // shown while the lists hold a stopped scan's rows
 
 signals:
     void ScanFinished();
 
 public slots:
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void CloseButtonClick();
+    void AllPairsButtonClick();
+    void BestPairsButtonClick();
     void Print1Click();
     void PrintPreview1Click();
     void ExportPDF1Click();

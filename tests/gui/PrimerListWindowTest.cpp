@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(form->Editor->length(), 48502);
         PrimerListWindow* list = Scan(prompts, host, form, form->findChild<QAction*>(command));
         QVERIFY(list);
-        QCOMPARE(list->ListView1->model()->rowCount(), list->ForwardRows->rowCount());
+        QCOMPARE(list->ForwardList->model()->rowCount(), list->ForwardRows->rowCount());
 
         QProcess cli;
         cli.start(QStringLiteral(BASEPAD_CLI),
@@ -111,7 +111,7 @@ private slots:
                   {"pairs", "--rule", "best", "--preset", preset, Fixture("NC_001416_lambda.fna")});
         QVERIFY(cli.waitForFinished(30000));
         const auto pairs = QString::fromLatin1(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        list->Button3->click();
+        list->BestPairsButton->click();
         QCOMPARE(Windows<PairListWindow>(host).size(), 1);
         PairListWindow* window = Windows<PairListWindow>(host).front();
         QCOMPARE(window->size(), QSize(802, 391));
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(second->ReverseRows->Cells(0)[0], std::to_string(reverse + 1));
         QCOMPARE(form->Primers->ScanState.ForwardCount, 2 * forward);
 
-        first->Button1->click();  // Cancel closes the list
+        first->CloseButton->click();  // Cancel closes the list
         QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
         QCOMPARE(form->Primers->ScanState.ReverseCount, 0);
         PrimerListWindow* third = Scan(prompts, host, form, form->StartSelection1);
@@ -188,9 +188,9 @@ private slots:
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
 
-        list->Button3->click();
+        list->BestPairsButton->click();
         list->Choosebestpairs1->trigger();  // the menu item does the same
-        list->Button2->click();
+        list->AllPairsButton->click();
         const QList<PairListWindow*> windows = Windows<PairListWindow>(host);
         QCOMPARE(windows.size(), 3);
         QCOMPARE(windows[0]->Model()->rowCount(), best ? 1 : 0);
@@ -209,13 +209,13 @@ private slots:
         form->StartSelection1->trigger();
         PrimerListWindow* list = Windows<PrimerListWindow>(host).front();
         QVERIFY(list->IsScanning());
-        QVERIFY(!list->Button3->isEnabled());
+        QVERIFY(!list->BestPairsButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(list->ScanBar->isVisible(), 3000);
         QTRY_VERIFY(list->ForwardRows->rowCount() > 0);
         list->StopButton->click();
         QVERIFY(!list->IsScanning());
         QVERIFY(!list->ScanBar->isVisible());
-        QVERIFY(list->Button3->isEnabled());
+        QVERIFY(list->BestPairsButton->isEnabled());
         const int kept = list->ForwardRows->rowCount();
         QVERIFY(kept > 0);
         QCOMPARE(form->Primers->ScanState.ForwardCount, kept);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(shownOn, qApp->thread());
         QCOMPARE(list->ForwardRows->rowCount(), 2);
         QCOMPARE(list->ReverseRows->rowCount(), 0);
-        QVERIFY(list->Button3->isEnabled());
+        QVERIFY(list->BestPairsButton->isEnabled());
         QVERIFY(list->PartialNote->isHidden());  // a failure, not a stop
         QCOMPARE(list->Job().Threads(), 0);
     }
@@ -323,8 +323,8 @@ private slots:
         list->AddReverseCandidate(Row(600, 20, 55));
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
-        list->Button3->click();
-        list->Button2->click();
+        list->BestPairsButton->click();
+        list->AllPairsButton->click();
         form->EvaluateaPrimer1->trigger();
         QPointer<PrimerListWindow> listAlive = list;
         QList<QPointer<PairListWindow>> pairs;
@@ -350,7 +350,7 @@ private slots:
         DnaWindow* form = NewDNA(host, {});
         auto* list = new PrimerListWindow(form->Primers);
         host.AddChildWindow(list);
-        list->Button2->click();
+        list->AllPairsButton->click();
         QPointer<PairListWindow> pairs = Windows<PairListWindow>(host).front();
         QCOMPARE(pairs->Model()->rowCount(), 0);  // no rows, no pairs, still a window
         list->Close1->trigger();
