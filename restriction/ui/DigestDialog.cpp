@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <new>
+
 #include "restriction/CutCounter.h"
 #include "restriction/ui/EnzymeChooser.h"
 #include "platform/WaitCursor.h"
-
-#include <exception>
-#include <new>
 
 namespace {
 
