@@ -10,8 +10,9 @@
 #   ./dev.sh fuzz [SECONDS]  the same build, then every fuzz target for SECONDS (default 60) each
 #   ./dev.sh package build (Release, in the same tree as test) and write the Debian package
 #                    build/basepad_VERSION_amd64.deb
-#   ./dev.sh tsan    build the core tests, the tool with its tests, the primer list's, the ORF
-#                    window's and the graphic map's tests with ThreadSanitizer (in build-tsan) and run them
+#   ./dev.sh tsan    build the core tests, the tool with its tests, the background job's, the primer
+#                    list's, the ORF window's, the graphic map's, the Digest dialog's and the chooser's
+#                    tests with ThreadSanitizer (in build-tsan) and run them
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,8 +53,8 @@ tsan_build_and_run() {
     -DCMAKE_CXX_COMPILER=g++ -DBASEPAD_GUI=ON -DBASEPAD_TESTS=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli PrimerListWindowTest TranslateAndOrfWindowTest GraphicMapWindowTest \
-    DigestWindowTest EnzymeChooserTest
+  cmake --build "$tsan_dir" -j2 --target basepad_core_tests basepad_cli_tests basepad-cli BackgroundJobTest PrimerListWindowTest TranslateAndOrfWindowTest \
+    GraphicMapWindowTest DigestWindowTest EnzymeChooserTest
   # More threads than this machine may have cores, so the threaded paths run.
   export BASEPAD_THREADS=4
   # die_after_fork=0: the primer list test starts the tool with QProcess from
@@ -61,6 +62,8 @@ tsan_build_and_run() {
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
   "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
   "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
+  # Every window's worker runs through the background job.
+  QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/BackgroundJobTest" -silent
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/PrimerListWindowTest" -silent
   # The ORF window's scan reads the DNA window's text on its own thread.
   QT_QPA_PLATFORM=offscreen "$tsan_dir/tests/gui/TranslateAndOrfWindowTest" -silent

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     form->StartSelection1->trigger();
     auto* list = qobject_cast<PrimerListWindow*>(host.windows.back().data());
     while (list->IsScanning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    (void)list->ListView1->viewport()->grab();
-    (void)list->ListView2->viewport()->grab();
+    (void)list->ForwardList->viewport()->grab();
+    (void)list->ReverseList->viewport()->grab();
     const double scanMs = Ms(scanStart);
     const int forward = list->ForwardRows->rowCount(), reverse = list->ReverseRows->rowCount();
     std::printf("Start Selection to last row shown, whole genome: %.0f ms (%.0f ms CPU), %d rows (%d forward, %d "
@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
                 scanMs, CpuMs() - scanCpu, forward + reverse, forward, reverse);
     std::printf("memory of the rows: %.1f MB resident growth\n", (StatusKb("VmRSS") - rssLoaded) / 1024.0);
 
-    QWidget* rows = list->ListView1->viewport();
-    list->ListView1->setFocus();
-    list->ListView1->setCurrentIndex(list->ForwardRows->index(forward / 2, 0));
+    QWidget* rows = list->ForwardList->viewport();
+    list->ForwardList->setFocus();
+    list->ForwardList->setCurrentIndex(list->ForwardRows->index(forward / 2, 0));
     const Timing listStep = Measure(200, [&] {
-        Key(list->ListView1, Qt::Key_PageDown);
+        Key(list->ForwardList, Qt::Key_PageDown);
         (void)rows->grab();
     });
     std::printf("primer list page step, view drawn: median %.2f ms, p95 %.2f, max %.2f\n", listStep.median,
@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
                                                : 0.0);
         return pairs;
     };
-    pairing(list->Button3, "Choose best pairs");
+    pairing(list->BestPairsButton, "Choose best pairs");
     const long rssBeforeAll = StatusKb("VmRSS");
-    PairListWindow* all = pairing(list->Button2, "Examine all pairs");
+    PairListWindow* all = pairing(list->AllPairsButton, "Examine all pairs");
     std::printf("Examine all pairs resident growth: %.1f MB\n", (StatusKb("VmRSS") - rssBeforeAll) / 1024.0);
 
     PairView* view = all->ListBox1;

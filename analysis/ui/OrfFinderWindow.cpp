@@ -20,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <new>
 #include <thread>
+#include <utility>
 
 #include "analysis/Frames.h"
 #include "documents/GenBank.h"
@@ -45,6 +47,12 @@ std::pair<std::int64_t, std::int64_t> ForwardSpan(const Orf& orf, std::int64_t l
 
 // Thrown from inside the scan when Stop is pressed.
 struct StopScan {};
+
+// Rows found since the last batch, and how far the scan got.
+struct OrfBatch {
+    std::vector<OrfRow> rows;
+    std::int64_t reached = 0;
+};
 
 }  // namespace
 
@@ -165,23 +173,15 @@ basepad::Feature OrfFeature(const OrfRow& row, const basepad::GeneticCode& code)
 
 // --- the window --------------------------------------------------------------
 
-struct OrfFinderWindow::Job {
-    std::string_view text;  // the document's; no edit comes before the thread is joined
-    std::int64_t length = 0;
-    const basepad::GeneticCode* code = nullptr;
-    basepad::OrfOptions options;
-    std::atomic<bool> stop{false};
-    // Read once the thread is joined.
-    std::string error;
-    bool stopped = false;
-    bool textChanged = false;  // set on the window's thread
-    std::thread thread;
-};
-
 OrfFinderWindow::OrfFinderWindow(SequenceWindow* dna, QWidget* parent)
     : QWidget(parent), dna_(dna), tsvDialog_(QStringLiteral("Tab-separated values|*.tsv|All Files|*.*"),
                                            QStringLiteral("tsv")),
-      fastaDialog_(QStringLiteral("FASTA|*.fasta;*.fa;*.faa|All Files|*.*"), QStringLiteral("fasta")) {
+      fastaDialog_(QStringLiteral("FASTA|*.fasta;*.fa;*.faa|All Files|*.*"), QStringLiteral("fasta")),
+      scan_([](std::string_view sequence, const basepad::GeneticCode& code, const basepad::OrfOptions& options,
+               int threads, const std::function<void(const Orf&)>& visit,
+               const std::function<bool(std::int64_t)>& keepGoing) {
+          basepad::ScanOrfs(sequence, code, options, threads, visit, keepGoing);
+      }) {
     setObjectName(QStringLiteral("OrfFinderWindow"));
     setWindowTitle(QStringLiteral("ORFs of %1").arg(dna ? FileNamePart(dna->FileName.isEmpty()
                                                                            ? QStringLiteral("Untitled")
@@ -286,27 +286,33 @@ OrfFinderWindow::OrfFinderWindow(SequenceWindow* dna, QWidget* parent)
         document_ = dna->Document();
         document_->AddListener(this);
     }
+    job_.OnRows<OrfBatch>([this](OrfBatch batch) { Receive(std::move(batch.rows), batch.reached); });
+    job_.OnError([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            error_ = QStringLiteral("Not enough memory for all the ORFs; raise the minimum length");
+        } catch (const std::exception& e) {
+            error_ = QString::fromStdString(e.what());
+        } catch (...) {
+            error_ = QStringLiteral("The search failed");
+        }
+    });
+    job_.OnEnded([this](JobEnd end) { Finish(end); });
 }
 
+// The job, the last member, ends the scan before document_ lets go of the text.
 OrfFinderWindow::~OrfFinderWindow() {
-    StopAndWait();
     if (document_) document_->RemoveListener(this);
 }
 
-// After this the worker no longer reads the text; what it posted is still queued.
-void OrfFinderWindow::StopAndWait() {
-    if (job_ && job_->thread.joinable()) {
-        job_->stop = true;
-        job_->thread.join();
-    }
-}
-
+// The scan reads this text in place: it ends before the edit.
 void OrfFinderWindow::TextAboutToChange() {
     stale_ = true;
-    if (job_ && job_->thread.joinable()) {
-        job_->textChanged = true;
-        StopAndWait();
-    }
+    if (!job_.Running()) return;
+    textChanged_ = true;
+    job_.Stop();
+    job_.Wait();
 }
 
 void OrfFinderWindow::Message(const QString& text) {
@@ -338,63 +344,14 @@ bool OrfFinderWindow::ReadOptions(basepad::OrfOptions& options, const basepad::G
 }
 
 void OrfFinderWindow::FindButtonClick() {
-    if (job_ || !dna_) return;
+    if (job_.Running() || !dna_) return;
     basepad::OrfOptions options;
     const basepad::GeneticCode* code = nullptr;
     if (!ReadOptions(options, code)) return;
-    auto job = std::make_shared<Job>();
-    job->text = document_->Text();
-    job->length = static_cast<std::int64_t>(job->text.size());
-    job->code = code;
-    job->options = options;
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    job->thread = std::thread([this, job = job.get(), threads] {
-        // Rows go to the window in batches, the first as soon as there are
-        // any, then at most every 50 ms, so that a long scan fills the
-        // table as it goes without flooding the event queue.
-        using Clock = std::chrono::steady_clock;
-        std::vector<OrfRow> batch;
-        std::int64_t number = 0;
-        std::int64_t reached = 0;
-        Clock::time_point last{};
-        bool sentRows = false;
-        const auto post = [&] {
-            sentRows = sentRows || !batch.empty();
-            QMetaObject::invokeMethod(
-                this, [this, job, rows = std::move(batch), reached]() mutable { Receive(job, std::move(rows), reached); },
-                Qt::QueuedConnection);
-            batch.clear();
-            last = Clock::now();
-        };
-        const auto due = [&] { return !batch.empty() && (!sentRows || Clock::now() - last >= std::chrono::milliseconds(50)); };
-        try {
-            basepad::ScanOrfs(
-                job->text, *job->code, job->options, threads,
-                [&](const Orf& orf) {
-                    if (job->stop.load(std::memory_order_relaxed)) throw StopScan{};
-                    batch.push_back({orf, ++number});
-                    if (batch.size() % 4096 == 0 && due()) post();
-                },
-                [&](std::int64_t bases) {
-                    reached = bases;
-                    if (due() || Clock::now() - last >= std::chrono::milliseconds(50)) post();
-                    return !job->stop.load(std::memory_order_relaxed);
-                });
-            if (job->stop.load(std::memory_order_relaxed)) job->stopped = true;
-            reached = job->length;
-        } catch (const StopScan&) {
-            job->stopped = true;
-        } catch (const std::bad_alloc&) {
-            job->error = "Not enough memory for all the ORFs; raise the minimum length";
-        } catch (const std::exception& e) {
-            job->error = e.what();
-        } catch (...) {
-            job->error = "The search failed";
-        }
-        if (!batch.empty()) post();
-        QMetaObject::invokeMethod(this, [this, job] { Finish(job); }, Qt::QueuedConnection);
-    });
-    job_ = std::move(job);
+    const std::string_view text = document_->Text();  // no edit comes before the scan ends
+    scanLength_ = static_cast<std::int64_t>(text.size());
+    textChanged_ = false;
+    error_.clear();
     stale_ = false;
     scannedCode_ = code;
     // Rows arrive in the scan's order; sorting waits for the end (a header
@@ -407,15 +364,55 @@ void OrfFinderWindow::FindButtonClick() {
     Progress->setValue(0);
     Progress->setVisible(true);
     StatusLabel->setText(QStringLiteral("Searching..."));
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    job_.Start(
+        [text, code, options, threads, scan = scan_](JobContext& context) {
+            // Rows go to the window in batches, the first as soon as there are
+            // any, then at most every 50 ms, so that a long scan fills the
+            // table as it goes without flooding the event queue.
+            using Clock = std::chrono::steady_clock;
+            const auto length = static_cast<std::int64_t>(text.size());
+            std::vector<OrfRow> batch;
+            std::int64_t number = 0;
+            std::int64_t reached = 0;
+            Clock::time_point last{};
+            bool sentRows = false;
+            const auto post = [&] {
+                sentRows = sentRows || !batch.empty();
+                context.Rows(OrfBatch{std::exchange(batch, {}), reached});
+                last = Clock::now();
+            };
+            const auto due = [&] {
+                return !batch.empty() && (!sentRows || Clock::now() - last >= std::chrono::milliseconds(50));
+            };
+            try {
+                scan(
+                    text, *code, options, threads,
+                    [&](const Orf& orf) {
+                        if (context.Stopped()) throw StopScan{};
+                        batch.push_back({orf, ++number});
+                        if (batch.size() % 4096 == 0 && due()) post();
+                    },
+                    [&](std::int64_t bases) {
+                        reached = bases;
+                        if (due() || Clock::now() - last >= std::chrono::milliseconds(50)) post();
+                        return !context.Stopped();
+                    });
+                if (!context.Stopped()) reached = length;
+            } catch (const StopScan&) {
+            } catch (...) {
+                post();  // the rows found before the failure stay
+                throw;
+            }
+            if (!batch.empty()) post();
+        },
+        scanLength_);
 }
 
-void OrfFinderWindow::StopButtonClick() {
-    if (job_) job_->stop = true;
-}
+void OrfFinderWindow::StopButtonClick() { job_.Stop(); }
 
-void OrfFinderWindow::Receive(const Job* job, std::vector<OrfRow> rows, std::int64_t reached) {
-    if (job != job_.get()) return;
-    const std::int64_t n = std::max<std::int64_t>(1, job->length);
+void OrfFinderWindow::Receive(std::vector<OrfRow> rows, std::int64_t reached) {
+    const std::int64_t n = std::max<std::int64_t>(1, scanLength_);
     Progress->setValue(static_cast<int>(std::clamp<std::int64_t>(reached * 1000 / n, 0, 1000)));
     const bool first = Model->Rows().empty() && !rows.empty();
     Model->AppendRows(rows);
@@ -423,10 +420,7 @@ void OrfFinderWindow::Receive(const Job* job, std::vector<OrfRow> rows, std::int
     StatusLabel->setText(QStringLiteral("Searching... %L1 ORFs").arg(static_cast<qlonglong>(Model->Rows().size())));
 }
 
-void OrfFinderWindow::Finish(const Job* ended) {
-    if (ended != job_.get()) return;
-    const std::shared_ptr<Job> job = std::move(job_);
-    if (job->thread.joinable()) job->thread.join();
+void OrfFinderWindow::Finish(JobEnd end) {
     // A sort chosen while the rows came in is made now.
     Table->setSortingEnabled(true);
     Table->resizeColumnsToContents();
@@ -434,14 +428,14 @@ void OrfFinderWindow::Finish(const Job* ended) {
     StopButton->setEnabled(false);
     Progress->setVisible(false);
     const auto count = static_cast<qlonglong>(Model->Rows().size());
-    if (!job->error.empty()) StatusLabel->setText(QStringLiteral("Failed: %1").arg(QString::fromStdString(job->error)));
-    else if (job->textChanged)
+    if (end.failed) StatusLabel->setText(QStringLiteral("Failed: %1").arg(error_));
+    else if (textChanged_)
         StatusLabel->setText(QStringLiteral("Stopped: the sequence changed; %L1 ORFs found before").arg(count));
-    else if (job->stopped) StatusLabel->setText(QStringLiteral("Stopped: %L1 ORFs found so far").arg(count));
+    else if (end.stopped) StatusLabel->setText(QStringLiteral("Stopped: %L1 ORFs found so far").arg(count));
     else if (count == 0) StatusLabel->setText(QStringLiteral("No ORF found"));
     else if (count == 1) StatusLabel->setText(QStringLiteral("1 ORF"));
     else StatusLabel->setText(QStringLiteral("%L1 ORFs").arg(count));
-    if (!job->error.empty()) Message(QString::fromStdString(job->error));
+    if (end.failed) Message(error_);
     emit finished();
 }
 
@@ -462,7 +456,7 @@ void OrfFinderWindow::SelectRow(int row) {
 }
 
 void OrfFinderWindow::AddFeaturesButtonClick() {
-    if (!dna_ || !document_ || !scannedCode_ || job_) return;
+    if (!dna_ || !document_ || !scannedCode_ || job_.Running()) return;
     const QModelIndexList chosen = Table->selectionModel()->selectedRows();
     if (chosen.isEmpty()) {
         Message(QStringLiteral("Choose the rows to add first"));
@@ -512,7 +506,7 @@ void OrfFinderWindow::ExportTsvButtonClick() {
 }
 
 void OrfFinderWindow::ExportFastaButtonClick() {
-    if (job_) return;
+    if (job_.Running()) return;
     if (stale_) {
         Message(QStringLiteral("The sequence has changed since the search; find the ORFs again"));
         return;

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "analysis/OrfFinder.h"
 #include "documents/Features.h"
 #include "documents/SequenceDocument.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Prompts.h"
 
 class QCheckBox;
@@ -74,6 +77,14 @@ class OrfFinderWindow : public QWidget, private basepad::DocumentListener {
     Q_OBJECT
 
 public:
+    // The search the job runs: ScanOrfs unless a test puts another in.
+    using OrfScan = std::function<void(std::string_view sequence, const basepad::GeneticCode& code,
+                                       const basepad::OrfOptions& options, int threads,
+                                       const std::function<void(const basepad::Orf&)>& visit,
+                                       const std::function<bool(std::int64_t)>& keepGoing)>;
+    // Sequences shorter than this are searched at once.
+    static constexpr std::int64_t kInlineBelow = 100'000;
+
     // Searches the DNA window's sequence; closes itself when that window goes.
     explicit OrfFinderWindow(SequenceWindow* dna, QWidget* parent = nullptr);
     ~OrfFinderWindow() override;
@@ -94,7 +105,9 @@ public:
     QTableView* Table;
     OrfTableModel* Model;
 
-    [[nodiscard]] bool IsRunning() const { return job_ != nullptr; }
+    [[nodiscard]] bool IsRunning() const { return job_.Running(); }
+    [[nodiscard]] BackgroundJob& Job() { return job_; }
+    void SetScanner(OrfScan scan) { scan_ = std::move(scan); }
     // The rows shown were found in a text that has changed since.
     [[nodiscard]] bool IsStale() const { return stale_; }
     // The options the fields say, or an empty optional after telling the user why not.
@@ -113,11 +126,8 @@ signals:
     void finished();
 
 private:
-    struct Job;
-    // From the worker, through the event queue: rows found and how far it got.
-    void Receive(const Job* job, std::vector<OrfRow> rows, std::int64_t reached);
-    void Finish(const Job* job);
-    void StopAndWait();
+    void Receive(std::vector<OrfRow> rows, std::int64_t reached);
+    void Finish(JobEnd end);
     void TextAboutToChange() override;
     void Message(const QString& text);
     void AddToDocument(std::vector<basepad::Feature> features);
@@ -126,11 +136,15 @@ private:
     QPointer<SequenceWindow> dna_;
     // Kept so that the text the worker reads outlives the DNA window.
     std::shared_ptr<basepad::SequenceDocument> document_;
-    std::shared_ptr<Job> job_;
+    OrfScan scan_;
+    std::int64_t scanLength_ = 0;
+    bool textChanged_ = false;  // the running scan was stopped by an edit
+    QString error_;             // why the running scan failed
     bool stale_ = false;
     const basepad::GeneticCode* scannedCode_ = nullptr;
     FileDialogSettings tsvDialog_;
     FileDialogSettings fastaDialog_;
+    BackgroundJob job_{JobPlace::BySize, kInlineBelow};  // last: joined before the text it reads may go
 };
 
 // Opens the ORF window for a DNA window through the host.

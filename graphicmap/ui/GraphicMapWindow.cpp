@@ -26,11 +26,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <new>
 #include <utility>
 
 #include "documents/Features.h"
@@ -63,53 +61,36 @@ std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vecto
     return {};
 }
 
-// Below this length the search costs less than a frame and runs at once.
-std::int64_t backgroundFrom = std::int64_t{1} << 20;
-
 int SearchThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
 
-// Each search gets a thread of its own rather than a pooled one: a thread's
-// start is a hand-over every checker sees, where a pool's queue is not. The
-// finished ones are joined at the next start, the rest when the program ends.
-class SearchWorkers {
-public:
-    ~SearchWorkers() {
-        for (Worker& w : workers_) w.thread.join();
-    }
-    void Start(std::function<void()> work) {
-        const std::lock_guard lock(mutex_);
-        std::erase_if(workers_, [](Worker& w) {
-            if (!w.done->load()) return false;
-            w.thread.join();
-            return true;
-        });
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        workers_.push_back({std::thread([work = std::move(work), done] {
-                                work();
-                                done->store(true);
-                            }),
-                            done});
-    }
-
-private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex mutex_;
-    std::vector<Worker> workers_;
-};
-
-SearchWorkers& Workers() {
-    static SearchWorkers workers;
-    return workers;
-}
+// Enzymes searched between two looks at Stop: the sites come enzyme by enzyme,
+// so the parts join into the whole search's list.
+constexpr std::size_t kEnzymesAtOnce = 32;
 
 QString RangeText(std::int64_t from, std::int64_t to) {
     return QStringLiteral("%1..%2").arg(from).arg(to);
 }
 
 }  // namespace
+
+// What a search works on. The worker reads only its own copy of the text:
+// the document may be edited while it runs.
+struct GraphicMapWindow::SearchJob {
+    std::uint64_t generation = 0;
+    std::uint64_t textChanges = 0;  // when the copy began
+    std::string text;
+    bool circular = false;
+    std::vector<basepad::CutEnzyme> enzymes;
+    bool singles = true;
+    bool orfs = false;
+    std::int64_t minOrfLength = 0;
+};
+
+// What it gives back.
+struct GraphicMapWindow::Found {
+    std::vector<MapSite> sites;
+    std::vector<MapOrf> orfs;
+};
 
 GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     : QWidget(parent), owner_(owner), document_(owner->Editor->document()) {
@@ -135,6 +116,9 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     ExportPdf1 = command(MapMenu, "ExportPdf1", QStringLiteral("Export P&DF..."));
     MapMenu->addSeparator();
     Print1 = command(MapMenu, "Print1", QStringLiteral("&Print"));
+    MapMenu->addSeparator();
+    StopSearch1 = command(MapMenu, "StopSearch1", QStringLiteral("S&top Search"));
+    StopSearch1->setEnabled(false);
     MapMenu->addSeparator();
     Close1 = command(MapMenu, "Close1", QStringLiteral("&Close"));
 
@@ -216,6 +200,10 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     connect(ExportPdf1, &QAction::triggered, this, &GraphicMapWindow::ExportPdfClick);
     connect(Print1, &QAction::triggered, this, &GraphicMapWindow::PrintClick);
     connect(Close1, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
+    connect(StopSearch1, &QAction::triggered, this, &GraphicMapWindow::StopSearch);
+    job_.OnResult<Found>([this](Found found) { SearchDone(std::move(found)); });
+    job_.OnError([this](std::exception_ptr error) { SearchFailed(error); });
+    job_.OnEnded([this](JobEnd) { StopSearch1->setEnabled(copy_ != nullptr); });
     connect(Circular1, &QAction::triggered, this, [this] { SetCircularView(true); });
     connect(Linear1, &QAction::triggered, this, [this] { SetCircularView(false); });
     connect(ZoomIn1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
@@ -243,40 +231,7 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     SetCircularView(document_->IsCircular());
 }
 
-// What a search works on and gives back. The worker reads only its own copy
-// of the text: the document may be edited while it runs.
-struct GraphicMapWindow::SearchJob {
-    std::uint64_t generation = 0;
-    std::uint64_t textChanges = 0;  // when the copy began
-    std::string text;
-    bool circular = false;
-    std::vector<basepad::CutEnzyme> enzymes;
-    bool singles = true;
-    bool orfs = false;
-    std::int64_t minOrfLength = 0;
-    std::vector<MapSite> sites;
-    std::vector<MapOrf> orfList;
-    bool running = false;  // copied and handed to the worker
-
-    void Run(std::string_view sequence, int threads) {
-        sites = CutSites(sequence, enzymes, circular, singles, threads);
-        if (orfs) orfList = MapOrfs(sequence, circular, minOrfLength, threads);
-    }
-
-    // The form to hand the result to; cleared (under the lock) when it goes.
-    std::mutex mutex;
-    GraphicMapWindow* form = nullptr;
-};
-
-GraphicMapWindow::~GraphicMapWindow() {
-    if (job_) {
-        const std::lock_guard lock(job_->mutex);
-        job_->form = nullptr;
-    }
-    document_->RemoveListener(this);
-}
-
-void GraphicMapWindow::SetBackgroundFrom(std::int64_t bases) { backgroundFrom = std::max<std::int64_t>(bases, 0); }
+GraphicMapWindow::~GraphicMapWindow() { document_->RemoveListener(this); }
 
 std::string GraphicMapWindow::MapName() const {
     if (owner_ && !owner_->FileName.isEmpty()) return QFileInfo(owner_->FileName).completeBaseName().toStdString();
@@ -311,84 +266,119 @@ void GraphicMapWindow::Rebuild() {
 }
 
 // Sites and ORFs of the input read now: at once for a short sequence, else
-// on a worker over a copy of the text (one search at a time; a search that
-// ends after the document changed is dropped and the newest state searched).
+// on a worker over a copy of the text. A new search supersedes the one
+// before, which is of no use any more.
 void GraphicMapWindow::StartSearch() {
+    if (copy_ || job_.Running()) {
+        copy_.reset();
+        job_.Cancel();
+        ++staleSearches_;
+    }
+    StopSearch1->setEnabled(false);
     const bool wantSites = siteChoice_ != MapSiteChoice::None;
     if (input_.length == 0 || (!wantSites && !showOrfs_)) return;
-    if (job_) {
-        searchWanted_ = true;
-        return;
-    }
-    auto job = std::make_shared<SearchJob>();
-    job->generation = generation_;
-    job->circular = input_.circular;
-    job->enzymes = EnzymesOf(siteChoice_, chosen_);
-    job->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle;
-    job->orfs = showOrfs_;
-    job->minOrfLength = minOrfLength_;
-    if (input_.length < backgroundFrom) {
-        job->Run(document_->Text(), 1);
-        input_.sites = std::move(job->sites);
-        input_.orfs = std::move(job->orfList);
+    auto search = std::make_shared<SearchJob>();
+    search->generation = generation_;
+    search->circular = input_.circular;
+    search->enzymes = EnzymesOf(siteChoice_, chosen_);
+    search->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle;
+    search->orfs = showOrfs_;
+    search->minOrfLength = minOrfLength_;
+    if (job_.RunsInline(input_.length)) {
+        RunSearch(search, document_->Text());
         return;
     }
     // The worker gets its own copy of the text, made here on the UI thread
     // (which alone edits it) a block per turn of the event loop, so that a
     // chromosome's copy stalls no turn for long.
-    job->textChanges = textChanges_;
-    job->text.reserve(document_->Text().size());
-    job->form = this;
-    job_ = job;
+    search->textChanges = textChanges_;
+    search->text.reserve(document_->Text().size());
+    copy_ = search;
+    StopSearch1->setEnabled(true);
     CopyStep();
 }
 
 void GraphicMapWindow::CopyStep() {
     constexpr std::size_t kCopyBlock = std::size_t{4} << 20;
-    const std::shared_ptr<SearchJob> job = job_;
-    if (!job || job->running) return;
-    if (job->generation != generation_ || job->textChanges != textChanges_) {
-        // Edited while copying: the copy is of no use.
-        job_.reset();
+    const std::shared_ptr<SearchJob> search = copy_;
+    if (!search) return;
+    if (search->generation != generation_ || search->textChanges != textChanges_) {
+        // Edited while copying: the copy is of no use; the edit's redraw searches again.
+        copy_.reset();
         ++staleSearches_;
-        if (std::exchange(searchWanted_, false)) StartSearch();
+        StopSearch1->setEnabled(false);
         return;
     }
     const std::string& text = document_->Text();
-    const std::size_t done = job->text.size();
-    job->text.append(text, done, std::min(kCopyBlock, text.size() - done));
-    if (job->text.size() < text.size()) {
+    const std::size_t done = search->text.size();
+    search->text.append(text, done, std::min(kCopyBlock, text.size() - done));
+    if (search->text.size() < text.size()) {
         QTimer::singleShot(0, this, &GraphicMapWindow::CopyStep);
         return;
     }
-    job->running = true;
-    const int threads = SearchThreads();
-    Workers().Start([job, threads] {
-        job->Run(job->text, threads);
-        job->text = std::string();  // the copy of a chromosome goes as soon as it can
-        const std::lock_guard lock(job->mutex);
-        if (GraphicMapWindow* form = job->form)
-            QMetaObject::invokeMethod(form, [form, job] { form->SearchDone(job); }, Qt::QueuedConnection);
-    });
+    copy_.reset();
+    RunSearch(search, search->text);
 }
 
-void GraphicMapWindow::SearchDone(const std::shared_ptr<SearchJob>& job) {
-    if (job != job_) return;
-    // The worker let go of this lock after its last write to the job.
-    { const std::lock_guard lock(job->mutex); }
-    job_.reset();
-    if (job->generation != generation_) {
-        ++staleSearches_;
-        searchWanted_ = false;
-        StartSearch();
-        return;
+// `text` is the search's own copy, or the document's for a search run at once.
+void GraphicMapWindow::RunSearch(const std::shared_ptr<SearchJob>& search, std::string_view text) {
+    const int threads = job_.RunsInline(static_cast<std::int64_t>(text.size())) ? 1 : SearchThreads();
+    SiteSearch find = siteSearch_ ? siteSearch_ : SiteSearch(&CutSites);
+    StopSearch1->setEnabled(true);
+    job_.Start(
+        [search, text, threads, find = std::move(find)](JobContext& context) {
+            const std::span<const basepad::CutEnzyme> enzymes = search->enzymes;
+            const std::int64_t steps =
+                static_cast<std::int64_t>((enzymes.size() + kEnzymesAtOnce - 1) / kEnzymesAtOnce) + (search->orfs ? 1 : 0);
+            std::int64_t step = 0;
+            Found found;
+            for (std::size_t from = 0; from < enzymes.size(); from += kEnzymesAtOnce) {
+                if (context.Stopped()) return;
+                std::vector<MapSite> part = find(text, enzymes.subspan(from, std::min(kEnzymesAtOnce, enzymes.size() - from)),
+                                                 search->circular, search->singles, threads);
+                found.sites.insert(found.sites.end(), std::make_move_iterator(part.begin()),
+                                   std::make_move_iterator(part.end()));
+                context.Progress(++step, steps);
+            }
+            if (search->orfs) {
+                if (context.Stopped()) return;
+                found.orfs = MapOrfs(text, search->circular, search->minOrfLength, threads);
+                context.Progress(++step, steps);
+            }
+            context.Result(std::move(found));
+        },
+        static_cast<std::int64_t>(text.size()));
+}
+
+void GraphicMapWindow::StopSearch() {
+    if (copy_) {
+        copy_.reset();
+        StopSearch1->setEnabled(false);
     }
-    searchWanted_ = false;
-    input_.sites = std::move(job->sites);
-    input_.orfs = std::move(job->orfList);
+    job_.Stop();
+}
+
+void GraphicMapWindow::SearchDone(Found found) {
+    input_.sites = std::move(found.sites);
+    input_.orfs = std::move(found.orfs);
     if (model_) model_->SitesChanged();
     Invalidate();
     NotifyAccessibleChange(canvas_);
+}
+
+// A search that fails leaves the map without its sites and ORFs, and says why.
+void GraphicMapWindow::SearchFailed(const std::exception_ptr& error) {
+    QString why;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("Not enough memory to search the sites and ORFs of the map.");
+    } catch (const std::exception& e) {
+        why = QStringLiteral("The sites and ORFs of the map could not be searched: %1").arg(QString::fromUtf8(e.what()));
+    } catch (...) {
+        why = QStringLiteral("The sites and ORFs of the map could not be searched.");
+    }
+    AppPrompts().messageBox(this, why, QStringLiteral("Graphic Map"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void GraphicMapWindow::ReadPrimers() {
@@ -620,7 +610,8 @@ QString GraphicMapWindow::ToolTipAt(QPointF point) {
 
 void GraphicMapWindow::FinishSearch() {
     FlushPending();
-    while (job_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    while (copy_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    job_.Wait();
 }
 
 bool GraphicMapWindow::ExportTo(const QString& path, double scale) {

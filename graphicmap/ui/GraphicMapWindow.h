@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "documents/SequenceDocument.h"
 #include "graphicmap/MapModel.h"
 #include "graphicmap/MapScene.h"
+#include "platform/BackgroundJob.h"
 #include "restriction/EnzymeSets.h"
 
 class QAction;
@@ -70,14 +74,23 @@ public:
     [[nodiscard]] int Rebuilds() const { return rebuilds_; }
     [[nodiscard]] bool RedrawPending() const { return redrawTimer_.isActive(); }
 
+    // The site search the job runs (CutSites unless a test puts another in).
+    using SiteSearch = std::function<std::vector<basepad::graphicmap::MapSite>(
+        std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes, bool circular, bool singlesOnly,
+        int threads)>;
     // Sequences from this length on are searched for sites and ORFs on a
     // worker thread; the map shows the rest at once and adds them when they
     // come. Shorter ones are searched at once.
-    static void SetBackgroundFrom(std::int64_t bases);
+    static constexpr std::int64_t kInlineBelow = std::int64_t{1} << 20;
+    // The search's job: tests choose where it runs, or watch it.
+    [[nodiscard]] BackgroundJob& Job() { return job_; }
+    void SetSiteSearch(SiteSearch search) { siteSearch_ = std::move(search); }
     // A search is running for the map (its sites and ORFs are not drawn yet).
-    [[nodiscard]] bool SitesPending() const { return job_ != nullptr; }
+    [[nodiscard]] bool SitesPending() const { return copy_ != nullptr || job_.Running(); }
     // Waits for the running search (an export or a print shows every site).
     void FinishSearch();
+    // Ends the running search; the map goes on without its sites and ORFs.
+    void StopSearch();
     // How many searches ended too late for the document they were made from.
     [[nodiscard]] int StaleSearches() const { return staleSearches_; }
 
@@ -103,6 +116,7 @@ public:
     QAction* ExportPng1;
     QAction* ExportPdf1;
     QAction* Print1;
+    QAction* StopSearch1;
     QAction* Close1;
     QAction* Circular1;
     QAction* Linear1;
@@ -136,9 +150,12 @@ private:
     void ScheduleRebuild();
     void FlushPending();
     struct SearchJob;
+    struct Found;
     void StartSearch();
     void CopyStep();
-    void SearchDone(const std::shared_ptr<SearchJob>& job);
+    void RunSearch(const std::shared_ptr<SearchJob>& search, std::string_view text);
+    void SearchDone(Found found);
+    void SearchFailed(const std::exception_ptr& error);
     void ReadPrimers();
     void ReadSelection();
     void Invalidate();  // the scene must be laid out again
@@ -166,13 +183,14 @@ private:
     QPointer<PrimerDesign> primerDesign_;
     std::uint64_t generation_ = 0;  // of the document state the input was read from
     std::uint64_t textChanges_ = 0;  // edits of the text seen
-    std::shared_ptr<SearchJob> job_;  // the search running, if any
-    bool searchWanted_ = false;       // the input changed while it ran
+    std::shared_ptr<SearchJob> copy_;  // the search whose text is being copied, if any
     int staleSearches_ = 0;
+    SiteSearch siteSearch_;
     std::int64_t minOrfLength_ = 300;
     int rebuilds_ = 0;
     QTimer redrawTimer_;
     GraphicMapCanvas* canvas_;
+    BackgroundJob job_{JobPlace::BySize, kInlineBelow};  // last: its threads end before the rest goes
 };
 
 // The drawing surface: paints the form's scene; clicks select, the wheel

@@ -19,9 +19,8 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <mutex>
+#include <chrono>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "pcr/PairTable.h"
@@ -38,17 +37,9 @@ using basepad::PrimerCandidate;
 
 // ---------------------------------------------------------------- the scan
 
-// What the scanning thread hands to the window. Rows wait here until the
-// window's timer takes them, so the views repaint a few dozen times a second
-// however fast the rows come.
-struct ScanJob {
-    std::mutex mutex;
+// Rows the scan hands to the window, a batch at a time.
+struct ScanRows {
     std::vector<PrimerCandidate> forward, reverse;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> finished{false};
-    std::atomic<std::int64_t> done{0}, total{0};
-    std::exception_ptr error;  // what ended the scan, when it failed
-    std::thread thread;
 };
 
 namespace {
@@ -94,8 +85,8 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     ForwardRows = new PrimerListModel(false, this);
     ReverseRows = new PrimerListModel(true, this);
 
-    MainMenu1 = new QMenuBar(this);
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    MenuBar = new QMenuBar(this);
+    File1 = MenuBar->addMenu(QStringLiteral("&File"));
     Print1 = File1->addAction(QStringLiteral("&Print"));
     Print1->setObjectName(QStringLiteral("Print1"));
     PrintPreview1 = File1->addAction(QStringLiteral("Print Pre&view..."));
@@ -105,18 +96,18 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     File1->addSeparator();
     Close1 = File1->addAction(QStringLiteral("&Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
-    PrimerPairs1 = MainMenu1->addMenu(QStringLiteral("&PrimerPairs"));
+    PrimerPairs1 = MenuBar->addMenu(QStringLiteral("&PrimerPairs"));
     Examineallpossiblepairs1 = PrimerPairs1->addAction(QStringLiteral("Examine all possible pairs..."));
     Examineallpossiblepairs1->setObjectName(QStringLiteral("Examineallpossiblepairs1"));
     Choosebestpairs1 = PrimerPairs1->addAction(QStringLiteral("Choose best pairs..."));
     Choosebestpairs1->setObjectName(QStringLiteral("Choosebestpairs1"));
 
-    ListView1 = MakeList(this, "ListView1", ForwardRows);
-    ListView2 = MakeList(this, "ListView2", ReverseRows);
+    ForwardList = MakeList(this, "ForwardList", ForwardRows);
+    ReverseList = MakeList(this, "ReverseList", ReverseRows);
     auto* lists = new QSplitter(Qt::Vertical, this);
     lists->setChildrenCollapsible(false);
-    lists->addWidget(ListView1);
-    lists->addWidget(ListView2);
+    lists->addWidget(ForwardList);
+    lists->addWidget(ReverseList);
     lists->setSizes({225, 208});
     RememberSplitter(lists, QStringLiteral("Splitters/PrimerList"));
 
@@ -135,47 +126,52 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     scanLayout->addWidget(StopButton);
     ScanBar->hide();
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(39);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Examine all pairs"), Panel1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("Choose best pairs"), Panel1);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setDefault(true);
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setFixedHeight(39);
+    CloseButton = new QPushButton(QStringLiteral("Cancel"), ButtonPanel);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    AllPairsButton = new QPushButton(QStringLiteral("Examine all pairs"), ButtonPanel);
+    AllPairsButton->setObjectName(QStringLiteral("AllPairsButton"));
+    BestPairsButton = new QPushButton(QStringLiteral("Choose best pairs"), ButtonPanel);
+    BestPairsButton->setObjectName(QStringLiteral("BestPairsButton"));
+    BestPairsButton->setDefault(true);
     // A plain window has no default button of its own: Enter presses it here.
     for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* enter = new QShortcut(key, this);
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (Button3->isEnabled()) Button3->animateClick();
+            if (BestPairsButton->isEnabled()) BestPairsButton->animateClick();
         });
     }
-    PartialNote = new QLabel(QStringLiteral("Scan stopped: the lists are partial"), Panel1);
+    PartialNote = new QLabel(QStringLiteral("Scan stopped: the lists are partial"), ButtonPanel);
     PartialNote->setObjectName(QStringLiteral("PartialNote"));
     PartialNote->hide();
-    auto* buttons = new QHBoxLayout(Panel1);
+    auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 4, 8, 4);
-    buttons->addWidget(Button1);
+    buttons->addWidget(CloseButton);
     buttons->addStretch();
     buttons->addWidget(PartialNote);
     buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(AllPairsButton);
+    buttons->addWidget(BestPairsButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MainMenu1);
+    layout->setMenuBar(MenuBar);
     layout->addWidget(lists, 1);
     layout->addWidget(ScanBar);
-    layout->addWidget(Panel1);
+    layout->addWidget(ButtonPanel);
 
-    rowTimer_ = new QTimer(this);
-    rowTimer_->setInterval(kRowIntervalMs);
-    connect(rowTimer_, &QTimer::timeout, this, &PrimerListWindow::TakeRows);
+    job_.OnRows<ScanRows>([this](ScanRows rows) { TakeRows(std::move(rows.forward), std::move(rows.reverse)); });
+    job_.OnProgress([this](std::int64_t done, std::int64_t total) {
+        scanDone_ = done;
+        scanTotal_ = total;
+        if (total > 0) ScanProgress->setValue(static_cast<int>(done * 1000 / total));
+    });
+    job_.OnError([this](std::exception_ptr error) { scanError_ = std::move(error); });
+    job_.OnEnded([this](JobEnd end) { FinishScan(end.stopped); });
     // The DNA window's views may draw the primers listed here.
     if (design_)
         design_->AddPrimerList(this, [this] {
@@ -192,12 +188,12 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
             return primers;
         });
 
-    ConnectCommand(Button1, &QPushButton::clicked, this, &PrimerListWindow::Button1Click);
-    ConnectCommand(Button2, &QPushButton::clicked, this, &PrimerListWindow::Button2Click);
-    ConnectCommand(Button3, &QPushButton::clicked, this, &PrimerListWindow::Button3Click);
-    ConnectCommand(Close1, &QAction::triggered, this, &PrimerListWindow::Button1Click);
-    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &PrimerListWindow::Button2Click);
-    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &PrimerListWindow::Button3Click);
+    ConnectCommand(CloseButton, &QPushButton::clicked, this, &PrimerListWindow::CloseButtonClick);
+    ConnectCommand(AllPairsButton, &QPushButton::clicked, this, &PrimerListWindow::AllPairsButtonClick);
+    ConnectCommand(BestPairsButton, &QPushButton::clicked, this, &PrimerListWindow::BestPairsButtonClick);
+    ConnectCommand(Close1, &QAction::triggered, this, &PrimerListWindow::CloseButtonClick);
+    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &PrimerListWindow::AllPairsButtonClick);
+    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &PrimerListWindow::BestPairsButtonClick);
     ConnectCommand(Print1, &QAction::triggered, this, &PrimerListWindow::Print1Click);
     ConnectCommand(PrintPreview1, &QAction::triggered, this, &PrimerListWindow::PrintPreview1Click);
     ConnectCommand(ExportPDF1, &QAction::triggered, this, &PrimerListWindow::ExportPDF1Click);
@@ -210,12 +206,7 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
                 [this] { QMetaObject::invokeMethod(this, &PrimerListWindow::CloseWindow, Qt::QueuedConnection); });
 }
 
-PrimerListWindow::~PrimerListWindow() {
-    if (job_) {
-        job_->stop = true;
-        job_->thread.join();
-    }
-}
+PrimerListWindow::~PrimerListWindow() = default;
 
 void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion region,
                          const basepad::PrimerParameters& params) {
@@ -238,81 +229,64 @@ void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion regi
         piece = text;
     }
 
-    auto job = std::make_shared<ScanJob>();
-    ++runningScans_;
-    try {
-        job->thread = std::thread([job, piece = std::move(piece), local, scanParams = params, shift,
-                                   find = finder_] {
-            const auto keep = [&job, shift](std::vector<PrimerCandidate> ScanJob::*list) {
-                return [&job, shift, list](const PrimerCandidate& c) {
-                    PrimerCandidate moved = c;
-                    moved.from += shift;
-                    moved.to += shift;
-                    const std::lock_guard lock(job->mutex);
-                    ((*job).*list).push_back(std::move(moved));
-                };
-            };
-            // Nothing may escape the thread: a failure (a chromosome's rows
-            // running out of memory, say) ends the scan and goes to the
-            // window, which shows it.
-            try {
-                find(piece, local, scanParams, keep(&ScanJob::forward), keep(&ScanJob::reverse),
-                     [&job](std::int64_t done, std::int64_t total) {
-                         job->done = done;
-                         job->total = total;
-                         return !job->stop.load();
-                     });
-            } catch (...) {
-                const std::lock_guard lock(job->mutex);
-                job->error = std::current_exception();
-            }
-            job->finished = true;
-            --runningScans_;
-        });
-    } catch (...) {
-        --runningScans_;
-        throw;
-    }
-    job_ = job;
     region_ = region;
     partial_ = false;
+    scanDone_ = scanTotal_ = 0;
+    scanError_ = nullptr;
     PartialNote->hide();
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    AllPairsButton->setEnabled(false);
+    BestPairsButton->setEnabled(false);
     Examineallpossiblepairs1->setEnabled(false);
     Choosebestpairs1->setEnabled(false);
-    rowTimer_->start();
-    QTimer::singleShot(kProgressDelayMs, this, [this, job] {
-        if (job_ == job) ScanBar->show();
+    const int scan = ++scans_;
+    QTimer::singleShot(kProgressDelayMs, this, [this, scan] {
+        if (scans_ == scan && job_.Running()) ScanBar->show();
+    });
+    job_.Start([piece = std::move(piece), local, scanParams = params, shift, find = finder_](JobContext& context) {
+        // Rows go over at most every kRowIntervalMs, so the views repaint a
+        // few dozen times a second however fast the rows come.
+        using Clock = std::chrono::steady_clock;
+        ScanRows rows;
+        Clock::time_point last = Clock::now();
+        const auto handOver = [&] {
+            if (!rows.forward.empty() || !rows.reverse.empty()) context.Rows(std::exchange(rows, {}));
+            last = Clock::now();
+        };
+        const auto keep = [&rows, shift](std::vector<PrimerCandidate> ScanRows::*list) {
+            return [&rows, shift, list](const PrimerCandidate& c) {
+                PrimerCandidate moved = c;
+                moved.from += shift;
+                moved.to += shift;
+                (rows.*list).push_back(std::move(moved));
+            };
+        };
+        try {
+            find(piece, local, scanParams, keep(&ScanRows::forward), keep(&ScanRows::reverse),
+                 [&](std::int64_t done, std::int64_t total) {
+                     context.Progress(done, total);
+                     if (Clock::now() - last >= std::chrono::milliseconds(kRowIntervalMs)) handOver();
+                     return !context.Stopped();
+                 });
+        } catch (...) {
+            handOver();  // a failed scan's rows stay
+            throw;
+        }
+        handOver();
     });
 }
 
 void PrimerListWindow::StopScan() {
-    if (!job_) return;
-    job_->stop = true;
-    job_->thread.join();
-    FinishScan();
+    if (!job_.Running()) return;
+    job_.Stop();
+    job_.Wait();
 }
 
-void PrimerListWindow::TakeRows() {
-    if (!job_) return;
-    std::vector<PrimerCandidate> forward, reverse;
-    {
-        const std::lock_guard lock(job_->mutex);
-        forward.swap(job_->forward);
-        reverse.swap(job_->reverse);
-    }
+void PrimerListWindow::TakeRows(std::vector<PrimerCandidate> forward, std::vector<PrimerCandidate> reverse) {
     for (PrimerCandidate& c : forward) AddForwardCandidate(std::move(c));
     for (PrimerCandidate& c : reverse) AddReverseCandidate(std::move(c));
     ForwardRows->Commit();
     ReverseRows->Commit();
     if (design_ && (!forward.empty() || !reverse.empty())) design_->ListsChanged();
-    const std::int64_t total = job_->total;
-    if (total > 0) ScanProgress->setValue(static_cast<int>(job_->done * 1000 / total));
-    if (job_->finished) {
-        job_->thread.join();
-        FinishScan();
-    }
 }
 
 namespace {
@@ -333,17 +307,10 @@ void ReportScanFailure(const std::exception_ptr& error) {
 
 }  // namespace
 
-void PrimerListWindow::FinishScan() {
-    // Whatever the thread left before it ended.
-    std::shared_ptr<ScanJob> job = std::move(job_);
-    job_.reset();
-    for (PrimerCandidate& c : job->forward) AddForwardCandidate(std::move(c));
-    for (PrimerCandidate& c : job->reverse) AddReverseCandidate(std::move(c));
-    ForwardRows->Commit();
-    ReverseRows->Commit();
+void PrimerListWindow::FinishScan(bool stopped) {
     // Numbers as wide as the longest shown; the rows come by position, so
     // the last row holds the widest positions.
-    for (QTableView* view : {ListView1, ListView2}) {
+    for (QTableView* view : {ForwardList, ReverseList}) {
         const QAbstractItemModel* model = view->model();
         const int last = model->rowCount() - 1;
         if (last < 0) continue;
@@ -352,17 +319,16 @@ void PrimerListWindow::FinishScan() {
             FitColumnToText(view, view->horizontalHeader(), column, model->index(last, column).data().toString());
     }
     if (design_) design_->ListsChanged();
-    rowTimer_->stop();
     ScanBar->hide();
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
+    AllPairsButton->setEnabled(true);
+    BestPairsButton->setEnabled(true);
     Examineallpossiblepairs1->setEnabled(true);
     Choosebestpairs1->setEnabled(true);
     // Stopped before the last window: say the rows are not all there are.
-    partial_ = job->stop && job->done < job->total;
+    partial_ = stopped && scanDone_ < scanTotal_;
     PartialNote->setVisible(partial_);
     emit ScanFinished();
-    if (job->error) ReportScanFailure(job->error);
+    if (const std::exception_ptr error = std::exchange(scanError_, nullptr)) ReportScanFailure(error);
 }
 
 void PrimerListWindow::Number(PrimerCandidate& candidate) {
@@ -381,11 +347,11 @@ void PrimerListWindow::AddReverseCandidate(PrimerCandidate candidate) {
     ReverseRows->Append(candidate);
 }
 
-void PrimerListWindow::Button1Click() { CloseWindow(); }
+void PrimerListWindow::CloseButtonClick() { CloseWindow(); }
 
-void PrimerListWindow::Button2Click() { ExamineAllPairs(); }
+void PrimerListWindow::AllPairsButtonClick() { ExamineAllPairs(); }
 
-void PrimerListWindow::Button3Click() { ChooseBestPairs(); }
+void PrimerListWindow::BestPairsButtonClick() { ChooseBestPairs(); }
 
 namespace {
 

@@ -6,17 +6,19 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pcr/Pairing.h"
 #include "pcr/ui/PrimerDesign.h"
 #include "pcr/ui/PrimerListModel.h"
 #include "pcr/PrimerScan.h"
+#include "platform/BackgroundJob.h"
 #include "platform/ReportPrinter.h"
 
 class QLabel;
@@ -28,8 +30,6 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QTableView;
-
-struct ScanJob;
 
 class PrimerListWindow : public QWidget {
     Q_OBJECT
@@ -52,14 +52,14 @@ public:
     // batches while it runs. The region is the one the pair windows draw.
     // A scan that fails ends there with its message; the rows found stay.
     void StartScan(std::string_view text, basepad::ScanRegion region, const basepad::PrimerParameters& params);
-    [[nodiscard]] bool IsScanning() const { return job_ != nullptr; }
+    [[nodiscard]] bool IsScanning() const { return job_.Running(); }
     // Ends a running scan; the rows found so far stay.
     void StopScan();
     [[nodiscard]] basepad::ScanRegion Region() const { return region_; }
     [[nodiscard]] PrimerDesign* Design() const { return design_; }
     void SetFinder(CandidateFinder finder) { finder_ = std::move(finder); }
-    // Scanning threads that have not yet ended, in all lists.
-    [[nodiscard]] static int RunningScans() { return runningScans_; }
+    // The scan's job (tests watch it, or run it inline).
+    [[nodiscard]] BackgroundJob& Job() { return job_; }
 
     void AddForwardCandidate(basepad::PrimerCandidate candidate);
     void AddReverseCandidate(basepad::PrimerCandidate candidate);
@@ -67,7 +67,7 @@ public:
     PrimerListModel* ForwardRows;
     PrimerListModel* ReverseRows;
 
-    QMenuBar* MainMenu1;
+    QMenuBar* MenuBar;
     QMenu* File1;
     QAction* Print1;
     QAction* PrintPreview1;
@@ -76,24 +76,24 @@ public:
     QMenu* PrimerPairs1;
     QAction* Examineallpossiblepairs1;
     QAction* Choosebestpairs1;
-    QTableView* ListView1;
-    QTableView* ListView2;
+    QTableView* ForwardList;
+    QTableView* ReverseList;
     QWidget* ScanBar;
     QProgressBar* ScanProgress;
     QPushButton* StopButton;
-    QWidget* Panel1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QWidget* ButtonPanel;
+    QPushButton* CloseButton;
+    QPushButton* AllPairsButton;
+    QPushButton* BestPairsButton;
     QLabel* PartialNote;  // shown while the lists hold a stopped scan's rows
 
 signals:
     void ScanFinished();
 
 public slots:
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void CloseButtonClick();
+    void AllPairsButtonClick();
+    void BestPairsButtonClick();
     void Print1Click();
     void PrintPreview1Click();
     void ExportPDF1Click();
@@ -104,21 +104,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void TakeRows();
+    void TakeRows(std::vector<basepad::PrimerCandidate> forward, std::vector<basepad::PrimerCandidate> reverse);
     void PrintLists(ReportOutput output);
-    void FinishScan();
+    void FinishScan(bool stopped);
     void Pair(basepad::PairRule rule);
     void CloseWindow();
     void Number(basepad::PrimerCandidate& candidate);
 
     QPointer<PrimerDesign> design_;
     basepad::ScanRegion region_{1, 0};
-    std::shared_ptr<ScanJob> job_;
     CandidateFinder finder_;
-    QTimer* rowTimer_;
     bool partial_ = false;
+    std::int64_t scanDone_ = 0, scanTotal_ = 0;  // the running scan's progress
+    std::exception_ptr scanError_;
+    int scans_ = 0;  // scans started, so a late timer knows its own
     basepad::PrimerScanState orphanNumbers_;  // once the DNA window has gone
-    static inline std::atomic<int> runningScans_{0};
+    BackgroundJob job_;  // last: its thread is joined before the rest goes
 };
 
 // Runs the primer scan of `design`'s DNA window into `list`: chooses the

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <new>
+
 #include "restriction/CutCounter.h"
 #include "restriction/ui/EnzymeChooser.h"
 #include "platform/WaitCursor.h"
@@ -26,8 +29,8 @@ const std::vector<basepad::CutEnzyme>& DigestTable() {
 
 }  // namespace
 
-DigestDialog::DigestDialog(const std::string& upperSequence, bool circular, QWidget* parent)
-    : QDialog(parent), sequence_(&upperSequence), circular_(circular) {
+DigestDialog::DigestDialog(const std::string& upperSequence, bool circular, QWidget* parent, CutCounting counting)
+    : QDialog(parent), sequence_(&upperSequence), circular_(circular), job_(counting.place, kInlineBelow) {
     setObjectName(QStringLiteral("DigestDialog"));
     setWindowTitle(QStringLiteral("Digest"));
     auto* layout = new QVBoxLayout(this);
@@ -76,64 +79,65 @@ DigestDialog::DigestDialog(const std::string& upperSequence, bool circular, QWid
         fromSets_ = std::move(*chosen);
         accept();
     });
-    connect(StopButton, &QPushButton::clicked, this, [this] { stop_ = true; });
+    connect(StopButton, &QPushButton::clicked, &job_, &BackgroundJob::Stop);
     resize(420, 480);
 
-    if (upperSequence.size() < backgroundFrom) {
-        WaitCursor wait;
-        cuts_ = *basepad::CountCutsInBlocks(upperSequence, DigestTable(), circular, kBlockSize, stop_);
+    job_.OnProgress([this](std::int64_t done, std::int64_t total) {
+        if (total <= 0) return;
+        Progress->setMaximum(static_cast<int>(total));
+        Progress->setValue(static_cast<int>(done));
+    });
+    job_.OnResult<std::vector<std::size_t>>([this](std::vector<std::size_t> cuts) {
+        cuts_ = std::move(cuts);
         ShowCounts();
+    });
+    job_.OnError([this](std::exception_ptr error) {
+        QString why;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            why = QStringLiteral("not enough memory");
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        } catch (...) {
+            why = QStringLiteral("unknown error");
+        }
+        Status->setText(QStringLiteral("Counting failed (%1): the cuts in the sequence are not shown.").arg(why));
+    });
+    job_.OnEnded([this](JobEnd end) { CountingEnded(end); });
+
+    const auto size = static_cast<std::int64_t>(upperSequence.size());
+    const auto work = [sequence = sequence_, circular, count = CountOf(counting)](JobContext& context) {
+        auto cuts = count(*sequence, DigestTable(), circular, kBlockSize, context.StopFlag(),
+                          [&context](std::size_t done, std::size_t total) {
+                              context.Progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+                          });
+        if (cuts) context.Result(std::move(*cuts));
+    };
+    if (job_.RunsInline(size)) {
+        WaitCursor wait;
+        job_.Start(work, size);
         return;
     }
-    // A chromosome takes seconds: counted on a worker, which the dialog polls.
+    // A chromosome takes seconds: counted on a worker while the list can be ticked.
     Status->setText(QStringLiteral("Counting the cuts in the sequence..."));
     Progress->show();
     StopButton->show();
-    worker_ = std::thread([this] {
-        try {
-            result_ = basepad::CountCutsInBlocks(*sequence_, DigestTable(), circular_, kBlockSize, stop_,
-                                                 [this](std::size_t done, std::size_t total) {
-                                                     done_ = done;
-                                                     total_ = total;
-                                                 });
-        } catch (...) {
-            result_.reset();  // out of memory: shown as not counted
-        }
-        finished_ = true;
-    });
-    auto* timer = new QTimer(this);
-    timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (total_ > 0) {
-            Progress->setMaximum(static_cast<int>(total_));
-            Progress->setValue(static_cast<int>(done_));
-        }
-        if (!finished_) return;
-        timer->stop();
-        StopWorker();
-        Progress->hide();
-        StopButton->hide();
-        if (result_) {
-            cuts_ = std::move(*result_);
-            ShowCounts();
-        } else {
-            Status->setText(QStringLiteral("Counting stopped: the cuts in the sequence are not shown."));
-        }
-    });
-    timer->start();
+    job_.Start(work, size);
 }
 
-DigestDialog::~DigestDialog() { StopWorker(); }
+DigestDialog::~DigestDialog() = default;
 
 void DigestDialog::done(int result) {
-    StopWorker();
+    job_.Cancel();
     QDialog::done(result);
 }
 
-void DigestDialog::StopWorker() {
-    if (!worker_.joinable()) return;
-    stop_ = true;
-    worker_.join();
+void DigestDialog::CountingEnded(JobEnd end) {
+    Progress->hide();
+    StopButton->hide();
+    if (!end.failed && cuts_.empty())
+        Status->setText(QStringLiteral("Counting stopped: the cuts in the sequence are not shown."));
 }
 
 void DigestDialog::ShowCounts() {

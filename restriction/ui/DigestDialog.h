@@ -3,13 +3,13 @@
 
 #include <QDialog>
 
-#include <atomic>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/BackgroundJob.h"
+#include "restriction/ui/CutCounting.h"
 #include "restriction/EnzymeSets.h"
 #include "restriction/ClassicEnzymes.h"
 
@@ -26,7 +26,8 @@ class DigestDialog : public QDialog {
     Q_OBJECT
 
 public:
-    DigestDialog(const std::string& upperSequence, bool circular, QWidget* parent = nullptr);
+    DigestDialog(const std::string& upperSequence, bool circular, QWidget* parent = nullptr,
+                 CutCounting counting = {});
     ~DigestDialog() override;
 
     QListWidget* EnzymeList;
@@ -38,8 +39,9 @@ public:
     QPushButton* StopButton;
 
     // Sequences of at least this many bases are counted on the worker.
-    static inline std::size_t backgroundFrom = std::size_t{1} << 20;
-    [[nodiscard]] bool Counting() const { return worker_.joinable(); }
+    static constexpr std::int64_t kInlineBelow = std::int64_t{1} << 20;
+    [[nodiscard]] bool Counting() const { return job_.Running(); }
+    [[nodiscard]] BackgroundJob& Job() { return job_; }
 
     [[nodiscard]] std::vector<basepad::Enzyme> ChosenEnzymes() const;
     // Ticks exactly the enzymes of these names.
@@ -53,16 +55,12 @@ protected:
 
 private:
     void ShowCounts();
-    void StopWorker();
+    void CountingEnded(JobEnd end);
 
     std::vector<std::size_t> cuts_;  // empty until counted
     const std::string* sequence_;
     bool circular_;
     std::vector<basepad::CutEnzyme> fromSets_;
 
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> finished_{false};
-    std::atomic<std::size_t> done_{0}, total_{0};
-    std::optional<std::vector<std::size_t>> result_;  // the worker's, read after it ends
+    BackgroundJob job_;  // last: its thread ends before the rest goes
 };

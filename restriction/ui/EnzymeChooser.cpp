@@ -35,181 +35,16 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // a block takes a ten
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string Std(const QString& s) { return s.toStdString(); }
 
-// Which end a cut leaves, from the cuts themselves: the top strand cut first
-// leaves a 5' overhang.
-EnzymeFilterModel::End EndOf(const CutEnzyme& e) {
-    if (!e.cutsKnown) return EnzymeFilterModel::End::Any;
-    const int d = e.bottomCut - e.topCut;
-    return d > 0 ? EnzymeFilterModel::End::Five : d < 0 ? EnzymeFilterModel::End::Three : EnzymeFilterModel::End::Blunt;
-}
-
-QString EndText(const CutEnzyme& e) {
-    switch (EndOf(e)) {
-        case EnzymeFilterModel::End::Five: return QStringLiteral("5'");
-        case EnzymeFilterModel::End::Three: return QStringLiteral("3'");
-        case EnzymeFilterModel::End::Blunt: return QStringLiteral("blunt");
-        default: return QStringLiteral("?");
-    }
-}
-
 }  // namespace
-
-// ---- model
-
-void EnzymeChooserModel::SetEnzymes(const std::vector<CutEnzyme>* enzymes, std::vector<QString> groups) {
-    beginResetModel();
-    enzymes_ = enzymes;
-    groups_ = std::move(groups);
-    rows_.clear();
-    counts_.clear();
-    checked_.assign(enzymes ? enzymes->size() : 0, 0);
-    endResetModel();
-    emit ChecksChanged();
-}
-
-void EnzymeChooserModel::SetRows(std::vector<std::size_t> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-void EnzymeChooserModel::SetCounts(std::vector<std::size_t> counts) {
-    counts_ = std::move(counts);
-    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-}
-
-void EnzymeChooserModel::SetChecked(std::size_t enzyme, bool on) {
-    if (enzyme >= checked_.size() || bool(checked_[enzyme]) == on) return;
-    checked_[enzyme] = on;
-    const auto at = std::find(rows_.begin(), rows_.end(), enzyme);
-    if (at != rows_.end()) {
-        const int row = static_cast<int>(at - rows_.begin());
-        emit dataChanged(index(row, Name), index(row, Name), {Qt::CheckStateRole});
-    }
-    emit ChecksChanged();
-}
-
-void EnzymeChooserModel::ClearChecks() {
-    std::fill(checked_.begin(), checked_.end(), 0);
-    if (!rows_.empty()) emit dataChanged(index(0, Name), index(rowCount() - 1, Name), {Qt::CheckStateRole});
-    emit ChecksChanged();
-}
-
-int EnzymeChooserModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int EnzymeChooserModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant EnzymeChooserModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !enzymes_) return {};
-    const std::size_t i = EnzymeAt(index.row());
-    const CutEnzyme& e = (*enzymes_)[i];
-    if (role == Qt::CheckStateRole && index.column() == Name) return checked_[i] ? Qt::Checked : Qt::Unchecked;
-    if (role == Qt::UserRole) {
-        // Sort keys.
-        switch (index.column()) {
-            case Site: return static_cast<int>(e.site.size());
-            case InSequence: return counts_.empty() ? -1 : static_cast<qlonglong>(counts_[i]);
-            default: break;
-        }
-        return data(index, Qt::DisplayRole);
-    }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case Name: return Text(e.name) + (e.custom ? QStringLiteral(" *") : QString());
-        case Site: return Text(e.site);
-        case Cuts: return e.cutsKnown ? Text(basepad::CutsText(e)) : QStringLiteral("?");
-        case Overhang: return EndText(e);
-        case Suppliers: return Text(e.suppliers);
-        case InSequence: return counts_.empty() ? QStringLiteral("...") : QString::number(counts_[i]);
-        case Isoschizomers: return groups_[i];
-        default: return {};
-    }
-}
-
-QVariant EnzymeChooserModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-        case Name: return QStringLiteral("Name");
-        case Site: return QStringLiteral("Site");
-        case Cuts: return QStringLiteral("Cuts");
-        case Overhang: return QStringLiteral("Ends");
-        case Suppliers: return QStringLiteral("Suppliers");
-        case InSequence: return QStringLiteral("Cuts here");
-        case Isoschizomers: return QStringLiteral("Isoschizomer of");
-        default: return {};
-    }
-}
-
-Qt::ItemFlags EnzymeChooserModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Name) f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-bool EnzymeChooserModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole || index.column() != Name) return false;
-    SetChecked(EnzymeAt(index.row()), value.toInt() == Qt::Checked);
-    return true;
-}
-
-// ---- filters
-
-void EnzymeFilterModel::SetFilters(QString name, char supplier, int siteLength, End end, CutCount cuts) {
-    name_ = QString::fromStdString(basepad::FoldedName(Std(name)));
-    supplier_ = supplier;
-    siteLength_ = siteLength;
-    end_ = end;
-    cuts_ = cuts;
-    invalidateFilter();
-}
-
-bool EnzymeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    const auto* model = static_cast<const EnzymeChooserModel*>(sourceModel());
-    const QModelIndex name = model->index(sourceRow, EnzymeChooserModel::Name);
-    const std::size_t i = model->EnzymeAt(sourceRow);
-    const QString site = model->data(model->index(sourceRow, EnzymeChooserModel::Site), Qt::DisplayRole).toString();
-    if (!name_.isEmpty() &&
-        !QString::fromStdString(basepad::FoldedName(Std(model->data(name, Qt::DisplayRole).toString())))
-             .contains(name_))
-        return false;
-    if (supplier_ &&
-        !model->data(model->index(sourceRow, EnzymeChooserModel::Suppliers), Qt::DisplayRole)
-             .toString()
-             .contains(QLatin1Char(supplier_)))
-        return false;
-    if (siteLength_ && (siteLength_ >= 8 ? site.size() < 8 : site.size() != siteLength_)) return false;
-    if (end_ != End::Any) {
-        const QString end = model->data(model->index(sourceRow, EnzymeChooserModel::Overhang), Qt::DisplayRole).toString();
-        const QString wanted = end_ == End::Five ? QStringLiteral("5'") : end_ == End::Three ? QStringLiteral("3'") : QStringLiteral("blunt");
-        if (end != wanted) return false;
-    }
-    if (cuts_ != CutCount::Any && !model->Counts().empty()) {
-        const std::size_t n = model->Counts()[i];
-        switch (cuts_) {
-            case CutCount::None: return n == 0;
-            case CutCount::Once: return n == 1;
-            case CutCount::Twice: return n == 2;
-            case CutCount::OnceOrTwice: return n == 1 || n == 2;
-            case CutCount::ThreeOrMore: return n >= 3;
-            default: break;
-        }
-    }
-    return true;
-}
-
-bool EnzymeFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const QVariant a = left.data(Qt::UserRole), b = right.data(Qt::UserRole);
-    if (a.typeId() == QMetaType::QString) return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
-    return a.toLongLong() < b.toLongLong();
-}
 
 // ---- dialog
 
-EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* parent, EnzymeSettingsStore* store)
+EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* parent, EnzymeSettingsStore* store,
+                             CutCounting counting)
     : QDialog(parent), sequence_(sequence), circular_(circular), store_(store ? store : &AppEnzymeStore()),
-      importDialog_(QStringLiteral("Enzyme names|*.txt|All Files|*.*"), QStringLiteral("txt"), true) {
+      count_(CountOf(counting)),
+      importDialog_(QStringLiteral("Enzyme names|*.txt|All Files|*.*"), QStringLiteral("txt"), true),
+      job_(counting.place) {
     setObjectName(QStringLiteral("EnzymeChooser"));
     setWindowTitle(QStringLiteral("Enzymes"));
 
@@ -338,20 +173,31 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     connect(NewEnzyme, &QPushButton::clicked, this, &EnzymeChooser::NewEnzymeClick);
     connect(DeleteButton, &QPushButton::clicked, this, [this] { RunCommand([this] { DeleteSelected(); }); });
 
+    job_.OnProgress([this](std::int64_t done, std::int64_t total) {
+        if (total <= 1) return;
+        Progress->setMaximum(static_cast<int>(total));
+        Progress->setValue(static_cast<int>(done));
+        Progress->show();
+        StopButton->show();
+    });
+    job_.OnResult<std::vector<std::size_t>>([this](std::vector<std::size_t> counts) { CountsArrived(std::move(counts)); });
+    job_.OnError([this](std::exception_ptr error) { CountingFailed(error); });
+    job_.OnEnded([this](JobEnd end) { CountingEnded(end); });
+
     user_ = LoadUserEnzymes(this, *store_);
     Rebuild();
     FillSetBox(QStringLiteral("classic"));
     resize(std::min(96 * em, 1000), 600);
 }
 
-EnzymeChooser::~EnzymeChooser() { JoinWorker(); }
+EnzymeChooser::~EnzymeChooser() = default;
 
 void EnzymeChooser::Rebuild() {
     // Keep the ticks by name across the rebuild.
     std::vector<std::pair<bool, std::string>> ticked;
     for (std::size_t i = 0; i < enzymes_.size(); ++i)
         if (Model->Checked(i)) ticked.emplace_back(i >= dataCount_ + customCount_, enzymes_[i].name);
-    JoinWorker();
+    job_.Cancel();
     enzymes_ = basepad::AllEnzymes();
     dataCount_ = enzymes_.size();
     enzymes_.insert(enzymes_.end(), user_.custom.begin(), user_.custom.end());
@@ -467,99 +313,55 @@ void EnzymeChooser::ApplyFilters() {
 }
 
 void EnzymeChooser::StartCounting() {
-    JoinWorker();
-    stop_ = false;
-    finished_ = false;
-    done_ = 0;
-    total_ = 0;
-    result_.reset();
-    error_ = nullptr;
-    const int generation = ++generation_;
-    worker_ = std::thread([this, enzymes = enzymes_] {
-        try {
-            result_ = basepad::CountCutsInBlocks(sequence_, enzymes, circular_, kBlockSize, stop_,
-                                                 [this](std::size_t done, std::size_t total) {
-                                                     done_ = done;
-                                                     total_ = total;
-                                                 });
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-        finished_ = true;
-    });
+    counted_ = false;
     Status->setText(QStringLiteral("Counting the cuts in the sequence..."));
-    // The worker is polled: a handful of looks a second costs nothing and
-    // needs no hand-over from its thread.
-    auto* timer = new QTimer(this);
-    timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this, timer, generation] {
-        if (generation != generation_) {
-            timer->deleteLater();
-            return;
-        }
-        if (total_ > 1) {
-            Progress->setMaximum(static_cast<int>(total_));
-            Progress->setValue(static_cast<int>(done_));
-            Progress->show();
-            StopButton->show();
-        }
-        if (!finished_) return;
-        timer->deleteLater();
-        CountsArrived();
+    job_.Start([sequence = sequence_, circular = circular_, enzymes = enzymes_, count = count_](JobContext& context) {
+        auto counts = count(sequence, enzymes, circular, kBlockSize, context.StopFlag(),
+                            [&context](std::size_t done, std::size_t total) {
+                                context.Progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+                            });
+        if (counts) context.Result(std::move(*counts));
     });
-    timer->start();
 }
 
-void EnzymeChooser::CountsArrived() {
-    if (worker_.joinable()) worker_.join();
+void EnzymeChooser::CountsArrived(std::vector<std::size_t> counts) {
+    counted_ = true;
+    Model->SetCounts(std::move(counts));
+    const QString key = SetBox->currentData().toString();
+    if (key == QLatin1String("once") || key == QLatin1String("nowhere")) ShowCurrentSet();
+    else ApplyFilters();
+}
+
+void EnzymeChooser::CountingFailed(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        AppPrompts().messageBox(this, QStringLiteral("Not enough memory to count the cuts."),
+                                QStringLiteral("Enzymes"), QMessageBox::Ok, QMessageBox::Critical);
+    } catch (...) {
+        ReportCurrentException();
+    }
+    Status->setText(QStringLiteral("Counting failed: the cuts in the sequence are not shown."));
+}
+
+void EnzymeChooser::CountingEnded(JobEnd end) {
     Progress->hide();
     StopButton->hide();
-    if (error_) {
-        const std::exception_ptr error = std::exchange(error_, nullptr);
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::bad_alloc&) {
-            AppPrompts().messageBox(this, QStringLiteral("Not enough memory to count the cuts."),
-                                    QStringLiteral("Enzymes"), QMessageBox::Ok, QMessageBox::Critical);
-        } catch (...) {
-            ReportCurrentException();
-        }
-    }
-    if (result_) {
-        Model->SetCounts(std::move(*result_));
-        result_.reset();
-        const QString key = SetBox->currentData().toString();
-        if (key == QLatin1String("once") || key == QLatin1String("nowhere")) ShowCurrentSet();
-        else ApplyFilters();
-    } else {
+    if (!counted_ && !end.failed)
         Status->setText(QStringLiteral("Counting stopped: the cuts in the sequence are not shown."));
-    }
 }
 
-void EnzymeChooser::StopCounting() { stop_ = true; }
+void EnzymeChooser::StopCounting() { job_.Stop(); }
 
-void EnzymeChooser::JoinWorker() {
-    stop_ = true;
-    if (worker_.joinable()) worker_.join();
-    ++generation_;
-}
-
-void EnzymeChooser::WaitForCounts() {
-    if (worker_.joinable()) worker_.join();
-    if (finished_) {
-        ++generation_;
-        finished_ = false;
-        CountsArrived();
-    }
-}
+void EnzymeChooser::WaitForCounts() { job_.Wait(); }
 
 void EnzymeChooser::closeEvent(QCloseEvent* event) {
-    JoinWorker();
+    job_.Cancel();
     QDialog::closeEvent(event);
 }
 
 void EnzymeChooser::done(int result) {
-    JoinWorker();
+    job_.Cancel();
     QDialog::done(result);
 }
 

@@ -3,20 +3,18 @@
 // counted on a worker thread.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QSortFilterProxyModel>
 
-#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/Prompts.h"
 #include "restriction/EnzymeSets.h"
+#include "restriction/ui/CutCounting.h"
+#include "restriction/ui/EnzymeChooserModels.h"
 
 class EnzymeSettingsStore;
 class QComboBox;
@@ -26,77 +24,13 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 
-// Rows of the chooser: one per enzyme of the current set.
-class EnzymeChooserModel final : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    enum Column { Name, Site, Cuts, Overhang, Suppliers, InSequence, Isoschizomers, ColumnCount };
-
-    explicit EnzymeChooserModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-
-    // The enzymes offered, their isoschizomer group names, and which of
-    // them the rows show (indexes into `enzymes`, in row order).
-    void SetEnzymes(const std::vector<basepad::CutEnzyme>* enzymes, std::vector<QString> groups);
-    void SetRows(std::vector<std::size_t> rows);
-    // Cut counts for every enzyme; empty while they are being counted.
-    void SetCounts(std::vector<std::size_t> counts);
-
-    [[nodiscard]] const std::vector<std::size_t>& RowEnzymes() const { return rows_; }
-    [[nodiscard]] const std::vector<std::size_t>& Counts() const { return counts_; }
-    [[nodiscard]] std::size_t EnzymeAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
-    [[nodiscard]] bool Checked(std::size_t enzyme) const { return enzyme < checked_.size() && checked_[enzyme]; }
-    void SetChecked(std::size_t enzyme, bool on);
-    void ClearChecks();
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-
-signals:
-    void ChecksChanged();
-
-private:
-    const std::vector<basepad::CutEnzyme>* enzymes_ = nullptr;
-    std::vector<QString> groups_;
-    std::vector<std::size_t> rows_;
-    std::vector<std::size_t> counts_;
-    std::vector<char> checked_;
-};
-
-// The chooser's filters: name text, supplier, site length, overhang, cuts.
-class EnzymeFilterModel final : public QSortFilterProxyModel {
-    Q_OBJECT
-
-public:
-    enum class End { Any, Five, Three, Blunt };
-    enum class CutCount { Any, None, Once, Twice, OnceOrTwice, ThreeOrMore };
-
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void SetFilters(QString name, char supplier, int siteLength, End end, CutCount cuts);
-
-protected:
-    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    [[nodiscard]] bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QString name_;
-    char supplier_ = 0;    // 0: any
-    int siteLength_ = 0;   // 0: any; 8 stands for 8 or more
-    End end_ = End::Any;
-    CutCount cuts_ = CutCount::Any;
-};
-
 class EnzymeChooser final : public QDialog {
     Q_OBJECT
 
 public:
     // `sequence` (any case) must outlive the dialog: the worker reads it.
     EnzymeChooser(std::string_view sequence, bool circular, QWidget* parent = nullptr,
-                   EnzymeSettingsStore* store = nullptr);
+                   EnzymeSettingsStore* store = nullptr, CutCounting counting = {});
     ~EnzymeChooser() override;
 
     QComboBox* SetBox;
@@ -126,7 +60,8 @@ public:
     void Choose(const QStringList& names);
     // Shows a set by its name in the set box; false when there is none.
     bool ShowSet(const QString& name);
-    [[nodiscard]] bool Counting() const { return worker_.joinable() && !finished_; }
+    [[nodiscard]] bool Counting() const { return job_.Running(); }
+    [[nodiscard]] BackgroundJob& Job() { return job_; }
     // Blocks until the counts are in (tests).
     void WaitForCounts();
 
@@ -157,8 +92,9 @@ private:
     void ShowCurrentSet();
     void ApplyFilters();
     void StartCounting();
-    void JoinWorker();
-    void CountsArrived();
+    void CountsArrived(std::vector<std::size_t> counts);
+    void CountingFailed(const std::exception_ptr& error);
+    void CountingEnded(JobEnd end);
     void UpdateButtons();
 
     std::string_view sequence_;
@@ -169,14 +105,10 @@ private:
     std::vector<basepad::CutEnzyme> enzymes_;
     std::size_t dataCount_ = 0, customCount_ = 0;
 
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> finished_{false};
-    std::atomic<std::size_t> done_{0}, total_{0};
-    std::optional<std::vector<std::size_t>> result_;
-    std::exception_ptr error_;
-    int generation_ = 0;
+    CutCounting::Count count_;
+    bool counted_ = false;  // the running count gave its counts
     FileDialogSettings importDialog_;
+    BackgroundJob job_;  // last: its thread ends before what it reads goes
 };
 
 // Opens the chooser as a modal dialog; the ticked enzymes, or nullopt when

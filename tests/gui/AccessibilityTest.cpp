@@ -93,7 +93,7 @@ private slots:
         PrimerListWindow* list = frame.findChild<PrimerListWindow*>();
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(!list->IsScanning(), 60000);
-        list->Button2->click();
+        list->AllPairsButton->click();
         QVERIFY(frame.findChild<PairListWindow*>());
         QCoreApplication::processEvents();
 

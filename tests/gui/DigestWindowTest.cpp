@@ -9,10 +9,20 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <thread>
 
 #include <random>
 
@@ -159,14 +169,13 @@ private slots:
     // A long sequence is counted on the worker: the list can be ticked at
     // once, Single Cutters waits for the counts, and Stop leaves them out.
     void longSequenceCountedOnTheWorker() {
-        const std::size_t before = DigestDialog::backgroundFrom;
-        DigestDialog::backgroundFrom = 0;
+        const CutCounting background{JobPlace::Background, {}};
         ScriptedPrompts prompts;
         StubHost host;
         const std::string plasmid = basepad::UpperCaseSequence(OpenDNA(host, "pBR322.gb")->Editor->text());
         const auto counts = basepad::CutCounts(plasmid, basepad::EnzymeTable(), true);
         {
-            DigestDialog dialog(plasmid, true);
+            DigestDialog dialog(plasmid, true, nullptr, background);
             QVERIFY(!dialog.SingleCutters->isEnabled());
             dialog.Choose({"EcoR I"});
             QVERIFY(dialog.OKButton->isEnabled());
@@ -183,7 +192,7 @@ private slots:
             std::mt19937 random(7);
             std::string chromosome(std::size_t{3} << 20, 'A');
             for (char& c : chromosome) c = "ACGT"[random() & 3];
-            DigestDialog dialog(chromosome, false);
+            DigestDialog dialog(chromosome, false, nullptr, background);
             dialog.StopButton->click();
             QTRY_VERIFY(!dialog.Counting());
             QTRY_COMPARE(dialog.Status->text(),
@@ -191,7 +200,58 @@ private slots:
             QVERIFY(!dialog.SingleCutters->isEnabled());
             QCOMPARE(dialog.EnzymeList->item(0)->text().count(u'\t'), 1);  // no count shown
         }
-        DigestDialog::backgroundFrom = before;
+    }
+
+    // A count that throws is a failure, whether counted at once or on the
+    // worker: said so, never "stopped", and no counts shown.
+    void aFailedCountIsShownAsAFailure_data() {
+        QTest::addColumn<bool>("inlineRun");
+        QTest::newRow("at once") << true;
+        QTest::newRow("on the worker") << false;
+    }
+    void aFailedCountIsShownAsAFailure() {
+        QFETCH(bool, inlineRun);
+        const JobPlace place = inlineRun ? JobPlace::Inline : JobPlace::Background;
+        const std::string sequence = "GAATTCGGATCC";
+        const CutCounting failing{place, [](auto&&...) -> std::optional<std::vector<std::size_t>> {
+                                       throw std::runtime_error("the table is gone");
+                                   }};
+        DigestDialog dialog(sequence, false, nullptr, failing);
+        QTRY_VERIFY(!dialog.Counting());
+        QCOMPARE(dialog.Status->text(),
+                 QStringLiteral("Counting failed (the table is gone): the cuts in the sequence are not shown."));
+        QVERIFY(!dialog.SingleCutters->isEnabled());
+        QVERIFY(dialog.Progress->isHidden());
+        QVERIFY(dialog.StopButton->isHidden());
+        QCOMPARE(dialog.EnzymeList->item(0)->text().count(u'\t'), 1);
+    }
+
+    // A dialog closed while its worker counts waits for it; nothing reaches it later.
+    void closingTheDialogMidCount() {
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        const CutCounting slow{JobPlace::Background,
+                               [returned, calls](std::string_view, std::span<const basepad::CutEnzyme> enzymes, bool,
+                                                 std::size_t, const std::atomic<bool>& stop,
+                                                 const std::function<void(std::size_t, std::size_t)>& progress)
+                                   -> std::optional<std::vector<std::size_t>> {
+                                   for (std::size_t done = 1; !stop; ++done) {
+                                       progress(done, done + 1);
+                                       ++*calls;
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                   }
+                                   *returned = true;
+                                   return std::vector<std::size_t>(enzymes.size(), 1);
+                               }};
+        const std::string sequence = "GAATTCGGATCC";
+        QPointer<DigestDialog> dialog = new DigestDialog(sequence, false, nullptr, slow);
+        QVERIFY(dialog->Counting());
+        QTRY_VERIFY(*calls > 0);
+        QTRY_VERIFY(dialog->Progress->value() > 0);
+        delete dialog;
+        QVERIFY(returned->load());
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
     }
 
     void mapWindowFollowsTheTopologyAndDigests() {

@@ -4,12 +4,22 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <thread>
 #include <functional>
 #include <sstream>
 
@@ -62,47 +72,90 @@ private slots:
         QVERIFY(!chooser.Counting());
         QVERIFY(chooser.ShowSet(QStringLiteral("Commercial")));
         const auto commercial = basepad::CommercialEnzymes();
-        const auto counts = basepad::CutCountsOf(basepad::FindCuts(pbad30_, commercial, true));
         QCOMPARE(chooser.Model->rowCount(), int(commercial.size()));
 
+        // Each filter alone where its list is short, the others together
+        // with one more; the names shown are the ones pBAD30 is known to give.
+        const auto supplier = [](EnzymeChooser& c, char code) {
+            c.SupplierFilter->setCurrentIndex(c.SupplierFilter->findData(int(code)));
+        };
+        const auto length = [](EnzymeChooser& c, int bases) {
+            c.LengthFilter->setCurrentIndex(c.LengthFilter->findData(bases));
+        };
+        enum { AnyEnd, FiveEnd, ThreeEnd, BluntEnd };
+        enum { AnyCuts, NoCut, OneCut, TwoCuts, OneOrTwo, ThreeOrMore };
         struct Case {
             const char* what;
             std::function<void(EnzymeChooser&)> set;
-            std::function<bool(const CutEnzyme&, std::size_t cuts)> wanted;
+            QString expected;  // names joined by '|', in name order
         };
         const std::vector<Case> cases{
-            {"name", [](EnzymeChooser& c) { c.NameFilter->setText(QStringLiteral("ecor ")); },
-             [](const CutEnzyme& e, std::size_t) { return basepad::FoldedName(e.name).find("ECOR") != std::string::npos; }},
-            {"supplier", [](EnzymeChooser& c) { c.SupplierFilter->setCurrentIndex(c.SupplierFilter->findData(int('N'))); },
-             [](const CutEnzyme& e, std::size_t) { return e.suppliers.find('N') != std::string::npos; }},
-            {"site length 8+", [](EnzymeChooser& c) { c.LengthFilter->setCurrentIndex(c.LengthFilter->findData(8)); },
-             [](const CutEnzyme& e, std::size_t) { return e.site.size() >= 8; }},
-            {"5' ends", [](EnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(1); },
-             [](const CutEnzyme& e, std::size_t) { return e.cutsKnown && e.bottomCut > e.topCut; }},
-            {"blunt", [](EnzymeChooser& c) { c.OverhangFilter->setCurrentIndex(3); },
-             [](const CutEnzyme& e, std::size_t) { return e.cutsKnown && e.bottomCut == e.topCut; }},
-            {"cut once", [](EnzymeChooser& c) { c.CutFilter->setCurrentIndex(2); },
-             [](const CutEnzyme&, std::size_t n) { return n == 1; }},
-            {"blunt and once",
-             [](EnzymeChooser& c) {
-                 c.OverhangFilter->setCurrentIndex(3);
-                 c.CutFilter->setCurrentIndex(2);
+            {"name", [](EnzymeChooser& c) { c.NameFilter->setText(QStringLiteral("ecor ")); }, "EcoRI|EcoRII|EcoRV"},
+            {"supplier and name",
+             [&](EnzymeChooser& c) {
+                 supplier(c, 'N');
+                 c.NameFilter->setText(QStringLiteral("bsa"));
              },
-             [](const CutEnzyme& e, std::size_t n) { return e.cutsKnown && e.bottomCut == e.topCut && n == 1; }},
+             "BsaAI|BsaBI|BsaHI|BsaI|BsaJI|BsaWI|BsaXI"},
+            {"5' ends, 8 bases or more",
+             [&](EnzymeChooser& c) {
+                 c.OverhangFilter->setCurrentIndex(FiveEnd);
+                 length(c, 8);
+             },
+             "AbsI|AscI|BstENI|CciNI|EcoNI|MauBI|MreI|MteI|NotI|PalAI|PflFI|PspXI|PsyI|SgrAI|SgrDI|SgsI|Tth111I|XagI"},
+            {"3' ends, 4 bases, 3 cuts or more",
+             [&](EnzymeChooser& c) {
+                 c.OverhangFilter->setCurrentIndex(ThreeEnd);
+                 length(c, 4);
+                 c.CutFilter->setCurrentIndex(ThreeOrMore);
+             },
+             "AspLEI|BstHHI|BstKTI|CfoI|FaeI|HhaI|Hin1II|Hsp92II|MnlI|NlaIII|SetI|TaiI"},
+            {"blunt, 6 bases, no cut",
+             [&](EnzymeChooser& c) {
+                 c.OverhangFilter->setCurrentIndex(BluntEnd);
+                 length(c, 6);
+                 c.CutFilter->setCurrentIndex(NoCut);
+             },
+             "AcvI|AfeI|AjiI|Aor51HI|BalI|BbrPI|BmgBI|BstSNI|BtrI|Eco105I|Eco147I|Eco47III|Eco72I|HpaI|KspAI|MlsI|"
+             "MluNI|Mox20I|MscI|Msp20I|PceI|PmaCI|PmlI|PspCI|PvuII|SnaBI|SseBI|StuI|ZraI"},
+            {"blunt, once",
+             [&](EnzymeChooser& c) {
+                 c.OverhangFilter->setCurrentIndex(BluntEnd);
+                 c.CutFilter->setCurrentIndex(OneCut);
+             },
+             "AanI|Acc16I|BsaAI|BsaBI|Bse8I|BseJI|Bsp68I|BssNAI|Bst1107I|BstBAI|BstZ17I|BtuMI|Ecl136II|Eco32I|"
+             "Eco53kI|EcoICRI|EcoRV|FspI|NruI|NsbI|Ppu21I|PsiI|RruI|SmaI"},
+            {"5' ends, once, supplier",
+             [&](EnzymeChooser& c) {
+                 c.OverhangFilter->setCurrentIndex(FiveEnd);
+                 c.CutFilter->setCurrentIndex(OneCut);
+                 supplier(c, 'N');
+             },
+             "Acc65I|AflII|AflIII|ApaLI|BfuAI|BseYI|BspDI|BspEI|BspMI|BspQI|BssHII|BstEII|ClaI|EcoRI|HindIII|MluI|"
+             "NcoI|PflFI|SalI|SapI|StyI|TspMI|Tth111I|XbaI|XmaI"},
+            {"twice, supplier",
+             [&](EnzymeChooser& c) {
+                 c.CutFilter->setCurrentIndex(TwoCuts);
+                 supplier(c, 'N');
+             },
+             "AccI|AseI|BaeGI|BaeI|BamHI|BciVI|BmrI|BmtI|BsaI|BseRI|BsmI|BssSI|BstBI|BtgI|BtgZI|EarI|HincII|KasI|"
+             "NaeI|NarI|NgoMIV|NheI|PluTI|PstI|ScaI|SfoI|SgrAI"},
+            {"once or twice, 5' ends, 8 bases or more",
+             [&](EnzymeChooser& c) {
+                 c.CutFilter->setCurrentIndex(OneOrTwo);
+                 c.OverhangFilter->setCurrentIndex(FiveEnd);
+                 length(c, 8);
+             },
+             "PflFI|PsyI|SgrAI|Tth111I"},
         };
         for (const Case& c : cases) {
             chooser.NameFilter->clear();
             for (QComboBox* box : {chooser.SupplierFilter, chooser.LengthFilter, chooser.OverhangFilter, chooser.CutFilter})
                 box->setCurrentIndex(0);
             c.set(chooser);
-            QStringList expected;
-            for (std::size_t i = 0; i < commercial.size(); ++i)
-                if (c.wanted(commercial[i], counts[i])) expected << QString::fromStdString(commercial[i].name);
             QStringList shown = ShownNames(chooser);
             shown.sort();
-            expected.sort();
-            QVERIFY2(!expected.isEmpty(), c.what);
-            QVERIFY2(shown == expected, c.what);
+            QVERIFY2(shown.join(QLatin1Char('|')) == c.expected, c.what);
         }
 
         // The set of single cutters is the same list, and ticking it all
@@ -287,6 +340,57 @@ private slots:
         QVERIFY(closing.Counting());
         closing.reject();
         QVERIFY(!closing.Counting());
+    }
+
+    // A count that throws is a failure: said once, never "stopped", no counts.
+    void aFailedCountIsShownAsAFailure_data() {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of memory") << true << "Not enough memory to count the cuts.";
+        QTest::newRow("any other failure") << false << "the table is gone";
+    }
+    void aFailedCountIsShownAsAFailure() {
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        ScriptedPrompts prompts;
+        QSettingsEnzymeStore store(SettingsPath("failing.ini"));
+        const CutCounting failing{JobPlace::Background,
+                                  [outOfMemory](auto&&...) -> std::optional<std::vector<std::size_t>> {
+                                      if (outOfMemory) throw std::bad_alloc();
+                                      throw std::runtime_error("the table is gone");
+                                  }};
+        EnzymeChooser chooser(pbad30_, true, nullptr, &store, failing);
+        QTRY_VERIFY(!chooser.Counting());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, message);
+        QCOMPARE(chooser.Status->text(), QStringLiteral("Counting failed: the cuts in the sequence are not shown."));
+        QCOMPARE(chooser.Model->index(0, EnzymeChooserModel::InSequence).data().toString(), QStringLiteral("..."));
+    }
+
+    // A chooser deleted while it counts waits for its worker first.
+    void deletedWhileCounting() {
+        ScriptedPrompts prompts;
+        QSettingsEnzymeStore store(SettingsPath("deleted.ini"));
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        const CutCounting slow{JobPlace::Background,
+                               [returned](std::string_view, std::span<const CutEnzyme> enzymes, bool, std::size_t,
+                                          const std::atomic<bool>& stop,
+                                          const std::function<void(std::size_t, std::size_t)>& progress)
+                                   -> std::optional<std::vector<std::size_t>> {
+                                   for (std::size_t done = 1; !stop; ++done) {
+                                       progress(done, done + 1);
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                   }
+                                   *returned = true;
+                                   return std::vector<std::size_t>(enzymes.size(), 1);
+                               }};
+        QPointer<EnzymeChooser> chooser = new EnzymeChooser(pbad30_, true, nullptr, &store, slow);
+        QTRY_VERIFY(!chooser->StopButton->isHidden());  // progress has come
+        QVERIFY(chooser->Counting());
+        delete chooser;
+        QVERIFY(returned->load());
+        QTest::qWait(20);
+        QVERIFY(prompts.messages.isEmpty());
     }
 
     void digestTakesEnzymesOfAnySet() {

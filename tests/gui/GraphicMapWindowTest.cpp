@@ -12,9 +12,18 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <thread>
+
 #include "ScriptedPrompts.h"
 #include "StubHost.h"
 #include "documents/ui/DnaWindow.h"
+#include "graphicmap/MapSites.h"
 #include "graphicmap/ui/GraphicMapWindow.h"
 #include "pcr/ui/PrimerListWindow.h"
 #include "restriction/ui/EnzymeChooser.h"
@@ -55,7 +64,6 @@ class GraphicMapWindowTest : public QObject {
 
 private slots:
     // Every test starts with short sequences searched at once.
-    void cleanup() { GraphicMapWindow::SetBackgroundFrom(std::int64_t{1} << 20); }
 
     void followsTheDnaWindow() {
         StubHost host;
@@ -185,9 +193,9 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        GraphicMapWindow::SetBackgroundFrom(1);
         form->GraphicMap1->trigger();
         GraphicMapWindow* map = LastMap(host);
+        map->Job().SetPlace(JobPlace::Background);
         map->resize(800, 760);
         map->SetShowOrfs(true);
 
@@ -244,6 +252,99 @@ private slots:
         QCOMPARE(map->Input().sites.size(), std::size_t{1});
         QCOMPARE(map->Input().sites[0].position, 1002);
         delete map;
+    }
+
+    // Stop ends the search between two runs of enzymes; the map goes on without sites.
+    void stopEndsTheSearch() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        GraphicMapWindow* map = LastMap(host);
+        QVERIFY(!map->Input().sites.empty());  // short: searched at once
+        QVERIFY(!map->StopSearch1->isEnabled());
+        map->Job().SetPlace(JobPlace::Background);
+        auto searches = std::make_shared<std::atomic<int>>(0);
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        map->SetSiteSearch([searches, release](std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes,
+                                               bool circular, bool singles, int threads) {
+            ++*searches;
+            while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads);
+        });
+        map->SetSiteChoice(MapSiteChoice::ClassicAll);
+        QVERIFY(map->SitesPending());
+        QVERIFY(map->StopSearch1->isEnabled());
+        QTRY_COMPARE(searches->load(), 1);
+        map->StopSearch1->trigger();
+        *release = true;
+        QTRY_VERIFY(!map->SitesPending());
+        QCOMPARE(searches->load(), 1);  // no enzyme searched after the stop
+        QVERIFY(map->Input().sites.empty());
+        QVERIFY(!map->StopSearch1->isEnabled());
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // A search that throws says so the way the map shows its other failures.
+    void aFailedSearchIsShown_data() {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of memory") << true << "Not enough memory to search the sites and ORFs of the map.";
+        QTest::newRow("any other failure")
+            << false << "The sites and ORFs of the map could not be searched: no room for the sites";
+    }
+    void aFailedSearchIsShown() {
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        GraphicMapWindow* map = LastMap(host);
+        map->Job().SetPlace(JobPlace::Background);
+        map->SetSiteSearch([outOfMemory](std::string_view, std::span<const basepad::CutEnzyme>, bool, bool,
+                                         int) -> std::vector<basepad::graphicmap::MapSite> {
+            if (outOfMemory) throw std::bad_alloc();
+            throw std::runtime_error("no room for the sites");
+        });
+        map->SetSiteChoice(MapSiteChoice::ClassicAll);
+        QTRY_VERIFY(!map->SitesPending());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, message);
+        QVERIFY(map->Input().sites.empty());
+        QVERIFY(!map->StopSearch1->isEnabled());
+    }
+
+    // A map closed mid-search waits for its worker; nothing reaches it later.
+    void closingTheMapMidSearch() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        form->GraphicMap1->trigger();
+        QPointer<GraphicMapWindow> map = LastMap(host);
+        map->Job().SetPlace(JobPlace::Background);
+        auto started = std::make_shared<std::atomic<int>>(0);
+        auto ended = std::make_shared<std::atomic<int>>(0);
+        map->SetSiteSearch([started, ended](std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes,
+                                            bool circular, bool singles, int threads) {
+            ++*started;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            auto sites = basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads);
+            ++*ended;
+            return sites;
+        });
+        map->SetSiteChoice(MapSiteChoice::ClassicAll);
+        QTRY_COMPARE(started->load(), 1);
+        const QPointer<BackgroundJob> job = &map->Job();
+        delete map;
+        QVERIFY(!job);
+        QCOMPARE(ended->load(), started->load());  // joined
+        QTest::qWait(50);
+        QCOMPARE(started->load(), 1);  // stopped after the run under way
+        QVERIFY(prompts.messages.isEmpty());
     }
 
     void primersOfOpenLists() {

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(list);
         QVERIFY(QTest::qWaitFor([list] { return !list->IsScanning(); }, 10000));
         QVERIFY(list->ForwardRows->rowCount() > 0);
-        const QString shown = list->ListView1->model()->index(0, 6).data().toString();
+        const QString shown = list->ForwardList->model()->index(0, 6).data().toString();
         const QString plain = QString::fromStdString(list->ForwardRows->Cells(0)[6]);
         QVERIFY(plain.contains(u'.'));
         QCOMPARE(shown, QString(plain).replace(u'.', u','));

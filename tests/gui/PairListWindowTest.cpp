@@ -66,7 +66,7 @@ private slots:
         list->AddReverseCandidate(Row(reverseFrom, 57, "ACGTACGTACGTACGTACGT"));
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
-        list->Button2->click();  // Examine all pairs: d > 100 and Tm 2 apart
+        list->AllPairsButton->click();  // Examine all pairs: d > 100 and Tm 2 apart
         PairListWindow* pairs = nullptr;
         for (const QPointer<QWidget>& w : host.windows)
             if (auto* p = qobject_cast<PairListWindow*>(w.data())) pairs = p;
@@ -166,7 +166,7 @@ private slots:
         list->AddReverseCandidate(Row(601, 55, "ACGTACGTACGTACGTACGT"));
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
-        list->Button2->click();
+        list->AllPairsButton->click();
         PairListWindow* pairs = qobject_cast<PairListWindow*>(host.windows.back().data());
         QVERIFY(pairs);
         QCOMPARE(pairs->ListBox1->count(), 3);

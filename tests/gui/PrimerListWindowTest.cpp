@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(form->Editor->length(), 48502);
         PrimerListWindow* list = Scan(prompts, host, form, form->findChild<QAction*>(command));
         QVERIFY(list);
-        QCOMPARE(list->ListView1->model()->rowCount(), list->ForwardRows->rowCount());
+        QCOMPARE(list->ForwardList->model()->rowCount(), list->ForwardRows->rowCount());
 
         QProcess cli;
         cli.start(QStringLiteral(BASEPAD_CLI),
@@ -110,7 +110,7 @@ private slots:
                   {"pairs", "--rule", "best", "--preset", preset, Fixture("NC_001416_lambda.fna")});
         QVERIFY(cli.waitForFinished(30000));
         const auto pairs = QString::fromLatin1(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        list->Button3->click();
+        list->BestPairsButton->click();
         QCOMPARE(Windows<PairListWindow>(host).size(), 1);
         PairListWindow* window = Windows<PairListWindow>(host).front();
         QCOMPARE(window->size(), QSize(802, 391));
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(second->ReverseRows->Cells(0)[0], std::to_string(reverse + 1));
         QCOMPARE(form->Primers->ScanState.ForwardCount, 2 * forward);
 
-        first->Button1->click();  // Cancel closes the list
+        first->CloseButton->click();  // Cancel closes the list
         QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
         QCOMPARE(form->Primers->ScanState.ReverseCount, 0);
         PrimerListWindow* third = Scan(prompts, host, form, form->StartSelection1);
@@ -187,9 +187,9 @@ private slots:
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
 
-        list->Button3->click();
+        list->BestPairsButton->click();
         list->Choosebestpairs1->trigger();  // the menu item does the same
-        list->Button2->click();
+        list->AllPairsButton->click();
         const QList<PairListWindow*> windows = Windows<PairListWindow>(host);
         QCOMPARE(windows.size(), 3);
         QCOMPARE(windows[0]->Model()->rowCount(), best ? 1 : 0);
@@ -208,13 +208,13 @@ private slots:
         form->StartSelection1->trigger();
         PrimerListWindow* list = Windows<PrimerListWindow>(host).front();
         QVERIFY(list->IsScanning());
-        QVERIFY(!list->Button3->isEnabled());
+        QVERIFY(!list->BestPairsButton->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(list->ScanBar->isVisible(), 3000);
         QTRY_VERIFY(list->ForwardRows->rowCount() > 0);
         list->StopButton->click();
         QVERIFY(!list->IsScanning());
         QVERIFY(!list->ScanBar->isVisible());
-        QVERIFY(list->Button3->isEnabled());
+        QVERIFY(list->BestPairsButton->isEnabled());
         const int kept = list->ForwardRows->rowCount();
         QVERIFY(kept > 0);
         QCOMPARE(form->Primers->ScanState.ForwardCount, kept);
@@ -245,10 +245,18 @@ private slots:
         QPointer<PrimerDesign> design = form->Primers;
         QTRY_VERIFY(list->ForwardRows->rowCount() > 0);
         QVERIFY(list->IsScanning());
-        QCOMPARE(PrimerListWindow::RunningScans(), 1);
+        QCOMPARE(list->Job().Threads(), 1);
+        const QPointer<BackgroundJob> job = &list->Job();
+        int rowsAfter = 0;  // rows that reach the lists once the scan has ended
+        bool ended = false;
+        connect(list, &PrimerListWindow::ScanFinished, this, [&] { ended = true; });
+        for (PrimerListModel* rows : {list->ForwardRows, list->ReverseRows})
+            connect(rows, &QAbstractItemModel::rowsInserted, this, [&] { rowsAfter += ended ? 1 : 0; });
         for (const QChar window : closed) (window == 'D' ? static_cast<QWidget*>(form) : list.data())->close();
         QTRY_VERIFY(!list);
-        QCOMPARE(PrimerListWindow::RunningScans(), 0);
+        QVERIFY(!job);  // gone with the list, its thread joined
+        QTest::qWait(50);
+        QCOMPARE(rowsAfter, 0);
         QCOMPARE(bool(formAlive), !closed.contains('D'));
         QCOMPARE(bool(design), !closed.contains('D'));
         if (design) QCOMPARE(design->ScanState.ForwardCount, 0);  // a closed list resets the numbers
@@ -296,8 +304,9 @@ private slots:
         QCOMPARE(shownOn, qApp->thread());
         QCOMPARE(list->ForwardRows->rowCount(), 2);
         QCOMPARE(list->ReverseRows->rowCount(), 0);
-        QVERIFY(list->Button3->isEnabled());
-        QCOMPARE(PrimerListWindow::RunningScans(), 0);
+        QVERIFY(list->BestPairsButton->isEnabled());
+        QVERIFY(list->PartialNote->isHidden());  // a failure, not a stop
+        QCOMPARE(list->Job().Threads(), 0);
     }
 
     void windowsGoWithTheirOwners() {
@@ -313,8 +322,8 @@ private slots:
         list->AddReverseCandidate(Row(600, 20, 55));
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
-        list->Button3->click();
-        list->Button2->click();
+        list->BestPairsButton->click();
+        list->AllPairsButton->click();
         form->EvaluateaPrimer1->trigger();
         QPointer<PrimerListWindow> listAlive = list;
         QList<QPointer<PairListWindow>> pairs;
@@ -340,7 +349,7 @@ private slots:
         DnaWindow* form = NewDNA(host, {});
         auto* list = new PrimerListWindow(form->Primers);
         host.AddChildWindow(list);
-        list->Button2->click();
+        list->AllPairsButton->click();
         QPointer<PairListWindow> pairs = Windows<PairListWindow>(host).front();
         QCOMPARE(pairs->Model()->rowCount(), 0);  // no rows, no pairs, still a window
         list->Close1->trigger();

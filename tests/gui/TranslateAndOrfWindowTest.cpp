@@ -12,9 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 #include "ScriptedPrompts.h"
 #include "StubHost.h"
@@ -323,20 +329,81 @@ private slots:
         QTRY_VERIFY(form.isNull());
     }
 
+    // The rows a stopped scan handed over stay, numbered in the scan's order.
     void stopKeepsWhatWasFound() {
         ScriptedPrompts prompts;
         StubHost host;
-        std::string atg;
-        for (int i = 0; i < 2'000'000; ++i) atg += "ATG";
-        OrfFinderWindow* form = OpenOrfs(host, NewDna(host, atg + "TAA"));
-        form->MinLengthEdit->setText("1");
-        form->NestedBox->setChecked(true);
+        OrfFinderWindow* form = OpenOrfs(host, NewDna(host, RandomDna(3000)));
+        form->Job().SetPlace(JobPlace::Background);
+        const std::vector<basepad::Orf> given = {{1, 300, 1, 99, true}, {20, 400, 2, 126, true}, {900, 301, -1, 199, true}};
+        form->SetScanner([&given](std::string_view, const basepad::GeneticCode&, const basepad::OrfOptions&, int,
+                                  const std::function<void(const basepad::Orf&)>& visit,
+                                  const std::function<bool(std::int64_t)>& keepGoing) {
+            for (const basepad::Orf& orf : given) visit(orf);
+            for (std::int64_t bases = 1; keepGoing(bases);) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
         form->FindButton->click();
+        QTRY_COMPARE(form->Model->Rows().size(), given.size());
+        QVERIFY(form->IsRunning());
         form->StopButton->click();
         QVERIFY(QTest::qWaitFor([form] { return !form->IsRunning(); }, 20000));
-        // Either the scan saw the Stop, or it had already handed over every ORF.
-        QVERIFY(form->StatusLabel->text().startsWith("Stopped") || form->Model->Rows().size() == 2'000'000u);
+        QCOMPARE(form->StatusLabel->text(), QStringLiteral("Stopped: 3 ORFs found so far"));
+        const auto& rows = form->Model->Rows();
+        QCOMPARE(rows.size(), given.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QVERIFY(rows[i].orf == given[i]);
+            QCOMPARE(rows[i].number, static_cast<std::int64_t>(i + 1));
+        }
         QVERIFY(form->FindButton->isEnabled());
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    // A scan that throws is a failure, shown once, with the rows it found; never "Stopped".
+    void aFailedScanIsShownAsAFailure() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        OrfFinderWindow* form = OpenOrfs(host, NewDna(host, RandomDna(3000)));
+        form->Job().SetPlace(JobPlace::Background);
+        form->SetScanner([](std::string_view, const basepad::GeneticCode&, const basepad::OrfOptions&, int,
+                            const std::function<void(const basepad::Orf&)>& visit,
+                            const std::function<bool(std::int64_t)>&) {
+            visit({1, 300, 1, 99, true});
+            throw std::runtime_error("the disk went away");
+        });
+        QVERIFY(RunSearch(form));
+        QCOMPARE(form->StatusLabel->text(), QStringLiteral("Failed: the disk went away"));
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, QStringLiteral("the disk went away"));
+        QCOMPARE(form->Model->Rows().size(), std::size_t{1});
+        QVERIFY(form->FindButton->isEnabled());
+    }
+
+    // Closing the ORF window mid-scan ends the scan before the window is gone.
+    void closingTheOrfWindowMidScan() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        DnaWindow* dna = NewDna(host, RandomDna(3000));
+        QPointer<OrfFinderWindow> form = OpenOrfs(host, dna);
+        form->Job().SetPlace(JobPlace::Background);
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        form->SetScanner([returned](std::string_view, const basepad::GeneticCode&, const basepad::OrfOptions&, int,
+                                    const std::function<void(const basepad::Orf&)>& visit,
+                                    const std::function<bool(std::int64_t)>& keepGoing) {
+            for (std::int64_t bases = 1; keepGoing(bases); ++bases) {
+                visit({1, 300, 1, 99, true});
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            *returned = true;
+        });
+        form->FindButton->click();
+        QTRY_VERIFY(!form->Model->Rows().empty());
+        const QPointer<BackgroundJob> job = &form->Job();
+        delete form;
+        QVERIFY(!job);
+        QVERIFY(returned->load());  // joined before the window went
+        QTest::qWait(20);            // anything still queued goes nowhere
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(dna->Document()->Features().size(), std::size_t{0});
     }
 
     // On a long sequence the first rows are in the table while the scan is
