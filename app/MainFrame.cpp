@@ -30,6 +30,7 @@
 #include "pcr/ui/PrimerDesign.h"
 #include "platform/Accessibility.h"
 #include "platform/Errors.h"
+#include "platform/Prompts.h"
 #include "platform/ReopenMenu.h"
 #include "platform/Settings.h"
 #include "restriction/ui/RestrictionMapWindow.h"
@@ -309,7 +310,9 @@ void MainFrame::resizeEvent(QResizeEvent* event) {
 void MainFrame::FormActivate() {
     NewSequenceForm(SequenceKind::DNA);
     // Settings that could not be read are told of now that there is a window.
-    AppSettings().ReadyToTell(this);
+    AppSettings().ReadyToTell([frame = QPointer<MainFrame>(this)](const QString& caption, const QString& text) {
+        AppPrompts().messageBox(frame, text, caption, QMessageBox::Ok, QMessageBox::Warning);
+    });
     LeftVectorSeq.clear();
     RightVectorSeq.clear();
     if (!startFiles_.isEmpty()) OpenFiles(std::exchange(startFiles_, {}));

@@ -5,6 +5,7 @@
 // of it and then the whole, and the growth of the peak is shown for both.
 #include <QApplication>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     BenchPrompts prompts;
     InstallPrompts(&prompts);
     QWidget window;
+    QPrinter printer;  // handed over, never printed on: only PDF exports run here
     window.setWindowTitle(QStringLiteral("DNA->NC_000913_ecoli_K12.fna"));
     window.show();
     QTemporaryDir dir;
@@ -90,8 +92,8 @@ int main(int argc, char** argv) {
     std::printf("genome: %zu bases, RSS %ld MB\n", genome.size(), StatusKb("VmRSS") / 1024);
 
     const std::string_view tenth = std::string_view(genome).substr(0, genome.size() / 10);
-    Export(prompts, dir.filePath(QStringLiteral("tenth.pdf")), "sequence report, first tenth", [&] { PrintSequenceReport(&window, ReportOutput::Pdf, basepad::SequenceKind::DNA, tenth); });
-    Export(prompts, dir.filePath(QStringLiteral("genome.pdf")), "sequence report, whole genome", [&] { PrintSequenceReport(&window, ReportOutput::Pdf, basepad::SequenceKind::DNA, genome); });
+    Export(prompts, dir.filePath(QStringLiteral("tenth.pdf")), "sequence report, first tenth", [&] { PrintSequenceReport(&window, printer, ReportOutput::Pdf, basepad::SequenceKind::DNA, tenth); });
+    Export(prompts, dir.filePath(QStringLiteral("genome.pdf")), "sequence report, whole genome", [&] { PrintSequenceReport(&window, printer, ReportOutput::Pdf, basepad::SequenceKind::DNA, genome); });
 
     basepad::TextMap map(basepad::UpperCaseSequence(genome));
     std::vector<basepad::EnzymeRow> rows = basepad::EnzymeTableRows();
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
     const basepad::TextLines someLines{all.count / 10, all.line};
     std::printf("all-sites map: %lld lines, RSS %ld MB\n", static_cast<long long>(all.count),
                 StatusKb("VmRSS") / 1024);
-    Export(prompts, dir.filePath(QStringLiteral("map-tenth.pdf")), "all-sites map, first tenth", [&] { PrintRestrictionMap(&window, ReportOutput::Pdf, someLines); });
-    Export(prompts, dir.filePath(QStringLiteral("map.pdf")), "all-sites map, whole genome", [&] { PrintRestrictionMap(&window, ReportOutput::Pdf, all); });
+    Export(prompts, dir.filePath(QStringLiteral("map-tenth.pdf")), "all-sites map, first tenth", [&] { PrintRestrictionMap(&window, printer, ReportOutput::Pdf, someLines); });
+    Export(prompts, dir.filePath(QStringLiteral("map.pdf")), "all-sites map, whole genome", [&] { PrintRestrictionMap(&window, printer, ReportOutput::Pdf, all); });
     std::printf("peak RSS %ld MB\n", StatusKb("VmHWM") / 1024);
     InstallPrompts(nullptr);
     return 0;

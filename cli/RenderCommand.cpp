@@ -9,13 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/RenderMap.h"
+#include "common/AtomicSave.h"
 #include "common/Convert.h"
 #include "documents/GenBank.h"
 #include "documents/SequenceFile.h"
@@ -282,9 +282,8 @@ int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::o
     }
     const auto source = LoadRenderSource(request, in);
     const std::string svg = graphicmap::SceneToSvg(BuildRenderScene(*source, request, graphicmap::FixedWidthMeasure()));
-    std::ofstream file(request.out, std::ios::binary);
-    if (!file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush())
-        throw InputError("Cannot write the file: " + request.out);
+    if (const auto failure = SaveFileAtomically(request.out, svg))
+        throw InputError(SaveFailureMessage(request.out, *failure));
     return 0;
 }
 

@@ -1,13 +1,5 @@
 #include "documents/GenBankSave.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-
 #include "documents/GenBank.h"
 
 namespace basepad {
@@ -64,39 +56,6 @@ bool GenBankReadsBack(std::string_view text, const SequenceDocument& document) {
     for (std::size_t i = 0; i < features.size(); ++i)
         if (!SameFeature(entry.record.features.At(i), features.At(i))) return false;
     return true;
-}
-
-std::optional<std::string> ReplaceFileChecked(const std::string& path, std::string_view bytes,
-                                              bool (*check)(std::string_view, const void*), const void* context) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::random_device random;
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".tmp");
-    const auto fail = [&](std::string why) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return std::optional<std::string>(std::move(why));
-    };
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return fail("cannot write " + temporary.string() + ": " + std::strerror(errno));
-    }
-    std::string back;
-    {
-        std::ifstream in(temporary, std::ios::binary);
-        back.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.eof() && in.fail()) return fail("cannot read back " + temporary.string());
-    }
-    if (back != bytes) return fail("the written copy differs from what was written");
-    if (check && !check(back, context)) return fail("the written copy does not read back as the same sequence and features");
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) return fail("cannot replace the file: " + error.message());
-    return std::nullopt;
 }
 
 }  // namespace basepad

@@ -1,8 +1,7 @@
-// Writing a document as GenBank or FASTA, and the checked save that replaces
-// a GenBank file only once the written copy reads back the same.
+// Writing a document as GenBank, and the check that a written copy reads back
+// as the same document.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +18,5 @@ namespace basepad {
 // document's features (their keys, locations and qualifier values; line
 // breaks and blanks in values aside, since the writer may wrap them).
 [[nodiscard]] bool GenBankReadsBack(std::string_view text, const SequenceDocument& document);
-
-// Writes `bytes` to a temporary file beside `path`, reads it back and (when
-// `check` is given) asks it; then renames it over `path`. On failure the old
-// file stays, the temporary one goes, and the reason comes back.
-[[nodiscard]] std::optional<std::string> ReplaceFileChecked(const std::string& path, std::string_view bytes,
-                                                            bool (*check)(std::string_view, const void*) = nullptr,
-                                                            const void* context = nullptr);
 
 }  // namespace basepad

@@ -1,8 +1,11 @@
 #include "platform/Errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QString>
 
+#include "common/AtomicSave.h"
 #include "common/Convert.h"
 #include "platform/Prompts.h"
 
@@ -37,6 +40,28 @@ void RunCommand(const std::function<void()>& command) {
     } catch (...) {
         ReportCurrentException();
     }
+}
+
+std::optional<QString> SaveBytes(const QString& path, std::string_view bytes) {
+    if (const auto failure = basepad::SaveFileAtomically(QFile::encodeName(path).toStdString(), bytes))
+        return QString::fromStdString(*failure);
+    return std::nullopt;
+}
+
+QString SaveFailureText(const QString& path, const QString& reason) {
+    return QString::fromStdString(
+        basepad::SaveFailureMessage(QDir::toNativeSeparators(path).toStdString(), reason.toStdString()));
+}
+
+void ShowSaveFailure(QWidget* parent, const QString& path, const QString& reason) {
+    AppPrompts().messageBox(parent, SaveFailureText(path, reason), QStringLiteral("Error"), QMessageBox::Ok,
+                            QMessageBox::NoIcon);
+}
+
+bool SaveBytesOrTell(QWidget* parent, const QString& path, std::string_view bytes) {
+    const auto failure = SaveBytes(path, bytes);
+    if (failure) ShowSaveFailure(parent, path, *failure);
+    return !failure;
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

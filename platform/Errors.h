@@ -7,8 +7,11 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+class QWidget;
 
 // A text that is not an integer: "'%s' is not a valid integer value".
 class ConversionError : public std::runtime_error {
@@ -41,6 +44,18 @@ QMetaObject::Connection ConnectCommand(Sender* sender, Signal signal, Receiver* 
         RunCommand([receiver, handler] { (receiver->*handler)(); });
     });
 }
+
+// Writes `bytes` to `path` whole or not at all (common/AtomicSave.h); the
+// system's reason when it failed.
+[[nodiscard]] std::optional<QString> SaveBytes(const QString& path, std::string_view bytes);
+
+// "Could not save PATH: REASON.", the one message for a file that could not
+// be written.
+[[nodiscard]] QString SaveFailureText(const QString& path, const QString& reason);
+void ShowSaveFailure(QWidget* parent, const QString& path, const QString& reason);
+
+// Saves, and tells the user when it failed; whether it was saved.
+bool SaveBytesOrTell(QWidget* parent, const QString& path, std::string_view bytes);
 
 // The program's QApplication: an exception that escapes an event handler is
 // shown instead of ending the program.

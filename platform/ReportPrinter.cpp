@@ -1,5 +1,6 @@
 #include "platform/ReportPrinter.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/FormHost.h"
+#include "platform/Errors.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -41,8 +41,7 @@ void ShowCannotWrite(QWidget* parent, const QString& path, const QString& reason
                             QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
-void PrintOnPrinter(QWidget* parent, const QString& documentName, const ReportDrawing& draw) {
-    QPrinter& printer = Host().Printer();
+void PrintOnPrinter(QWidget* parent, QPrinter& printer, const QString& documentName, const ReportDrawing& draw) {
     if (!HasPrinter(printer)) throw std::runtime_error("There is no default printer currently selected");
     DeviceCanvas canvas(printer, parent, documentName);
     draw(canvas);
@@ -53,30 +52,30 @@ void ExportPdf(QWidget* parent, const QString& documentName, const ReportDrawing
     FileDialogSettings settings{QStringLiteral("PDF Files|*.pdf"), QStringLiteral("pdf"), false, {}};
     const QString path = AppPrompts().getSaveFileName(parent, settings);
     if (path.isEmpty()) return;
-    // Written beside the target and renamed over it at the end, so a failed
-    // or cancelled export leaves no half-written file.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QPdfWriter writer(&file);
+    // Drawn in memory and saved whole, so a failed or cancelled export
+    // leaves no half-written file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    {
+        QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Basepad"));
         writer.setPageLayout(QPageLayout(LocalePageSize(), QPageLayout::Portrait,
                                          QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                                          QPageLayout::Millimeter));
         DeviceCanvas canvas(writer, parent, documentName);
-        if (!draw(canvas) && !canvas.Failed()) {
-            file.cancelWriting();
-            return;
-        }
-        written = !canvas.Failed() && file.commit();
+        if (!draw(canvas) && !canvas.Failed()) return;
+        drawn = !canvas.Failed();
     }
-    if (!written)
-        ShowCannotWrite(parent, path,
-                        file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the write failed"));
+    buffer.close();
+    const auto failure = drawn ? SaveBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+                               : std::optional<QString>(QStringLiteral("the PDF could not be drawn"));
+    if (failure) ShowCannotWrite(parent, path, *failure);
 }
 
-void Preview(QWidget* parent, const QString& documentName, const ReportDrawing& draw) {
-    QPrintPreviewDialog dialog(&Host().Printer(), parent);
+void Preview(QWidget* parent, QPrinter& printer, const QString& documentName, const ReportDrawing& draw) {
+    QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     // Tall enough to show a whole page legibly.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -205,45 +204,46 @@ bool HasPrinter(const QPrinter& printer) {
                                                           : !printer.printerName().isEmpty();
 }
 
-void OutputReport(QWidget* parent, ReportOutput output, const QString& documentName, const ReportDrawing& draw) {
+void OutputReport(QWidget* parent, QPrinter& printer, ReportOutput output, const QString& documentName,
+                  const ReportDrawing& draw) {
     switch (output) {
     case ReportOutput::Printer:
-        PrintOnPrinter(parent, documentName, draw);
+        PrintOnPrinter(parent, printer, documentName, draw);
         break;
     case ReportOutput::Pdf:
         ExportPdf(parent, documentName, draw);
         break;
     case ReportOutput::Preview:
-        Preview(parent, documentName, draw);
+        Preview(parent, printer, documentName, draw);
         break;
     }
 }
 
-void PrintSequenceReport(QWidget* window, ReportOutput output, basepad::SequenceKind kind,
+void PrintSequenceReport(QWidget* window, QPrinter& printer, ReportOutput output, basepad::SequenceKind kind,
                          std::string_view sequence) {
     const QString caption = window->windowTitle();
     const std::string header = basepad::SequenceReportHeader(
         kind, DateTimeText(QDateTime::currentDateTime()).toStdString(), caption.toStdString());
-    OutputReport(window, output, caption, [&](basepad::ReportCanvas& canvas) {
+    OutputReport(window, printer, output, caption, [&](basepad::ReportCanvas& canvas) {
         return basepad::DrawSequenceReport(canvas, header, sequence);
     });
 }
 
-void PrintPrimerListReport(QWidget* window, ReportOutput output, const basepad::ListRows& forward,
+void PrintPrimerListReport(QWidget* window, QPrinter& printer, ReportOutput output, const basepad::ListRows& forward,
                            const basepad::ListRows& reverse) {
     const std::string dateTime = DateTimeText(QDateTime::currentDateTime()).toStdString();
-    OutputReport(window, output, window->windowTitle(), [&](basepad::ReportCanvas& canvas) {
+    OutputReport(window, printer, output, window->windowTitle(), [&](basepad::ReportCanvas& canvas) {
         return basepad::DrawPrimerListReport(canvas, dateTime, forward, reverse);
     });
 }
 
-void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines,
+void PrintRestrictionMap(QWidget* window, QPrinter& printer, ReportOutput output, const basepad::TextLines& lines,
                          std::string_view name, int blockLines) {
     if (output == ReportOutput::Printer) {
-        QPrintDialog dialog(&Host().Printer(), window);
+        QPrintDialog dialog(&printer, window);
         if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
     }
-    OutputReport(window, output, QString::fromLatin1(basepad::report::kMapJobTitle),
+    OutputReport(window, printer, output, QString::fromLatin1(basepad::report::kMapJobTitle),
                  [&](basepad::ReportCanvas& canvas) {
                      if (name.empty()) return basepad::DrawRestrictionMap(canvas, lines);
                      return basepad::DrawRestrictionMap(canvas, lines, name, blockLines);

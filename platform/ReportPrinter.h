@@ -76,22 +76,24 @@ private:
 // printing to a file has a file name.
 [[nodiscard]] bool HasPrinter(const QPrinter& printer);
 
-// Sends a report to its output. Printer: the host's current printer, without
-// a dialog; when there is none, throws "There is no default printer currently
+// Sends a report to its output. Printer: `printer`, without a dialog; when it
+// has no printer, throws "There is no default printer currently
 // selected". Pdf: asks for the file and writes it whole or not at all ("Cannot
-// write the file"). Preview: the preview dialog, which can print.
-void OutputReport(QWidget* parent, ReportOutput output, const QString& documentName, const ReportDrawing& draw);
+// write the file"). Preview: the preview dialog, which prints on `printer`.
+void OutputReport(QWidget* parent, QPrinter& printer, ReportOutput output, const QString& documentName,
+                  const ReportDrawing& draw);
 
-// File > Print, Export PDF and Print Preview of the windows that print.
+// File > Print, Export PDF and Print Preview of the windows that print, on
+// the printer the caller hands over (the frame's current one).
 // The DNA or protein window's sequence report, headed with its caption.
-void PrintSequenceReport(QWidget* window, ReportOutput output, basepad::SequenceKind kind,
+void PrintSequenceReport(QWidget* window, QPrinter& printer, ReportOutput output, basepad::SequenceKind kind,
                          std::string_view sequence);
 // A primer list window's forward and reverse lists.
-void PrintPrimerListReport(QWidget* window, ReportOutput output, const basepad::ListRows& forward,
+void PrintPrimerListReport(QWidget* window, QPrinter& printer, ReportOutput output, const basepad::ListRows& forward,
                            const basepad::ListRows& reverse);
 // A map window's text. To the printer it asks with the print dialog first;
 // a cancelled dialog prints nothing.
 // With a name, each page has a title line and the blocks of `blockLines`
 // lines stay whole.
-void PrintRestrictionMap(QWidget* window, ReportOutput output, const basepad::TextLines& lines,
+void PrintRestrictionMap(QWidget* window, QPrinter& printer, ReportOutput output, const basepad::TextLines& lines,
                          std::string_view name = {}, int blockLines = 0);

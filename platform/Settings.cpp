@@ -9,7 +9,6 @@
 
 #include <utility>
 
-#include "platform/Prompts.h"
 
 namespace {
 
@@ -185,9 +184,9 @@ void Settings::NoteDamage() {
     if (ready_) Tell();
 }
 
-void Settings::ReadyToTell(QWidget* parent) {
+void Settings::ReadyToTell(Teller tell) {
     ready_ = true;
-    parent_ = parent;
+    tell_ = std::move(tell);
     if (damaged_) Tell();
 }
 
@@ -198,7 +197,7 @@ void Settings::Tell() {
                        .arg(QDir::toNativeSeparators(settings_->fileName()));
     if (!setAside_.isEmpty())
         text += QStringLiteral(" The unreadable file was kept as %1.").arg(QDir::toNativeSeparators(setAside_));
-    AppPrompts().messageBox(parent_, text, QStringLiteral("Settings"), QMessageBox::Ok, QMessageBox::Warning);
+    if (tell_) tell_(QStringLiteral("Settings"), text);
 }
 
 Settings& AppSettings() {

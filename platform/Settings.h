@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,12 +54,16 @@ public:
     [[nodiscard]] bool Contains(const QString& key) const;
     void SetValue(const QString& key, const QVariant& value);
 
+    // Shows the user a warning; the frame hands over how, so that the
+    // settings need no dialogs of their own.
+    using Teller = std::function<void(const QString& caption, const QString& text)>;
+
     // A value was there but could not be used. The first such finding of
     // the run is told to the user, at once if the program is ready to show
     // messages, otherwise when it becomes ready.
     void NoteDamage();
-    // The frame is up: messages may be shown now, over `parent`.
-    void ReadyToTell(QWidget* parent);
+    // The frame is up: messages may be shown now, through `tell`.
+    void ReadyToTell(Teller tell);
     [[nodiscard]] bool Damaged() const { return damaged_; }
 
 private:
@@ -69,7 +74,7 @@ private:
     bool damaged_ = false;
     bool ready_ = false;
     bool told_ = false;
-    QWidget* parent_ = nullptr;
+    Teller tell_;
 };
 
 // The settings in force; InstallSettings(nullptr) returns to the program's own.

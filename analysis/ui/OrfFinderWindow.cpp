@@ -27,6 +27,7 @@
 #include "analysis/Frames.h"
 #include "documents/GenBank.h"
 #include "documents/ui/SequenceWindow.h"
+#include "platform/Errors.h"
 #include "platform/FormHost.h"
 #include "widgets/SequenceEditor.h"
 
@@ -484,12 +485,9 @@ void OrfFinderWindow::AddToDocument(std::vector<basepad::Feature> features) {
 bool OrfFinderWindow::WriteText(FileDialogSettings& dialog, const std::string& text) {
     const QString path = AppPrompts().getSaveFileName(this, dialog);
     if (path.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::Critical);
+    if (const auto failure = SaveBytes(path, text)) {
+        AppPrompts().messageBox(this, SaveFailureText(path, *failure), QStringLiteral("Error"), QMessageBox::Ok,
+                                QMessageBox::Critical);
         return false;
     }
     return true;

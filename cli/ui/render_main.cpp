@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/RenderMap.h"
+#include "common/AtomicSave.h"
 #include "graphicmap/ui/MapPainter.h"
 
 int main(int argc, char** argv) {
@@ -33,9 +34,9 @@ int main(int argc, char** argv) {
             basepad::cli::BuildRenderScene(*source, *request, basepad::graphicmap::QtTextMeasure());
         const QString out = QString::fromStdString(request->out);
         const bool pdf = out.endsWith(QStringLiteral(".pdf"));
-        const bool written = pdf ? basepad::graphicmap::WritePdf(scene, out) : basepad::graphicmap::WritePng(scene, out);
-        if (!written) {
-            std::fprintf(stderr, "basepad-cli: Cannot write the file: %s\n", request->out.c_str());
+        const QByteArray bytes = pdf ? basepad::graphicmap::PdfBytes(scene) : basepad::graphicmap::PngBytes(scene);
+        if (const auto failure = basepad::graphicmap::SaveMapFile(out, bytes)) {
+            std::fprintf(stderr, "basepad-cli: %s\n", basepad::SaveFailureMessage(request->out, *failure).c_str());
             return 1;
         }
     } catch (const std::exception& e) {

@@ -409,12 +409,12 @@ void SequenceWindow::CircularChanged(bool circular) {
     emit circularChanged(circular);
 }
 
-void SequenceWindow::FilePrintItemClick() { PrintSequenceReport(this, ReportOutput::Printer, Kind(), Editor->text()); }
+void SequenceWindow::FilePrintItemClick() { PrintSequenceReport(this, Host().Printer(), ReportOutput::Printer, Kind(), Editor->text()); }
 
-void SequenceWindow::FileExportPdfClick() { PrintSequenceReport(this, ReportOutput::Pdf, Kind(), Editor->text()); }
+void SequenceWindow::FileExportPdfClick() { PrintSequenceReport(this, Host().Printer(), ReportOutput::Pdf, Kind(), Editor->text()); }
 
 void SequenceWindow::FilePrintPreviewClick() {
-    PrintSequenceReport(this, ReportOutput::Preview, Kind(), Editor->text());
+    PrintSequenceReport(this, Host().Printer(), ReportOutput::Preview, Kind(), Editor->text());
 }
 
 void SequenceWindow::FilePrintSetup() {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QStatusBar>
 
 #include <optional>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AtomicSave.h"
 #include "documents/GenBank.h"
 #include "documents/GenBankSave.h"
 #include "documents/ui/RecordListDialog.h"
@@ -200,21 +200,14 @@ bool SequenceWindow::SaveSequenceFile(const QString& path) {
                          suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff") ||
                          (savesGenBank_ && path == FileName && savesInPlace_);
     if (genBank) {
-        // Written beside the file, read back and compared, then renamed over it.
+        // Renamed over the old file only once the written copy reads back the same.
         const std::string bytes = basepad::DocumentGenBankText(
             document, QFileInfo(path).completeBaseName().toStdString(),
             QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")).toUpper().toStdString());
-        const auto failure = basepad::ReplaceFileChecked(
+        const auto failure = basepad::SaveFileAtomically(
             QFile::encodeName(path).toStdString(), bytes,
-            [](std::string_view text, const void* doc) {
-                return basepad::GenBankReadsBack(text, *static_cast<const basepad::SequenceDocument*>(doc));
-            },
-            &document);
-        if (failure)
-            AppPrompts().messageBox(this,
-                                    QStringLiteral("Cannot save %1: %2. The file is as it was.")
-                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(*failure)),
-                                    QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+            [&document](std::string_view text) { return basepad::GenBankReadsBack(text, document); });
+        if (failure) ShowSaveFailure(this, path, QString::fromStdString(*failure));
         return !failure;
     }
     if (suffix == QLatin1String("fasta") || suffix == QLatin1String("fa") || suffix == QLatin1String("fna") ||
@@ -222,16 +215,7 @@ bool SequenceWindow::SaveSequenceFile(const QString& path) {
         const std::string& description = document.Description();
         std::string title = description.substr(0, description.find('\n'));
         if (title.empty() || document.GenBankHeader()) title = QFileInfo(path).completeBaseName().toStdString();
-        const std::string bytes = basepad::FormatFasta(title, document.Text());
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) &&
-                             file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                                 static_cast<qint64>(bytes.size()) &&
-                             file.commit();
-        if (!written)
-            AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                    QMessageBox::Ok, QMessageBox::NoIcon);
-        return written;
+        return SaveBytesOrTell(this, path, basepad::FormatFasta(title, document.Text()));
     }
     // The header's length is the one the window shows: none before the text
     // has ever changed.
@@ -239,17 +223,11 @@ bool SequenceWindow::SaveSequenceFile(const QString& path) {
         basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
                                  lengthShown_ ? std::to_string(document.Length()) : std::string(),
                                  document.Text());
-    // Written beside the old file and renamed over it, so a failed write
-    // leaves the old file as it was.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (!written)
-        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot write the file"), path, file.errorString()),
+    const auto failure = SaveBytes(path, bytes);
+    if (failure)
+        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot write the file"), path, *failure),
                                 QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
-    return written;
+    return !failure;
 }
 
 void SequenceWindow::FileNew() { Host().NewSequenceForm(Kind()); }

@@ -616,14 +616,7 @@ void GraphicMapWindow::FinishSearch() {
 
 bool GraphicMapWindow::ExportTo(const QString& path, double scale) {
     FinishSearch();
-    const MapScene& scene = Scene();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png")) return WritePng(scene, path, scale);
-    if (suffix == QLatin1String("pdf")) return WritePdf(scene, path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::string svg = SceneToSvg(scene);
-    return file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
+    return !SaveMapFile(path, MapFileBytes(Scene(), path, scale));
 }
 
 QString GraphicMapWindow::SuggestedPath(const QString& extension) const {
@@ -637,9 +630,10 @@ void GraphicMapWindow::Export(const QString& filterLabel, const QString& extensi
     settings.initialPath = SuggestedPath(extension);
     const QString path = AppPrompts().getSaveFileName(this, settings);
     if (path.isEmpty()) return;
-    if (!ExportTo(path, scale))
-        AppPrompts().messageBox(this, QStringLiteral("Cannot write %1").arg(path), QStringLiteral("Export"),
-                                QMessageBox::Ok, QMessageBox::Warning);
+    FinishSearch();
+    if (const auto failure = SaveMapFile(path, MapFileBytes(Scene(), path, scale)))
+        AppPrompts().messageBox(this, SaveFailureText(path, QString::fromStdString(*failure)),
+                                QStringLiteral("Export"), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 void GraphicMapWindow::ExportSvgClick() { Export(QStringLiteral("SVG Picture"), QStringLiteral("svg"), 1); }

@@ -1,5 +1,8 @@
 #include "graphicmap/ui/MapPainter.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -10,8 +13,11 @@
 #include <QPolygonF>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+
+#include "common/AtomicSave.h"
 
 namespace basepad::graphicmap {
 
@@ -120,7 +126,7 @@ void PaintSceneFitted(QPainter& painter, const MapScene& scene, const QRectF& ta
     painter.restore();
 }
 
-bool WritePng(const MapScene& scene, const QString& path, double scale) {
+QByteArray PngBytes(const MapScene& scene, double scale) {
     const QSize size(std::max(1, static_cast<int>(std::lround(scene.width * scale))),
                      std::max(1, static_cast<int>(std::lround(scene.height * scale))));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -130,30 +136,63 @@ bool WritePng(const MapScene& scene, const QString& path, double scale) {
         painter.scale(scale, scale);
         PaintScene(painter, scene);
     }
-    return image.save(path, "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
-bool WritePdf(const MapScene& scene, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setPageSize(QPageSize(QSizeF(scene.width * 0.75, scene.height * 0.75), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    PaintSceneFitted(painter, scene, QRectF(0, 0, writer.width(), writer.height()));
-    return painter.end();
+QByteArray PdfBytes(const MapScene& scene) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QSizeF(scene.width * 0.75, scene.height * 0.75), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer)) return {};
+        PaintSceneFitted(painter, scene, QRectF(0, 0, writer.width(), writer.height()));
+        if (!painter.end()) return {};
+    }
+    return bytes;
 }
 
-bool WriteSvg(const MapScene& scene, const QString& path) {
+QByteArray SvgBytes(const MapScene& scene) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(&buffer);
     generator.setSize(QSize(static_cast<int>(std::ceil(scene.width)), static_cast<int>(std::ceil(scene.height))));
     generator.setViewBox(QRectF(0, 0, scene.width, scene.height));
     QPainter painter;
-    if (!painter.begin(&generator)) return false;
+    if (!painter.begin(&generator)) return {};
     PaintScene(painter, scene);
-    return painter.end();
+    return painter.end() ? bytes : QByteArray();
 }
+
+QByteArray MapFileBytes(const MapScene& scene, const QString& path, double scale) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return PngBytes(scene, scale);
+    if (suffix == QLatin1String("pdf")) return PdfBytes(scene);
+    return QByteArray::fromStdString(SceneToSvg(scene));
+}
+
+std::optional<std::string> SaveMapFile(const QString& path, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::string("the picture could not be drawn");
+    return SaveFileAtomically(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+bool WritePng(const MapScene& scene, const QString& path, double scale) {
+    return !SaveMapFile(path, PngBytes(scene, scale));
+}
+
+bool WritePdf(const MapScene& scene, const QString& path) { return !SaveMapFile(path, PdfBytes(scene)); }
+
+bool WriteSvg(const MapScene& scene, const QString& path) { return !SaveMapFile(path, SvgBytes(scene)); }
 
 bool PrintScene(QPagedPaintDevice& device, const MapScene& scene) {
     QPainter painter;

@@ -3,8 +3,12 @@
 // here only the drawing and the text measure live.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
+
+#include <optional>
+#include <string>
 
 #include "graphicmap/MapScene.h"
 
@@ -24,6 +28,15 @@ namespace basepad::graphicmap {
 void PaintScene(QPainter& painter, const MapScene& scene);
 // Paints the scene scaled to fit the target, centred, keeping its proportions.
 void PaintSceneFitted(QPainter& painter, const MapScene& scene, const QRectF& target);
+
+// The scene as file bytes, empty when it could not be drawn.
+[[nodiscard]] QByteArray PngBytes(const MapScene& scene, double scale = 1);
+[[nodiscard]] QByteArray PdfBytes(const MapScene& scene);
+[[nodiscard]] QByteArray SvgBytes(const MapScene& scene);
+// The file a path's extension asks for: PNG, PDF, else the core's SVG.
+[[nodiscard]] QByteArray MapFileBytes(const MapScene& scene, const QString& path, double scale = 1);
+// Saves such bytes whole or not at all; the reason when it failed.
+[[nodiscard]] std::optional<std::string> SaveMapFile(const QString& path, const QByteArray& bytes);
 
 // The scene as a PNG of scale times its size (2: twice the pixels each way).
 bool WritePng(const MapScene& scene, const QString& path, double scale = 1);

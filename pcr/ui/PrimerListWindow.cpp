@@ -374,7 +374,7 @@ void PrimerListWindow::PrintPreview1Click() { PrintLists(ReportOutput::Preview);
 void PrimerListWindow::ExportPDF1Click() { PrintLists(ReportOutput::Pdf); }
 
 void PrimerListWindow::PrintLists(ReportOutput output) {
-    PrintPrimerListReport(this, output, PrintedRows(ForwardRows), PrintedRows(ReverseRows));
+    PrintPrimerListReport(this, Host().Printer(), output, PrintedRows(ForwardRows), PrintedRows(ReverseRows));
 }
 
 void PrimerListWindow::ExamineAllPairs() { Pair(basepad::PairRule::All); }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,14 +98,7 @@ void CutListWindow::SaveAs1Click() {
                                        false, {}};
     const QString path = AppPrompts().getSaveFileName(this, settings);
     if (path.isEmpty()) return;
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(text_.data(), static_cast<qint64>(text_.size())) ==
-                             static_cast<qint64>(text_.size()) &&
-                         file.commit();
-    if (!written)
-        AppPrompts().messageBox(this, QStringLiteral("Cannot write the file"), QStringLiteral("Error"),
-                                QMessageBox::Ok, QMessageBox::NoIcon);
+    SaveBytesOrTell(this, path, text_);
 }
 
 CutListWindow* ShowCutList(std::string_view sequence, bool circular, const std::vector<basepad::CutEnzyme>& enzymes) {

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableView>
@@ -55,12 +54,11 @@ std::vector<basepad::GelBand> BandsOf(const std::vector<Fragment>& fragments) {
 }
 
 bool WriteFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, file.errorString()),
+    const auto failure = SaveBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (failure)
+        AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, *failure),
                                 QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
-    return written;
+    return !failure;
 }
 
 }  // namespace

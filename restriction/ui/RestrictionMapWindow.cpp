@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -264,11 +263,11 @@ void RestrictionMapWindow::SaveAs1Click() {
     SaveMap(path);
 }
 
-void RestrictionMapWindow::Print1Click() { PrintRestrictionMap(this, ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::Print1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void RestrictionMapWindow::PrintPreview1Click() { PrintRestrictionMap(this, ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::PrintPreview1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void RestrictionMapWindow::ExportPDF1Click() { PrintRestrictionMap(this, ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::ExportPDF1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
 QString RestrictionMapWindow::PrintedName() const {
     return SourceFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(SourceFile).fileName();
@@ -279,26 +278,13 @@ basepad::TextLines RestrictionMapWindow::PrintedLines() const {
 }
 
 void RestrictionMapWindow::SaveMap(const QString& path) const {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    // Written in pieces of about a megabyte: the all-sites map of a genome is
-    // tens of megabytes.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string piece;
-    piece.reserve(kPiece + 256);
-    const auto flush = [&] {
-        written = written && file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                                 static_cast<qint64>(piece.size());
-        piece.clear();
-    };
+    std::string bytes;
     const std::int64_t count = map_->LineCount();
-    for (std::int64_t i = 0; i < count && written; ++i) {
-        piece += map_->Line(i);
-        piece += "\r\n";
-        if (piece.size() >= kPiece) flush();
+    for (std::int64_t i = 0; i < count; ++i) {
+        bytes += map_->Line(i);
+        bytes += "\r\n";
     }
-    flush();
-    if (!written || !file.commit())
+    if (SaveBytes(path, bytes))
         throw std::runtime_error("Cannot create file " + QDir::toNativeSeparators(path).toStdString());
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/AtomicSave.h"
 #include "documents/GenBankSave.h"
 
 namespace basepad {
@@ -40,16 +41,18 @@ TEST(GenBankSave, ReplacesOnlyWhatReadsBack) {
     std::filesystem::create_directories(dir);
     const auto path = dir / "x.gb";
     std::ofstream(path) << "old";
-    const auto refuse = [](std::string_view, const void*) { return false; };
-    const auto failure = ReplaceFileChecked(path.string(), text, refuse);
+    const auto refuse = [](std::string_view) { return false; };
+    const auto failure = SaveFileAtomically(path.string(), text, refuse);
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("read back"), std::string::npos) << *failure;
     EXPECT_EQ(ReadAll(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 
-    EXPECT_FALSE(ReplaceFileChecked(path.string(), text));
-    EXPECT_EQ(ReadAll(path), text);
-    EXPECT_TRUE(ReplaceFileChecked((dir / "no-such-folder" / "y.gb").string(), text));
+    const std::string current = DocumentGenBankText(doc, "my plasmid name", "01-JAN-2000");
+    const auto readsBack = [&](std::string_view written) { return GenBankReadsBack(written, doc); };
+    EXPECT_FALSE(SaveFileAtomically(path.string(), current, readsBack));
+    EXPECT_EQ(ReadAll(path), current);
+    EXPECT_TRUE(SaveFileAtomically((dir / "no-such-folder" / "y.gb").string(), text));
     std::filesystem::remove_all(dir);
 }
 

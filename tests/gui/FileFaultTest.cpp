@@ -1,4 +1,4 @@
-// Files that fail under a window: a disk that fills up during a sequence or map save (with the
+// Files that fail under a window: a disk that fills up during a sequence, map or picture save (with the
 // write fault shim preloaded, see WriteFaultShim.cpp), and things that are no
 // sequence file at all given to Open.
 #include <dlfcn.h>
@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "GuiTestSupport.h"
 #include "StubHost.h"
 #include "documents/ui/DnaWindow.h"
+#include "graphicmap/ui/GraphicMapWindow.h"
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/SequenceEditor.h"
 
@@ -80,6 +82,31 @@ private slots:
         QCOMPARE(prompts.messages[0].text, "Cannot create file " + old);
         QCOMPARE(ReadBytes(old), QByteArray("old map\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.map")});
+    }
+
+    // The picture export once wrote over the old file in place.
+    void pictureExportOnAFullDiskKeepsTheOldFile() {
+        if (!::dlsym(RTLD_DEFAULT, "basepad_write_fault_shim")) QSKIP("runs with the write fault shim preloaded");
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->Editor->document()->ResetText(std::string(20000, 'A') + "GAATTC");
+        QPointer<GraphicMapWindow> map = new GraphicMapWindow(form);
+        const QString old = dir.filePath(QStringLiteral("old.svg"));
+        QVERIFY(WriteBytes(old, "old picture"));
+
+        qputenv("BASEPAD_FAIL_WRITES_AFTER", "64");
+        qputenv("BASEPAD_FAIL_WRITES_UNDER", QFile::encodeName(dir.path()));
+        prompts.paths = {old};
+        map->ExportSvg1->trigger();
+        qunsetenv("BASEPAD_FAIL_WRITES_UNDER");
+
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, "Could not save " + old + ": No space left on device.");
+        QCOMPARE(ReadBytes(old), QByteArray("old picture"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.svg")});
+        delete map;
     }
 
     void openingWhatIsNoSequenceFile() {

@@ -124,7 +124,7 @@ private slots:
             {"protein.pdf", [&] { protein->FileExportPdfItem->trigger(); }, 2,
              {"Printed by Basepad, ", ", Protein->kinase.pro", "MKVLAWMKVL AWMKVLAWMK", " 2700\n", "\f", " 3000\n"}},
             {"primers.pdf",
-             [&] { PrintPrimerListReport(dna, ReportOutput::Pdf, Rows(50), Rows(3, 51)); },
+             [&] { PrintPrimerListReport(dna, host.Printer(), ReportOutput::Pdf, Rows(50), Rows(3, 51)); },
              3,
              {"Printed by Basepad, Date: ", "No.", "Forward Primers", "Length", "Range", "Tm", "Delta G",
               "GACTTCGGGTGATGACGGTG", "-> 121", "-> 165", "\f", "-> 166", "-> 170", "\f", "Reverse Primers",
@@ -269,7 +269,7 @@ private slots:
         const QString path = Path(QStringLiteral("cancelled.pdf"));
         prompts.paths = {path};
         std::int64_t linesDrawn = 0;
-        OutputReport(&window, ReportOutput::Pdf, QStringLiteral("long"), [&](basepad::ReportCanvas& canvas) {
+        OutputReport(&window, host.Printer(), ReportOutput::Pdf, QStringLiteral("long"), [&](basepad::ReportCanvas& canvas) {
             const basepad::TextLines lines{100000, [](std::int64_t) { return std::string("line"); }};
             return basepad::DrawRestrictionMap(canvas, {lines.count, [&](std::int64_t i) {
                                                             if (i == 200) {
