@@ -34,6 +34,8 @@
 #include "printing/SequenceReport.h"
 #include "restriction/Digest.h"
 #include "restriction/ClassicEnzymes.h"
+#include "restriction/CutSearch.h"
+#include "restriction/EnzymeSets.h"
 #include "restriction/TextMap.h"
 
 namespace basepad {
@@ -525,8 +527,9 @@ std::unordered_map<std::string, std::size_t> TableIndex() {
     return index;
 }
 
-// The rows straight from the site lists: a genome's Positions cells run to
-// tens of megabytes and are never built as strings.
+// The rows straight from the site lists (0-based starts, in table order): a
+// genome's Positions cells run to tens of megabytes and are never built as
+// strings.
 template <class Position>
 void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position>>& lists, std::ostream& out) {
     std::vector<std::int64_t> counts;
@@ -536,28 +539,31 @@ void WriteSiteRows(const Arguments& args, const std::vector<std::vector<Position
     OutputBuffer buffer(out);
     for (const EnzymeRow& row : rows) {
         buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t';
-        for (const Position p : lists[index.at(row.Name)]) buffer << static_cast<std::int64_t>(p) << ',';
+        for (const Position p : lists[index.at(row.Name)]) buffer << static_cast<std::int64_t>(p) + 1 << ',';
         buffer << '\n';
     }
 }
 
-// The table's rows Name, Site, Cuts and Positions.
-int WriteTableSites(const Arguments& args, SequenceRecord& record, std::ostream& out) {
+// The table's rows Name, Site, Cuts and Positions: where each site starts,
+// on the strand as written, found by the same search as the --set rows.
+int WriteTableSites(const Arguments& args, const SequenceRecord& record, std::ostream& out) {
+    static const std::vector<CutEnzyme> starts = [] {
+        std::vector<CutEnzyme> enzymes = ClassicEnzymes();
+        for (CutEnzyme& e : enzymes) {
+            e.cutsKnown = false;  // the search then gives where sites start
+            e.writtenStrandOnly = true;
+        }
+        return enzymes;
+    }();
+    const CutSearch search(starts);
+    const std::string_view region = Region(args, record.sequence);
     const bool circular = IsCircular(args, record);
-    const std::string_view upper = UpperCaseRegion(args, record.sequence);
-    if (circular) {
-        OutputBuffer buffer(out);
-        for (const EnzymeRow& row : CircularRows(args, upper))
-            buffer << row.Name << '\t' << row.Site << '\t' << row.Cuts << '\t' << row.Positions << '\n';
-        return 0;
-    }
-    if (upper.size() < std::numeric_limits<std::uint32_t>::max())
-        WriteSiteRows(args, FindAllSitesCompact(upper, TableSites(), ToolThreads()), out);
+    if (region.size() < std::numeric_limits<std::uint32_t>::max())
+        WriteSiteRows(args, search.CompactCuts(region, circular, ToolThreads()), out);
     else
-        WriteSiteRows(args, FindAllSites(upper, TableSites(), ToolThreads()), out);
+        WriteSiteRows(args, search.Cuts(region, circular, ToolThreads()), out);
     return 0;
 }
-
 
 // The rows named by --enzyme, in row order.
 std::vector<const EnzymeRow*> SelectedRows(const std::vector<EnzymeRow>& rows, const std::vector<std::string>& names) {

@@ -1,13 +1,12 @@
 // The built-in restriction enzyme table and the exact site search.
 //
-// Why a second search beside CutSearch: this one reports where the table's
-// plain A/C/G/T sites start, on the strand as written, which is what the map
-// window's enzyme list, the text map (TextMap) and `basepad-cli sites` without
-// --set show. CutSearch answers another question (where any set of enzymes
-// cuts, IUPAC sites, both strands) for digests and `sites --set`. Given the
-// table with writtenStrandOnly and cutsKnown false it finds the same starts
-// at about the same speed, but the streamed text map walks a genome block by
-// block through SiteSearch below, which CutSearch has no counterpart for yet.
+// Why a second search beside CutSearch: the map window's enzyme list and the
+// text map (TextMap) show where the table's plain A/C/G/T sites start, on the
+// strand as written, and take them from here. CutSearch gives the same starts
+// (the table with writtenStrandOnly and cutsKnown false) at about the same
+// speed, and `basepad-cli sites` reads them from it; but the streamed text
+// map walks a genome block by block through SiteSearch below, which CutSearch
+// has no counterpart for yet, so the text map stays on this search.
 #pragma once
 
 #include <cstdint>

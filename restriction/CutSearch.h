@@ -2,9 +2,9 @@
 // with IUPAC codes, on both strands, cuts outside the site, two-cut enzymes,
 // circular sequences.
 //
-// The classic table's site lists (ClassicEnzymes.h) keep their own exact
-// search: they give where sites start, as written, and the streamed text map
-// searches a genome block by block through it. See the note there.
+// `basepad-cli sites` takes the classic table's site starts from here too;
+// the map window's list and the text map keep the table's own exact search
+// (ClassicEnzymes.h says why).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <random>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -11,6 +12,9 @@
 #include "cli/Cli.h"
 #include "tests/cli/CliTestSupport.h"
 #include "common/Version.h"
+#include "restriction/ClassicEnzymes.h"
+#include "restriction/Digest.h"
+#include "tests/TestData.h"
 
 namespace basepad {
 namespace {
@@ -88,6 +92,42 @@ TEST(Cli, SitesListEveryEnzymeRow) {
     const auto sorted = Lines(RunTool({"sites", "--sort", "cuts", "--region", "2-7", "-"}, "GGCGCGCA").out);
     ASSERT_EQ(sorted.size(), 59u);
     EXPECT_EQ(Fields(sorted.back())[2], "2");  // Cfo I / Hha I: GCGC at 1 and 3 of GCGCGC
+}
+
+// The table's rows are the map window's list, whatever the case of the
+// letters, N, the topology or the order asked for; and a digest by table
+// enzymes cuts where the table's own digest does.
+TEST(Cli, SitesAndDigestAgreeWithTheMapWindowsSearch) {
+    std::mt19937 random(23);
+    std::vector<std::string> sequences = {"GAATTCAAGCTT", "TTCAAAAGAA"};
+    for (const std::size_t length : {60, 700, 5000})
+        sequences.push_back(testdata::RandomDna(random, length, "ACGTACGTACGTNacgt"));
+    for (const std::string& s : sequences) {
+        const std::string upper = UpperCaseSequence(s);
+        for (const bool circular : {false, true}) {
+            const std::string topology = circular ? "--circular" : "--linear";
+            for (const std::string sort : {"", "cuts", "name"}) {
+                std::vector<EnzymeRow> rows = EnzymeTableRows();
+                SearchAllRows(rows, upper, circular);
+                std::vector<std::string> args = {"sites", topology, "-"};
+                if (!sort.empty()) args.insert(args.begin() + 1, {"--sort", sort});
+                if (sort == "cuts") SortByCuts(rows);
+                if (sort == "name") SortByName(rows);
+                std::string expected;
+                for (const EnzymeRow& row : rows)
+                    expected += row.Name + '\t' + row.Site + '\t' + row.Cuts + '\t' + row.Positions + '\n';
+                EXPECT_EQ(RunTool(args, s).out, expected) << s.size() << " " << topology << " " << sort;
+            }
+            const std::vector<Enzyme> enzymes = {*FindEnzyme("Alu I"), *FindEnzyme("Fok I"), *FindEnzyme("Hpa II")};
+            std::string expected;
+            for (const Fragment& f : Digest(upper, enzymes, circular))
+                expected += std::to_string(f.from) + '\t' + std::to_string(f.to) + '\t' + std::to_string(f.length) +
+                            '\t' + (f.left.empty() ? "-" : f.left) + '\t' + (f.right.empty() ? "-" : f.right) + '\n';
+            EXPECT_EQ(RunTool({"digest", topology, "--enzyme", "AluI", "--enzyme", "FokI", "--enzyme", "HpaII", "-"}, s).out,
+                      expected)
+                << s.size() << " " << topology;
+        }
+    }
 }
 
 TEST(Cli, MapDrawsTheRequestedView) {
