@@ -31,7 +31,7 @@ public:
 
     QLabel* PromptLabel;
     QTreeView* RecordView;
-    QPushButton* OpenButton;  // Open
-    QPushButton* OpenAllButton;  // Open All
-    QPushButton* CancelButton;  // Cancel
+    QPushButton* OpenButton;
+    QPushButton* OpenAllButton;
+    QPushButton* CancelButton;
 };
