@@ -23,13 +23,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
         painter.translate(-70, -70);
         PaintHelix(painter, QRectF(-20, 45, 180, 50));
     }
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture);
+    Picture = new QLabel(this);
+    Picture->setObjectName(QStringLiteral("Picture"));
+    Picture->setPixmap(picture);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("<b>Basepad</b> %1<br>").arg(QString::fromLatin1(basepad::kVersion)) +
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->setText(QStringLiteral("<b>Basepad</b> %1<br>").arg(QString::fromLatin1(basepad::kVersion)) +
                     QStringLiteral("Sequence work for the molecular-biology bench<br>"
                                    "DNA and protein windows, searches and translation<br>"
                                    "Restriction maps against 59 enzymes<br>"
@@ -42,6 +42,6 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 24, 16);
     layout->setSpacing(16);
-    layout->addWidget(Image1);
-    layout->addWidget(Label1);
+    layout->addWidget(Picture);
+    layout->addWidget(VersionLabel);
 }

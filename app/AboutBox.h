@@ -11,6 +11,6 @@ class AboutBox : public QDialog {
 public:
     explicit AboutBox(QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QLabel* Label1;
+    QLabel* Picture;
+    QLabel* VersionLabel;
 };

@@ -56,8 +56,8 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(MdiArea);
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusLine = statusBar();
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
 
     // Every format we read under the first filter.
     OpenDialog = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
@@ -81,7 +81,7 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
     OpenProteinfile1 = command(Open1, "OpenProteinfile1", QStringLiteral("Open Pr&otein file"));
     Reopen1 = NewReopenMenu(this, [this](const QString& path) { OpenFiles({path}); });
     File1->addMenu(Reopen1);
-    File1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    File1->addSeparator()->setObjectName(QStringLiteral("FileExitSeparator"));
     Exit1 = command(File1, "Exit1", QStringLiteral("Exit"));
 
     Windows1 = new QMenu(QStringLiteral("&Windows"), this);

@@ -36,7 +36,7 @@ public:
     QPointer<ProteinWindow> LastProForm;
 
     QMdiArea* MdiArea;
-    QStatusBar* StatusBar1;
+    QStatusBar* StatusLine;
     FileDialogSettings OpenDialog;
 
     QMenu* File1;

@@ -86,20 +86,20 @@ SplashWindow::SplashWindow(QWidget* parent)
     setPalette(background);
     setAutoFillBackground(true);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(rect());
-    Image1->setScaledContents(true);
-    Image1->setPixmap(SplashPicture(size));
+    Picture = new QLabel(this);
+    Picture->setObjectName(QStringLiteral("Picture"));
+    Picture->setGeometry(rect());
+    Picture->setScaledContents(true);
+    Picture->setPixmap(SplashPicture(size));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(4000);
-    connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1Timer);
-    Timer1->start();
+    CloseTimer = new QTimer(this);
+    CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
+    CloseTimer->setInterval(4000);
+    connect(CloseTimer, &QTimer::timeout, this, &SplashWindow::CloseTimerTimeout);
+    CloseTimer->start();
 }
 
-void SplashWindow::Timer1Timer() { close(); }
+void SplashWindow::CloseTimerTimeout() { close(); }

@@ -14,11 +14,11 @@ class SplashWindow : public QWidget {
 public:
     explicit SplashWindow(QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QTimer* Timer1;
+    QLabel* Picture;
+    QTimer* CloseTimer;
 
 public slots:
-    void Timer1Timer();
+    void CloseTimerTimeout();
 };
 
 // The program's picture: a stretch of double helix with its base pairs.

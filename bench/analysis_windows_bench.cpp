@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     const auto openDialog = [&](QAction* command, const std::string& text) {
         command->trigger();
         auto* dialog = form->findChildren<SearchDialog*>(Qt::FindDirectChildrenOnly).back();
-        if (!text.empty()) dialog->Edit1->setText(QString::fromStdString(text));
+        if (!text.empty()) dialog->FindEdit->setText(QString::fromStdString(text));
         return dialog;
     };
     const auto press = [&](QPushButton* button) {
@@ -176,20 +176,20 @@ int main(int argc, char** argv) {
     };
     const int messagesBefore = prompts.messages;
     SearchDialog* motif = openDialog(form->Find1, "GAATTC");
-    Row("Find GAATTC", 50, Measure(50, [&] { press(motif->Button1); }));
+    Row("Find GAATTC", 50, Measure(50, [&] { press(motif->FindButton); }));
     std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
-    Row("Find Next GAATTC (through the genome)", 600, Measure(600, [&] { press(motif->Button2); }));
+    Row("Find Next GAATTC (through the genome)", 600, Measure(600, [&] { press(motif->FindNextButton); }));
     // The genome's last 16 bases occur nowhere else.
     SearchDialog* far = openDialog(form->Find1, genome.substr(genome.size() - 16));
-    Row("Find of the last 16 bases (whole scan)", 20, Measure(20, [&] { press(far->Button1); }));
+    Row("Find of the last 16 bases (whole scan)", 20, Measure(20, [&] { press(far->FindButton); }));
     std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
     SearchDialog* absent = openDialog(form->Find1, std::string(20, 'A') + "CCCCGGGG");
-    Row("Find of an absent motif (whole scan + message)", 20, Measure(20, [&] { press(absent->Button1); }));
+    Row("Find of an absent motif (whole scan + message)", 20, Measure(20, [&] { press(absent->FindButton); }));
     SearchDialog* pasted = openDialog(form->Find1, std::string(10000, 'A'));
-    Row("Find of a pasted 10,000-base motif (absent)", 5, Measure(5, [&] { press(pasted->Button1); }));
+    Row("Find of a pasted 10,000-base motif (absent)", 5, Measure(5, [&] { press(pasted->FindButton); }));
     SearchDialog* orf = openDialog(form->FindORF1, {});
-    Row("Find ORF", 50, Measure(50, [&] { press(orf->Button1); }));
-    Row("Find Next ORF", 2000, Measure(2000, [&] { press(orf->Button2); }));
+    Row("Find ORF", 50, Measure(50, [&] { press(orf->FindButton); }));
+    Row("Find Next ORF", 2000, Measure(2000, [&] { press(orf->FindNextButton); }));
     std::printf("(selection after the ORF steps: %s..%s; %d miss messages)\n", qPrintable(form->FromValue->text()),
                 qPrintable(form->ToValue->text()), prompts.messages - messagesBefore);
     for (SearchDialog* dialog : {motif, far, absent, pasted, orf}) dialog->close();
@@ -200,9 +200,9 @@ int main(int argc, char** argv) {
     const std::string right = genome.substr(genome.size() - 1000, 15);
     prompts.onDialog = [&](QDialog* dialog) {
         auto* vector = qobject_cast<RemoveVectorDialog*>(dialog);
-        vector->Edit1->setText(QString::fromStdString(left));
-        vector->Edit2->setText(QString::fromStdString(right));
-        vector->Button1->click();
+        vector->LeftEdit->setText(QString::fromStdString(left));
+        vector->RightEdit->setText(QString::fromStdString(right));
+        vector->OkButton->click();
         return vector->result();
     };
     SequenceEditor* editor = form->Editor;

@@ -148,17 +148,17 @@ int main(int argc, char** argv) {
         dna->RestrictionMap1->trigger();
         form = qobject_cast<RestrictionMapWindow*>(frame.MdiArea->activeSubWindow()->widget());
         QCoreApplication::processEvents();
-        form->RichEdit1->viewport()->repaint();
+        form->MapView->viewport()->repaint();
     });
     const long opened = ResidentKb();
     const Cost allMs = Ms([&] {
         form->MapAllSites1->trigger();
-        form->RichEdit1->viewport()->repaint();
+        form->MapView->viewport()->repaint();
     });
     const long mapped = ResidentKb();
     const std::int64_t lines = form->MapLines().lineCount();
 
-    LineView* view = form->RichEdit1;
+    LineView* view = form->MapView;
     QScrollBar* bar = view->verticalScrollBar();
     constexpr int kRepetitions = 200;
     const Timing step = Measure(kRepetitions, [&] {

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         const double cpu = CpuMs();
         button->click();
         PairListWindow* pairs = NewestPairList(host);
-        (void)pairs->ListBox1->viewport()->grab();
+        (void)pairs->PairList->viewport()->grab();
         const double ms = Ms(start);
         std::printf("%s: window shown and painted in %.0f ms (%.0f ms CPU), %d pairs, table %.1f MB (%.2f bytes a pair)\n", name, ms,
                     CpuMs() - cpu, pairs->Model()->rowCount(), pairs->Model()->Pairs().bytes() / 1e6,
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     PairListWindow* all = pairing(list->AllPairsButton, "Examine all pairs");
     std::printf("Examine all pairs resident growth: %.1f MB\n", (StatusKb("VmRSS") - rssBeforeAll) / 1024.0);
 
-    PairView* view = all->ListBox1;
+    PairView* view = all->PairList;
     view->setFocus();
     view->setCurrentRow(view->count() / 2);
     const Timing down = Measure(500, [&] {

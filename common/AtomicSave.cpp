@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace basepad {
 namespace {
@@ -50,7 +51,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::optional<std::string> SaveFileAtomically(const std::string& path, std::string_view bytes,
                                               const ReadBackCheck& check) {
     namespace fs = std::filesystem;
-    const fs::path target = fs::path(path).parent_path().empty() ? fs::path(".") / path : fs::path(path);
+    fs::path target = fs::path(path).parent_path().empty() ? fs::path(".") / path : fs::path(path);
+    // Through a link the file it names is replaced; the link stays.
+    std::error_code linkError;
+    if (fs::is_symlink(target, linkError))
+        if (fs::path resolved = fs::canonical(target, linkError); !linkError) target = std::move(resolved);
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     // Renaming over a folder would fail only after the whole write.
@@ -66,7 +71,8 @@ std::optional<std::string> SaveFileAtomically(const std::string& path, std::stri
     };
     // A replaced file keeps who may read it.
     if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // A file system that cannot sync (EINVAL) still has the bytes.
+    const bool written = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
     const int writeError = errno;
     if (::close(fd) != 0 && written) return fail(SystemReason(errno));
     if (!written) return fail(SystemReason(writeError));

@@ -32,7 +32,8 @@ using ReportDrawing = std::function<bool(basepad::ReportCanvas&)>;
 // A canvas on a printer or a PDF writer. Jobs of more than one page show a
 // progress dialog that can cancel them; events are processed between pages,
 // so the windows repaint while a genome prints. Pages go to the device as they
-// are finished; nothing of earlier pages is kept.
+// are finished; nothing of earlier pages is kept (a PDF export's device holds
+// the file's bytes until they are saved whole).
 class DeviceCanvas final : public basepad::ReportCanvas {
 public:
     // documentName names a job whose report sets no title of its own.

@@ -13,11 +13,11 @@ class RemoveVectorDialog : public QDialog {
 public:
     explicit RemoveVectorDialog(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
+    QLabel* PromptLabel;
+    QLabel* HintLabel;
+    QLabel* LeftLabel;
+    QLabel* RightLabel;
+    QLineEdit* LeftEdit;
+    QLineEdit* RightEdit;
+    QPushButton* OkButton;
 };

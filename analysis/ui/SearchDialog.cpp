@@ -39,30 +39,30 @@ SearchDialog::SearchDialog(SequenceWindow* target, const QString& caption, bool 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Label2 = new QLabel(QStringLiteral("Please input the sequence you want to search:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QFont bold = Label2->font();
+    PromptLabel = new QLabel(QStringLiteral("Please input the sequence you want to search:"), this);
+    PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
+    QFont bold = PromptLabel->font();
     bold.setBold(true);
-    Label2->setFont(bold);
-    QPalette blue = Label2->palette();
+    PromptLabel->setFont(bold);
+    QPalette blue = PromptLabel->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    Label2->setPalette(blue);
-    Label1 = new QLabel(QStringLiteral("To Find"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(bold);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button1 = NamedButton("Button1", QStringLiteral("Find"), this);
-    Button1->setDefault(true);
-    Button2 = NamedButton("Button2", QStringLiteral("Find Next"), this);
-    Button3 = NamedButton("Button3", QStringLiteral("Cancel"), this);
-    ConnectCommand(Button1, &QPushButton::clicked, this, &SearchDialog::Button1Click);
-    ConnectCommand(Button2, &QPushButton::clicked, this, &SearchDialog::Button2Click);
-    ConnectCommand(Button3, &QPushButton::clicked, this, &SearchDialog::Button3Click);
+    PromptLabel->setPalette(blue);
+    FindLabel = new QLabel(QStringLiteral("To Find"), this);
+    FindLabel->setObjectName(QStringLiteral("FindLabel"));
+    FindLabel->setFont(bold);
+    FindEdit = new QLineEdit(this);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindButton = NamedButton("FindButton", QStringLiteral("Find"), this);
+    FindButton->setDefault(true);
+    FindNextButton = NamedButton("FindNextButton", QStringLiteral("Find Next"), this);
+    CancelButton = NamedButton("CancelButton", QStringLiteral("Cancel"), this);
+    ConnectCommand(FindButton, &QPushButton::clicked, this, &SearchDialog::FindButtonClick);
+    ConnectCommand(FindNextButton, &QPushButton::clicked, this, &SearchDialog::FindNextButtonClick);
+    ConnectCommand(CancelButton, &QPushButton::clicked, this, &SearchDialog::CancelButtonClick);
 
     auto* field = new QHBoxLayout;
-    field->addWidget(Label1);
-    field->addWidget(Edit1, 1);
+    field->addWidget(FindLabel);
+    field->addWidget(FindEdit, 1);
     QHBoxLayout* options = nullptr;
     if (orfMode_) {
         BothStrands = new QCheckBox(QStringLiteral("Both &strands"), this);
@@ -78,12 +78,12 @@ SearchDialog::SearchDialog(SequenceWindow* target, const QString& caption, bool 
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(FindButton);
+    buttons->addWidget(FindNextButton);
+    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(Label2);
+    layout->addWidget(PromptLabel);
     layout->addLayout(field);
     if (options) layout->addLayout(options);
     layout->addStretch(1);
@@ -99,21 +99,21 @@ SearchDialog::SearchDialog(SequenceWindow* target, const QString& caption, bool 
 void SearchDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     activateWindow();
-    Edit1->setFocus();
+    FindEdit->setFocus();
 }
 
-void SearchDialog::Button1Click() { Search(false); }
+void SearchDialog::FindButtonClick() { Search(false); }
 
-void SearchDialog::Button2Click() { Search(true); }
+void SearchDialog::FindNextButtonClick() { Search(true); }
 
-void SearchDialog::Button3Click() { close(); }
+void SearchDialog::CancelButtonClick() { close(); }
 
 void SearchDialog::Search(bool next) {
     // The window goes first and takes the dialog with it; until then its
     // buttons do nothing.
     if (!target_) return;
     const std::string& sequence = target_->Editor->text();
-    const QString typed = Edit1->text();
+    const QString typed = FindEdit->text();
     if (orfMode_ && typed == QLatin1String(basepad::kOrfMarker.data(), basepad::kOrfMarker.size())) {
         if (const auto orf = basepad::FindOrf(State, sequence, next)) {
             ShowHit(orf->start - 1, orf->length);

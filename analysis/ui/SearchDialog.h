@@ -22,12 +22,12 @@ class SearchDialog : public QDialog {
     Q_OBJECT
 
 public:
-    QLabel* Label2;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    QLabel* PromptLabel;
+    QLabel* FindLabel;
+    QLineEdit* FindEdit;
+    QPushButton* FindButton;
+    QPushButton* FindNextButton;
+    QPushButton* CancelButton;
     // DNA only (null in the protein dialog); both off in a new dialog.
     QCheckBox* BothStrands = nullptr;
     QCheckBox* IupacCodes = nullptr;
@@ -36,9 +36,9 @@ public:
     basepad::FindState State;
 
 public slots:
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void FindButtonClick();
+    void FindNextButtonClick();
+    void CancelButtonClick();
 
 protected:
     // `orfMode`: whether the marker text turns the dialog into an ORF search.

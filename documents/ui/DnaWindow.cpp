@@ -53,12 +53,12 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     FileMenu->addAction(FileNewItem);
     FileMenu->addAction(FileOpenItem);
     FileMenu->addMenu(FileReopenMenu);
-    AddSeparator(FileMenu, "N10");
+    AddSeparator(FileMenu, "FileOpenSeparator");
     CLose1 = AddCommand(FileMenu, "CLose1", QStringLiteral("&Close"));
-    AddSeparator(FileMenu, "N9");
+    AddSeparator(FileMenu, "FileCloseSeparator");
     FileMenu->addAction(FileSaveItem);
     FileMenu->addAction(FileSaveAsItem);
-    AddSeparator(FileMenu, "N11");
+    AddSeparator(FileMenu, "FileSaveSeparator");
     QMenu* Import1 = FileMenu->addMenu(QStringLiteral("&Import"));
     Import1->setObjectName(QStringLiteral("Import1"));
     Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("GenBank Report"));
@@ -67,25 +67,25 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
-    AddSeparator(EditMenu, "N5");
+    AddSeparator(EditMenu, "EditUndoSeparator");
     RemoveVectorSeq1 = AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
                                   QStringLiteral("Remove the vector sequence"));
     AddClipboardCommands();
     Clear1 = AddCommand(EditMenu, "Clear1", QStringLiteral("Clea&r"));
-    AddSeparator(EditMenu, "N12");
+    AddSeparator(EditMenu, "EditClearSeparator");
     Selectfromto1 = AddCommand(EditMenu, "Selectfromto1", QStringLiteral("Select &from ... to ..."));
     SelectAll1 = AddCommand(EditMenu, "SelectAll1", QStringLiteral("&Select All"));
-    AddSeparator(EditMenu, "N6");
+    AddSeparator(EditMenu, "EditSelectSeparator");
     TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO UPP&ERCASE"));
     tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
-    AddSeparator(EditMenu, "N16");
+    AddSeparator(EditMenu, "EditCaseSeparator");
     Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("Circul&ar"),
                            QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
     Circular1->setCheckable(true);
     // Until the map window's Digest menu reaches it, the digest starts here.
     Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("Di&gest..."),
                          QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
-    AddSeparator(EditMenu, "N7");
+    AddSeparator(EditMenu, "EditDigestSeparator");
     EditMenu->addAction(Find1);
     FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
 
@@ -103,7 +103,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
     Reverse1 = AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse"));
     ReverseComplementry1 = AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement"));
-    AddSeparator(Convert1, "N8");
+    AddSeparator(Convert1, "ConvertReverseSeparator");
     T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
     Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
     Translate1 = AddCommand(Convert1, "Translate1", QStringLiteral("&Translate..."),
@@ -119,12 +119,12 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
 
     PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
     StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
-    AddSeparator(PCRPrimers1, "N14");
-    N13 = AddCommand(PCRPrimers1, "N13", QStringLiteral("Edit Primer Parameters"));
+    AddSeparator(PCRPrimers1, "PrimerStartSeparator");
+    EditPrimerParameters = AddCommand(PCRPrimers1, "EditPrimerParameters", QStringLiteral("Edit Primer Parameters"));
     StandardParameters1 = AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters"));
     HighString1 = AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency"));
     LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
-    AddSeparator(PCRPrimers1, "N15");
+    AddSeparator(PCRPrimers1, "PrimerParametersSeparator");
     EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
     Primers = new PrimerDesign(this, [this] {
         return PrimerSequence{Editor->text(), Editor->selectionStart(), Editor->selectionLength()};
@@ -158,7 +158,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     ConnectCommand(Translate1, &QAction::triggered, this, &DnaWindow::Translate1Click);
     ConnectCommand(FindAllORFs1, &QAction::triggered, this, &DnaWindow::FindAllORFs1Click);
     ConnectCommand(StartSelection1, &QAction::triggered, this, &DnaWindow::StartSelection1Click);
-    ConnectCommand(N13, &QAction::triggered, this, &DnaWindow::N13Click);
+    ConnectCommand(EditPrimerParameters, &QAction::triggered, this, &DnaWindow::EditPrimerParametersClick);
     ConnectCommand(StandardParameters1, &QAction::triggered, this, &DnaWindow::StandardParameters1Click);
     ConnectCommand(HighString1, &QAction::triggered, this, &DnaWindow::HighString1Click);
     ConnectCommand(LowerStringency1, &QAction::triggered, this, &DnaWindow::LowerStringency1Click);
@@ -220,11 +220,11 @@ void DnaWindow::Clear1Click() { Editor->removeSelection(); }
 void DnaWindow::Selectfromto1Click() {
     SelectRangeDialog dialog(this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
-    const std::int64_t from = ToInteger(dialog.Edit1->text());
+    const std::int64_t from = ToInteger(dialog.FromEdit->text());
     Editor->setSelection(from - 1, from - 1);
     // The length counts from where the editor put the caret.
     const std::int64_t start = Editor->caretPosition();
-    const std::int64_t to = ToInteger(dialog.Edit2->text());
+    const std::int64_t to = ToInteger(dialog.ToEdit->text());
     Editor->setSelection(start, start + to - from + 1);
     UpdateSelectionInfo();
     // Into view, from its start when it is longer than the window.
@@ -360,14 +360,14 @@ void DnaWindow::RemoveVectorSeq1Click() {
     FormHost& host = Host();
     {
         RemoveVectorDialog dialog(this);
-        dialog.Edit1->setText(QString::fromLatin1(host.LeftVectorSeq.data(),
+        dialog.LeftEdit->setText(QString::fromLatin1(host.LeftVectorSeq.data(),
                                                   static_cast<qsizetype>(host.LeftVectorSeq.size())));
-        dialog.Edit2->setText(QString::fromLatin1(host.RightVectorSeq.data(),
+        dialog.RightEdit->setText(QString::fromLatin1(host.RightVectorSeq.data(),
                                                   static_cast<qsizetype>(host.RightVectorSeq.size())));
         // The close box keeps the sites remembered before; OK stores the new ones.
         if (AppPrompts().execDialog(&dialog) == QDialog::Accepted) {
-            host.LeftVectorSeq = dialog.Edit1->text().toLatin1().toStdString();
-            host.RightVectorSeq = dialog.Edit2->text().toLatin1().toStdString();
+            host.LeftVectorSeq = dialog.LeftEdit->text().toLatin1().toStdString();
+            host.RightVectorSeq = dialog.RightEdit->text().toLatin1().toStdString();
         }
     }
     // Trimmed either way, with whatever sites are remembered now.
@@ -395,7 +395,7 @@ void DnaWindow::RemoveVectorSeq1Click() {
 
 void DnaWindow::OpenFindDialog(const QString& text) {
     auto* dialog = new FindDnaDialog(this);
-    dialog->Edit1->setText(text);
+    dialog->FindEdit->setText(text);
     dialog->show();
     UpdateSelectionInfo();
 }
@@ -408,7 +408,7 @@ void DnaWindow::FindORF1Click() {
 
 void DnaWindow::StartSelection1Click() { StandardParameters1Click(); }
 
-void DnaWindow::N13Click() { StandardParameters1Click(); }
+void DnaWindow::EditPrimerParametersClick() { StandardParameters1Click(); }
 
 void DnaWindow::StandardParameters1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Standard); }
 

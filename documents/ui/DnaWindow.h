@@ -36,7 +36,7 @@ public:
     QAction* RestrictionMap1;
     QMenu* PCRPrimers1;
     QAction* StartSelection1;
-    QAction* N13;
+    QAction* EditPrimerParameters;
     QAction* StandardParameters1;
     QAction* HighString1;
     QAction* LowerStringency1;
@@ -76,7 +76,7 @@ public slots:
     void Translate1Click();
     void FindAllORFs1Click();
     void StartSelection1Click();
-    void N13Click();
+    void EditPrimerParametersClick();
     void StandardParameters1Click();
     void HighString1Click();
     void LowerStringency1Click();

@@ -30,13 +30,13 @@ ProteinWindow::ProteinWindow(QWidget* parent) : SequenceWindow(ProteinTraits(), 
     FileMenu->addMenu(FileReopenMenu);
     FileMenu->addAction(FileSaveItem);
     FileMenu->addAction(FileSaveAsItem);
-    AddSeparator(FileMenu, "N9");
+    AddSeparator(FileMenu, "FileCloseSeparator");
     Close1 = AddCommand(FileMenu, "Close1", QStringLiteral("&Close"));
     AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
     AddClipboardCommands();
-    AddSeparator(EditMenu, "N7");
+    AddSeparator(EditMenu, "EditFindSeparator");
     EditMenu->addAction(Find1);
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);

@@ -82,68 +82,68 @@ RecordListDialog::RecordListDialog(const QString& fileName, const std::vector<ba
     setObjectName(QStringLiteral("RecordListDialog"));
     setWindowTitle(QStringLiteral("Open Records"));
 
-    Label1 = new QLabel(QStringLiteral("%1 holds %2 sequences. Choose the ones to open:")
+    PromptLabel = new QLabel(QStringLiteral("%1 holds %2 sequences. Choose the ones to open:")
                             .arg(fileName)
                             .arg(records.size()),
                         this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    PromptLabel->setObjectName(QStringLiteral("PromptLabel"));
 
-    ListView1 = new QTreeView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setModel(new RecordModel(records, ListView1));
-    QHeaderView* header = ListView1->header();
+    RecordView = new QTreeView(this);
+    RecordView->setObjectName(QStringLiteral("RecordView"));
+    RecordView->setRootIsDecorated(false);
+    RecordView->setUniformRowHeights(true);
+    RecordView->setAllColumnsShowFocus(true);
+    RecordView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RecordView->setModel(new RecordModel(records, RecordView));
+    QHeaderView* header = RecordView->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
-    Button1 = new QPushButton(QStringLiteral("&Open"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Open &All"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    OpenButton = new QPushButton(QStringLiteral("&Open"), this);
+    OpenButton->setObjectName(QStringLiteral("OpenButton"));
+    OpenButton->setDefault(true);
+    OpenAllButton = new QPushButton(QStringLiteral("Open &All"), this);
+    OpenAllButton->setObjectName(QStringLiteral("OpenAllButton"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Button1, QDialogButtonBox::AcceptRole);
-    buttons->addButton(Button2, QDialogButtonBox::ActionRole);
-    buttons->addButton(Button3, QDialogButtonBox::RejectRole);
+    buttons->addButton(OpenButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(OpenAllButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(CancelButton, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(ListView1, 1);
+    layout->addWidget(PromptLabel);
+    layout->addWidget(RecordView, 1);
     layout->addWidget(buttons);
     resize(820, 460);
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, [this] { done(OpenAll); });
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
-    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { Button1->setEnabled(ListView1->selectionModel()->hasSelection()); });
+    connect(OpenButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OpenAllButton, &QPushButton::clicked, this, [this] { done(OpenAll); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RecordView, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(RecordView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OpenButton->setEnabled(RecordView->selectionModel()->hasSelection()); });
     SelectRecords({0});
-    ListView1->setFocus();
+    RecordView->setFocus();
 }
 
 std::vector<std::size_t> RecordListDialog::SelectedRecords() const {
     std::vector<std::size_t> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : RecordView->selectionModel()->selectedRows())
         rows.push_back(static_cast<std::size_t>(index.row()));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void RecordListDialog::SelectRecords(const std::vector<std::size_t>& rows) {
-    QItemSelectionModel* selection = ListView1->selectionModel();
+    QItemSelectionModel* selection = RecordView->selectionModel();
     selection->clearSelection();
     for (const std::size_t row : rows) {
-        const QModelIndex index = ListView1->model()->index(static_cast<int>(row), 0);
+        const QModelIndex index = RecordView->model()->index(static_cast<int>(row), 0);
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (row == rows.front()) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
-    Button1->setEnabled(selection->hasSelection());
+    OpenButton->setEnabled(selection->hasSelection());
 }

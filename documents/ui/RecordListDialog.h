@@ -29,9 +29,9 @@ public:
     [[nodiscard]] std::vector<std::size_t> SelectedRecords() const;
     void SelectRecords(const std::vector<std::size_t>& rows);
 
-    QLabel* Label1;
-    QTreeView* ListView1;
-    QPushButton* Button1;  // Open
-    QPushButton* Button2;  // Open All
-    QPushButton* Button3;  // Cancel
+    QLabel* PromptLabel;
+    QTreeView* RecordView;
+    QPushButton* OpenButton;
+    QPushButton* OpenAllButton;
+    QPushButton* CancelButton;
 };

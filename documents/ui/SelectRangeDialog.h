@@ -13,9 +13,9 @@ class SelectRangeDialog : public QDialog {
 public:
     explicit SelectRangeDialog(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
+    QLabel* FromLabel;
+    QLineEdit* FromEdit;
+    QLabel* ToLabel;
+    QLineEdit* ToEdit;
+    QPushButton* OkButton;
 };

@@ -244,17 +244,17 @@ QMenu* SequenceWindow::AddMenu(const char* name, const QString& caption) {
 void SequenceWindow::AddMenuBarAction(QAction* action) { menuBarActions_ << action; }
 
 void SequenceWindow::AddPrintAndExit() {
-    AddSeparator(FileMenu, "N1");
+    AddSeparator(FileMenu, "FilePrintSeparator");
     FileMenu->addAction(FilePrintItem);
     FileMenu->addAction(FilePrintPreviewItem);
     FileMenu->addAction(FileExportPdfItem);
     FileMenu->addAction(FilePrintSetupItem);
-    AddSeparator(FileMenu, "N4");
+    AddSeparator(FileMenu, "FileExitSeparator");
     FileMenu->addAction(FileExitItem);
 }
 
 void SequenceWindow::AddClipboardCommands() {
-    AddSeparator(EditMenu, "N2");
+    AddSeparator(EditMenu, "EditClipboardSeparator");
     EditMenu->addAction(EditCutItem);
     EditMenu->addAction(EditCopyItem);
     EditMenu->addAction(EditPasteItem);

@@ -72,58 +72,58 @@ PairListWindow::PairListWindow(const PairRows& rows, PairTable table, QWidget* p
         {QStringLiteral("Pair Position"), QStringLiteral("Primer Sequences"), QStringLiteral("Tm "),
          QStringLiteral("Product")});
     headings->setHeaderData(0, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
-    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
-    HeaderControl1->setModel(headings);
-    HeaderControl1->setSectionsClickable(false);
-    HeaderControl1->setSectionResizeMode(QHeaderView::Fixed);
-    HeaderControl1->setStretchLastSection(false);
+    PairHeader = new QHeaderView(Qt::Horizontal, this);
+    PairHeader->setObjectName(QStringLiteral("PairHeader"));
+    PairHeader->setModel(headings);
+    PairHeader->setSectionsClickable(false);
+    PairHeader->setSectionResizeMode(QHeaderView::Fixed);
+    PairHeader->setStretchLastSection(false);
     const int widths[] = {450, 250, 30, 67};
-    for (int i = 0; i < 4; ++i) HeaderControl1->resizeSection(i, widths[i]);
-    HeaderControl1->setFixedHeight(17);
+    for (int i = 0; i < 4; ++i) PairHeader->resizeSection(i, widths[i]);
+    PairHeader->setFixedHeight(17);
 
     model_ = new PairListModel(rows, std::move(table), this);
-    ListBox1 = new PairView(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    QFont font = ListBox1->font();
+    PairList = new PairView(this);
+    PairList->setObjectName(QStringLiteral("PairList"));
+    QFont font = PairList->font();
     font.setPointSize(8);
-    ListBox1->setFont(font);
-    ListBox1->setItemDelegate(new PairDelegate(
+    PairList->setFont(font);
+    PairList->setItemDelegate(new PairDelegate(
         [model = QPointer<PairListModel>(model_)](int row) { return model ? model->Pair(row) : std::nullopt; },
-        ListBox1));
-    ListBox1->setModel(model_);
+        PairList));
+    PairList->setModel(model_);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    Button2 = new QPushButton(QStringLiteral("Close"), Panel1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* buttons = new QHBoxLayout(Panel1);
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setFixedHeight(41);
+    CloseButton = new QPushButton(QStringLiteral("Close"), ButtonPanel);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->addStretch();
-    buttons->addWidget(Button2);
+    buttons->addWidget(CloseButton);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(HeaderControl1);
-    layout->addWidget(ListBox1, 1);
-    layout->addWidget(Panel1);
+    layout->addWidget(PairHeader);
+    layout->addWidget(PairList, 1);
+    layout->addWidget(ButtonPanel);
 
-    ConnectCommand(Button2, &QPushButton::clicked, this, &PairListWindow::Button2Click);
+    ConnectCommand(CloseButton, &QPushButton::clicked, this, &PairListWindow::CloseButtonClick);
     // The pair window goes with its primer list, whose rows go with it
     // (queued: the list is half destroyed when they signal).
     if (rows.forward)
         connect(rows.forward, &QObject::destroyed, this,
-                [this] { QMetaObject::invokeMethod(this, &PairListWindow::Button2Click, Qt::QueuedConnection); });
-    setFocusProxy(ListBox1);
+                [this] { QMetaObject::invokeMethod(this, &PairListWindow::CloseButtonClick, Qt::QueuedConnection); });
+    setFocusProxy(PairList);
 }
 
-void PairListWindow::Button2Click() { CloseHostedWindow(this); }
+void PairListWindow::CloseButtonClick() { CloseHostedWindow(this); }
 
 void PairListWindow::ExplainEmpty(const QString& why) {
     if (!EmptyNote) {
-        EmptyNote = new QLabel(ListBox1->viewport());
+        EmptyNote = new QLabel(PairList->viewport());
         EmptyNote->setObjectName(QStringLiteral("EmptyNote"));
         EmptyNote->setWordWrap(true);
         EmptyNote->setMargin(12);

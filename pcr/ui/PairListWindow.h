@@ -57,13 +57,13 @@ public:
     void ExplainEmpty(const QString& why);
     QLabel* EmptyNote = nullptr;
 
-    QHeaderView* HeaderControl1;
-    PairView* ListBox1;
-    QWidget* Panel1;
-    QPushButton* Button2;
+    QHeaderView* PairHeader;
+    PairView* PairList;
+    QWidget* ButtonPanel;
+    QPushButton* CloseButton;
 
 public slots:
-    void Button2Click();
+    void CloseButtonClick();
 
 private:
     PairListModel* model_;

@@ -45,34 +45,34 @@ PrimerEvaluationWindow::PrimerEvaluationWindow(QWidget* owner) : QWidget(owner, 
     bold.setPointSize(10);
     caption->setFont(bold);
     SetColour(caption, QPalette::WindowText, QColor(0, 0, 128));
-    Edit1 = MakeNamed<QLineEdit>("Edit1", this);
-    Edit1->setFixedWidth(281);
-    SetColour(Edit1, QPalette::Text, Qt::blue);
-    caption->setBuddy(Edit1);
+    PrimerEdit = MakeNamed<QLineEdit>("PrimerEdit", this);
+    PrimerEdit->setFixedWidth(281);
+    SetColour(PrimerEdit, QPalette::Text, Qt::blue);
+    caption->setBuddy(PrimerEdit);
     auto* top = new QHBoxLayout;
     top->addWidget(caption);
-    top->addWidget(Edit1);
+    top->addWidget(PrimerEdit);
     top->addStretch();
 
-    Button1 = MakeNamed<QPushButton>("Button1", QStringLiteral("Paste Primer"), this);
-    Button2 = MakeNamed<QPushButton>("Button2", QStringLiteral("Evaluate Primer"), this);
-    Button2->setDefault(true);
-    Button3 = MakeNamed<QPushButton>("Button3", QStringLiteral("Close Window"), this);
+    PasteButton = MakeNamed<QPushButton>("PasteButton", QStringLiteral("Paste Primer"), this);
+    EvaluateButton = MakeNamed<QPushButton>("EvaluateButton", QStringLiteral("Evaluate Primer"), this);
+    EvaluateButton->setDefault(true);
+    CloseButton = MakeNamed<QPushButton>("CloseButton", QStringLiteral("Close Window"), this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(PasteButton);
+    buttons->addWidget(EvaluateButton);
+    buttons->addWidget(CloseButton);
 
-    Label9 = ResultLabel(this, "Label9");
-    Label7 = ResultLabel(this, "Label7");
-    Label11 = ResultLabel(this, "Label11");
-    Label13 = ResultLabel(this, "Label13");
-    Label26 = ResultLabel(this, "Label26");
-    Label3 = ResultLabel(this, "Label3");
-    Label5 = ResultLabel(this, "Label5");
-    Label17 = ResultLabel(this, "Label17");
-    Label15 = ResultLabel(this, "Label15");
-    Label29 = ResultLabel(this, "Label29");
+    DeltaGLabel = ResultLabel(this, "DeltaGLabel");
+    DeltaHLabel = ResultLabel(this, "DeltaHLabel");
+    DeltaSLabel = ResultLabel(this, "DeltaSLabel");
+    TmLabel = ResultLabel(this, "TmLabel");
+    GcLabel = ResultLabel(this, "GcLabel");
+    DimerLabel = ResultLabel(this, "DimerLabel");
+    HairpinLabel = ResultLabel(this, "HairpinLabel");
+    EndStabilityLabel = ResultLabel(this, "EndStabilityLabel");
+    ProbeTmLabel = ResultLabel(this, "ProbeTmLabel");
+    LengthLabel = ResultLabel(this, "LengthLabel");
     auto* grid = new QGridLayout;
     const auto row = [&](int r, int column, const char* text, QLabel* value, const char* unit) {
         grid->addWidget(new QLabel(QLatin1String(text), this), r, column);
@@ -81,16 +81,16 @@ PrimerEvaluationWindow::PrimerEvaluationWindow(QWidget* owner) : QWidget(owner, 
         value->setAccessibleName(QLatin1String(text));
         grid->addWidget(new QLabel(QLatin1String(unit), this), r, column + 2);
     };
-    row(0, 0, "Delta G (37 C)", Label9, "kcal/mol");
-    row(1, 0, "Delta H", Label7, "kcal/mol");
-    row(2, 0, "Delta S", Label11, "eu");
-    row(3, 0, "Tm in PCR", Label13, "C");
-    row(4, 0, "GC Content", Label26, "%");
-    row(0, 3, "Dimer Formation", Label3, "bp");
-    row(1, 3, "Hairpin Formation", Label5, "bp");
-    row(2, 3, "End Stability", Label17, "");
-    row(3, 3, "Tm for Probe", Label15, "C");
-    row(4, 3, "Primer Length", Label29, "nt");
+    row(0, 0, "Delta G (37 C)", DeltaGLabel, "kcal/mol");
+    row(1, 0, "Delta H", DeltaHLabel, "kcal/mol");
+    row(2, 0, "Delta S", DeltaSLabel, "eu");
+    row(3, 0, "Tm in PCR", TmLabel, "C");
+    row(4, 0, "GC Content", GcLabel, "%");
+    row(0, 3, "Dimer Formation", DimerLabel, "bp");
+    row(1, 3, "Hairpin Formation", HairpinLabel, "bp");
+    row(2, 3, "End Stability", EndStabilityLabel, "");
+    row(3, 3, "Tm for Probe", ProbeTmLabel, "C");
+    row(4, 3, "Primer Length", LengthLabel, "nt");
     grid->setColumnMinimumWidth(3, 110);
 
     auto* layout = new QVBoxLayout(this);
@@ -99,10 +99,10 @@ PrimerEvaluationWindow::PrimerEvaluationWindow(QWidget* owner) : QWidget(owner, 
     layout->addLayout(grid);
     layout->addStretch();
 
-    ConnectCommand(Button1, &QPushButton::clicked, this, &PrimerEvaluationWindow::Button1Click);
-    ConnectCommand(Button2, &QPushButton::clicked, this, &PrimerEvaluationWindow::Button2Click);
-    ConnectCommand(Button3, &QPushButton::clicked, this, &PrimerEvaluationWindow::Button3Click);
-    connect(Edit1, &QLineEdit::returnPressed, Button2, &QPushButton::click);
+    ConnectCommand(PasteButton, &QPushButton::clicked, this, &PrimerEvaluationWindow::PasteButtonClick);
+    ConnectCommand(EvaluateButton, &QPushButton::clicked, this, &PrimerEvaluationWindow::EvaluateButtonClick);
+    ConnectCommand(CloseButton, &QPushButton::clicked, this, &PrimerEvaluationWindow::CloseButtonClick);
+    connect(PrimerEdit, &QLineEdit::returnPressed, EvaluateButton, &QPushButton::click);
 
     // A window of its own, announced as one, beside the frame's work area
     // rather than over its menu bar.
@@ -110,11 +110,11 @@ PrimerEvaluationWindow::PrimerEvaluationWindow(QWidget* owner) : QWidget(owner, 
     if (owner) PlaceBesideWorkArea(this, owner);
 }
 
-void PrimerEvaluationWindow::Button1Click() { Edit1->insert(QApplication::clipboard()->text()); }
+void PrimerEvaluationWindow::PasteButtonClick() { PrimerEdit->insert(QApplication::clipboard()->text()); }
 
-void PrimerEvaluationWindow::Button2Click() {
+void PrimerEvaluationWindow::EvaluateButtonClick() {
     // The text exactly as typed, one byte a character.
-    const std::string primer = Edit1->text().toLatin1().toStdString();
+    const std::string primer = PrimerEdit->text().toLatin1().toStdString();
     const auto evaluation = basepad::EvaluatePrimer(primer);
     if (!evaluation) {
         AppPrompts().messageBox(this, QString::fromLatin1(basepad::kNotAPrimerMessage.data(),
@@ -123,9 +123,9 @@ void PrimerEvaluationWindow::Button2Click() {
         return;
     }
     const auto figures = basepad::EvaluationFigures(*evaluation);
-    QLabel* const labels[] = {Label9, Label7, Label11, Label13, Label26, Label3, Label5, Label17, Label15, Label29};
+    QLabel* const labels[] = {DeltaGLabel, DeltaHLabel, DeltaSLabel, TmLabel, GcLabel, DimerLabel, HairpinLabel, EndStabilityLabel, ProbeTmLabel, LengthLabel};
     for (std::size_t i = 0; i < figures.size() && i < std::size(labels); ++i)
         labels[i]->setText(LocaleDecimalText(figures[i].second));
 }
 
-void PrimerEvaluationWindow::Button3Click() { close(); }
+void PrimerEvaluationWindow::CloseButtonClick() { close(); }

@@ -48,20 +48,20 @@ PrimerParametersDialog::PrimerParametersDialog(bool hasSelection, QWidget* paren
 
     QGroupBox* buffer = Group(this, QStringLiteral("PCR Buffer "), Qt::blue);
     auto* bufferGrid = new QGridLayout(buffer);
-    Edit1 = Field(buffer, "Edit1");
-    Edit2 = Field(buffer, "Edit2");
-    Edit12 = Field(buffer, "Edit12");
+    TrisEdit = Field(buffer, "TrisEdit");
+    SaltEdit = Field(buffer, "SaltEdit");
+    PrimerConcentrationEdit = Field(buffer, "PrimerConcentrationEdit");
     auto* row1 = new QHBoxLayout;
     row1->addWidget(Caption(buffer, QStringLiteral("Tris-HCl ")));
-    row1->addWidget(Edit1);
+    row1->addWidget(TrisEdit);
     row1->addWidget(Caption(buffer, QStringLiteral("mM, (pH 8.4), ")));
-    row1->addWidget(Edit2);
+    row1->addWidget(SaltEdit);
     row1->addWidget(Caption(buffer, QStringLiteral("mM K(or Na)Cl ")));
     row1->addStretch();
     bufferGrid->addLayout(row1, 0, 0);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(Caption(buffer, QStringLiteral("Primer Final Concentration")));
-    row2->addWidget(Edit12);
+    row2->addWidget(PrimerConcentrationEdit);
     row2->addWidget(Caption(buffer, QStringLiteral("nM")));
     row2->addStretch();
     bufferGrid->addLayout(row2, 1, 0);
@@ -69,18 +69,18 @@ PrimerParametersDialog::PrimerParametersDialog(bool hasSelection, QWidget* paren
 
     QGroupBox* preference = Group(this, QStringLiteral("Primer Preference"), Qt::darkGreen);
     auto* grid = new QGridLayout(preference);
-    RadioButton1 = MakeNamed<QRadioButton>("RadioButton1", QStringLiteral("Within selected region"), preference);
-    RadioButton2 = MakeNamed<QRadioButton>("RadioButton2", QStringLiteral("From entire sequence"), preference);
+    WithinSelectionRadio = MakeNamed<QRadioButton>("WithinSelectionRadio", QStringLiteral("Within selected region"), preference);
+    EntireSequenceRadio = MakeNamed<QRadioButton>("EntireSequenceRadio", QStringLiteral("From entire sequence"), preference);
     auto* radios = new QHBoxLayout;
-    radios->addWidget(RadioButton1);
-    radios->addWidget(RadioButton2);
+    radios->addWidget(WithinSelectionRadio);
+    radios->addWidget(EntireSequenceRadio);
     grid->addLayout(radios, 0, 0, 1, 5);
-    Edit10 = Field(preference, "Edit10");
-    Edit3 = Field(preference, "Edit3");
-    Edit4 = Field(preference, "Edit4");
-    Edit6 = Field(preference, "Edit6");
-    Edit5 = Field(preference, "Edit5");
-    Edit7 = Field(preference, "Edit7");
+    PrimerLengthEdit = Field(preference, "PrimerLengthEdit");
+    ProductLengthEdit = Field(preference, "ProductLengthEdit");
+    TmEdit = Field(preference, "TmEdit");
+    TmToleranceEdit = Field(preference, "TmToleranceEdit");
+    DimerEdit = Field(preference, "DimerEdit");
+    HairpinEdit = Field(preference, "HairpinEdit");
     int row = 1;
     const auto line = [&](const QString& caption, QLineEdit* edit, const QString& unit) {
         grid->addWidget(Caption(preference, caption), row, 0);
@@ -88,116 +88,116 @@ PrimerParametersDialog::PrimerParametersDialog(bool hasSelection, QWidget* paren
         grid->addWidget(Caption(preference, unit), row, 2, 1, 3);
         ++row;
     };
-    line(QStringLiteral("Primer length                  around"), Edit10, QStringLiteral("nt"));
-    line(QStringLiteral("Product length                around"), Edit3, QStringLiteral("nt"));
+    line(QStringLiteral("Primer length                  around"), PrimerLengthEdit, QStringLiteral("nt"));
+    line(QStringLiteral("Product length                around"), ProductLengthEdit, QStringLiteral("nt"));
     grid->addWidget(Caption(preference, QStringLiteral("Melting temperature")), row, 0);
-    grid->addWidget(Edit4, row, 1);
+    grid->addWidget(TmEdit, row, 1);
     grid->addWidget(Caption(preference, QStringLiteral("+/-")), row, 2);
-    grid->addWidget(Edit6, row, 3);
+    grid->addWidget(TmToleranceEdit, row, 3);
     grid->addWidget(Caption(preference, QStringLiteral("<sup>o</sup>C")), row, 4);
     ++row;
-    line(QStringLiteral("Dimer duplexing         less than"), Edit5, QStringLiteral("bp"));
-    line(QStringLiteral("Hairpin duplexing       less than"), Edit7, QStringLiteral("bp"));
+    line(QStringLiteral("Dimer duplexing         less than"), DimerEdit, QStringLiteral("bp"));
+    line(QStringLiteral("Hairpin duplexing       less than"), HairpinEdit, QStringLiteral("bp"));
     grid->addWidget(Caption(preference, QStringLiteral("in Seq")), row, 4, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
     layout->addWidget(preference);
 
     QGroupBox* gc = Group(this, QStringLiteral("Primer GC Density"), Qt::darkMagenta);
     auto* gcGrid = new QGridLayout(gc);
-    Edit8 = Field(gc, "Edit8");
-    Edit9 = Field(gc, "Edit9");
-    RadioButton3 = MakeNamed<QRadioButton>("RadioButton3", QStringLiteral("High"), gc);
-    RadioButton3->setChecked(true);
-    RadioButton4 = MakeNamed<QRadioButton>("RadioButton4", QStringLiteral("Medium"), gc);
+    GcEdit = Field(gc, "GcEdit");
+    EndUniquenessEdit = Field(gc, "EndUniquenessEdit");
+    HighStabilityRadio = MakeNamed<QRadioButton>("HighStabilityRadio", QStringLiteral("High"), gc);
+    HighStabilityRadio->setChecked(true);
+    MediumStabilityRadio = MakeNamed<QRadioButton>("MediumStabilityRadio", QStringLiteral("Medium"), gc);
     gcGrid->addWidget(Caption(gc, QStringLiteral("GC content")), 0, 0);
     gcGrid->addWidget(Caption(gc, QStringLiteral(">")), 0, 1);
-    gcGrid->addWidget(Edit8, 0, 2);
+    gcGrid->addWidget(GcEdit, 0, 2);
     gcGrid->addWidget(Caption(gc, QStringLiteral("%")), 0, 3);
     gcGrid->addWidget(Caption(gc, QStringLiteral("3' End Stability")), 1, 0);
     auto* stability = new QHBoxLayout;
-    stability->addWidget(RadioButton3);
-    stability->addWidget(RadioButton4);
+    stability->addWidget(HighStabilityRadio);
+    stability->addWidget(MediumStabilityRadio);
     gcGrid->addLayout(stability, 1, 1, 1, 4);
     gcGrid->addWidget(Caption(gc, QStringLiteral("Uniqueness of 3' end")), 2, 0);
     gcGrid->addWidget(Caption(gc, QStringLiteral(">")), 2, 1);
-    gcGrid->addWidget(Edit9, 2, 2);
+    gcGrid->addWidget(EndUniquenessEdit, 2, 2);
     gcGrid->addWidget(Caption(gc, QStringLiteral("bp")), 2, 3);
     gcGrid->setColumnStretch(4, 1);
     layout->addWidget(gc);
     layout->addStretch();
 
-    Button2 = MakeNamed<QPushButton>("Button2", QStringLiteral("Cancel"), this);
-    Button3 = MakeNamed<QPushButton>("Button3", QStringLiteral("Standard Condition"), this);
-    Button1 = MakeNamed<QPushButton>("Button1", QStringLiteral("Start Selection"), this);
-    Button1->setDefault(true);
+    CancelButton = MakeNamed<QPushButton>("CancelButton", QStringLiteral("Cancel"), this);
+    StandardButton = MakeNamed<QPushButton>("StandardButton", QStringLiteral("Standard Condition"), this);
+    StartButton = MakeNamed<QPushButton>("StartButton", QStringLiteral("Start Selection"), this);
+    StartButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(StandardButton);
+    buttons->addWidget(StartButton);
     layout->addLayout(buttons);
 
     // The designed texts are the defaults, which Standard Condition brings back.
     LoadParameterDialog(basepad::PrimerParameters{});
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &PrimerParametersDialog::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &PrimerParametersDialog::Button3Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, &PrimerParametersDialog::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &PrimerParametersDialog::RadioButton2Click);
-    connect(RadioButton3, &QRadioButton::clicked, this, &PrimerParametersDialog::RadioButton3Click);
-    connect(RadioButton4, &QRadioButton::clicked, this, &PrimerParametersDialog::RadioButton4Click);
+    connect(StartButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &PrimerParametersDialog::CancelButtonClick);
+    connect(StandardButton, &QPushButton::clicked, this, &PrimerParametersDialog::StandardButtonClick);
+    connect(WithinSelectionRadio, &QRadioButton::clicked, this, &PrimerParametersDialog::WithinSelectionRadioClick);
+    connect(EntireSequenceRadio, &QRadioButton::clicked, this, &PrimerParametersDialog::EntireSequenceRadioClick);
+    connect(HighStabilityRadio, &QRadioButton::clicked, this, &PrimerParametersDialog::HighStabilityRadioClick);
+    connect(MediumStabilityRadio, &QRadioButton::clicked, this, &PrimerParametersDialog::MediumStabilityRadioClick);
 }
 
 void PrimerParametersDialog::LoadParameterDialog(const basepad::PrimerParameters& params) {
-    Edit1->setText(QString::number(params.TrisMM));
-    Edit2->setText(QString::number(params.SaltMM));
-    Edit12->setText(QString::number(params.PrimerNM));
-    Edit10->setText(QString::number(params.PrimerLength));
-    Edit3->setText(QString::number(params.ProductLength));
-    Edit4->setText(QString::number(params.TargetTm));
-    Edit6->setText(QString::number(params.TmTolerance));
-    Edit5->setText(QString::number(params.DimerLimit));
-    Edit7->setText(QString::number(params.HairpinLimit));
-    Edit8->setText(QString::number(params.GCContent));
-    Edit9->setText(QString::number(params.EndUniqueness));
-    (params.HighEndStability ? RadioButton3 : RadioButton4)->setChecked(true);
+    TrisEdit->setText(QString::number(params.TrisMM));
+    SaltEdit->setText(QString::number(params.SaltMM));
+    PrimerConcentrationEdit->setText(QString::number(params.PrimerNM));
+    PrimerLengthEdit->setText(QString::number(params.PrimerLength));
+    ProductLengthEdit->setText(QString::number(params.ProductLength));
+    TmEdit->setText(QString::number(params.TargetTm));
+    TmToleranceEdit->setText(QString::number(params.TmTolerance));
+    DimerEdit->setText(QString::number(params.DimerLimit));
+    HairpinEdit->setText(QString::number(params.HairpinLimit));
+    GcEdit->setText(QString::number(params.GCContent));
+    EndUniquenessEdit->setText(QString::number(params.EndUniqueness));
+    (params.HighEndStability ? HighStabilityRadio : MediumStabilityRadio)->setChecked(true);
 }
 
 void PrimerParametersDialog::ApplyPreset(const basepad::PrimerPreset& preset) {
-    if (preset.TargetTm) Edit4->setText(QString::number(*preset.TargetTm));
-    if (preset.TmTolerance) Edit6->setText(QString::number(*preset.TmTolerance));
-    if (preset.DimerLimit) Edit5->setText(QString::number(*preset.DimerLimit));
-    if (preset.EndUniqueness) Edit9->setText(QString::number(*preset.EndUniqueness));
-    if (preset.HighEndStability) (*preset.HighEndStability ? RadioButton3 : RadioButton4)->setChecked(true);
+    if (preset.TargetTm) TmEdit->setText(QString::number(*preset.TargetTm));
+    if (preset.TmTolerance) TmToleranceEdit->setText(QString::number(*preset.TmTolerance));
+    if (preset.DimerLimit) DimerEdit->setText(QString::number(*preset.DimerLimit));
+    if (preset.EndUniqueness) EndUniquenessEdit->setText(QString::number(*preset.EndUniqueness));
+    if (preset.HighEndStability) (*preset.HighEndStability ? HighStabilityRadio : MediumStabilityRadio)->setChecked(true);
 }
 
 void PrimerParametersDialog::StoreParameterDialog(basepad::PrimerParameters& params) const {
-    params.TrisMM = ToInteger(Edit1->text());
-    params.SaltMM = ToInteger(Edit2->text());
-    params.ProductLength = ToInteger(Edit3->text());
-    params.TargetTm = ToInteger(Edit4->text());
-    params.TmTolerance = ToInteger(Edit6->text());
-    params.DimerLimit = ToInteger(Edit5->text());
-    params.HairpinLimit = ToInteger(Edit7->text());
-    params.GCContent = ToInteger(Edit8->text());
-    params.PrimerLength = ToInteger(Edit10->text());
-    params.PrimerNM = ToInteger(Edit12->text());
-    params.HighEndStability = RadioButton3->isChecked();
-    params.EndUniqueness = ToInteger(Edit9->text());
-    params.WithinSelection = !RadioButton2->isChecked();
+    params.TrisMM = ToInteger(TrisEdit->text());
+    params.SaltMM = ToInteger(SaltEdit->text());
+    params.ProductLength = ToInteger(ProductLengthEdit->text());
+    params.TargetTm = ToInteger(TmEdit->text());
+    params.TmTolerance = ToInteger(TmToleranceEdit->text());
+    params.DimerLimit = ToInteger(DimerEdit->text());
+    params.HairpinLimit = ToInteger(HairpinEdit->text());
+    params.GCContent = ToInteger(GcEdit->text());
+    params.PrimerLength = ToInteger(PrimerLengthEdit->text());
+    params.PrimerNM = ToInteger(PrimerConcentrationEdit->text());
+    params.HighEndStability = HighStabilityRadio->isChecked();
+    params.EndUniqueness = ToInteger(EndUniquenessEdit->text());
+    params.WithinSelection = !EntireSequenceRadio->isChecked();
 }
 
-void PrimerParametersDialog::Button2Click() { reject(); }
+void PrimerParametersDialog::CancelButtonClick() { reject(); }
 
-void PrimerParametersDialog::Button3Click() {
+void PrimerParametersDialog::StandardButtonClick() {
     LoadParameterDialog(basepad::PrimerParameters{});
-    (hasSelection_ ? RadioButton1 : RadioButton2)->setChecked(true);
+    (hasSelection_ ? WithinSelectionRadio : EntireSequenceRadio)->setChecked(true);
 }
 
-void PrimerParametersDialog::RadioButton1Click() { RadioButton1->setChecked(true); }
-void PrimerParametersDialog::RadioButton2Click() { RadioButton2->setChecked(true); }
-void PrimerParametersDialog::RadioButton3Click() { RadioButton3->setChecked(true); }
-void PrimerParametersDialog::RadioButton4Click() { RadioButton4->setChecked(true); }
+void PrimerParametersDialog::WithinSelectionRadioClick() { WithinSelectionRadio->setChecked(true); }
+void PrimerParametersDialog::EntireSequenceRadioClick() { EntireSequenceRadio->setChecked(true); }
+void PrimerParametersDialog::HighStabilityRadioClick() { HighStabilityRadio->setChecked(true); }
+void PrimerParametersDialog::MediumStabilityRadioClick() { MediumStabilityRadio->setChecked(true); }
 
 void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
     QWidget* window = design.Window();
@@ -205,7 +205,7 @@ void RunPrimerDialog(PrimerDesign& design, basepad::PresetKind preset) {
     PrimerParametersDialog dialog(hasSelection, window);
     dialog.LoadParameterDialog(design.PrimerParameters);
     dialog.ApplyPreset(basepad::Preset(preset));
-    (hasSelection ? dialog.RadioButton1 : dialog.RadioButton2)->setChecked(true);
+    (hasSelection ? dialog.WithinSelectionRadio : dialog.EntireSequenceRadio)->setChecked(true);
     design.PrimerParameters.WithinSelection = hasSelection;
     const int result = AppPrompts().execDialog(&dialog);
     // Cancel and the close box store the fields too; a field that is not an

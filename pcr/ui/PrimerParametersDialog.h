@@ -27,32 +27,32 @@ public:
     // throws ConversionError with the fields before it already stored.
     void StoreParameterDialog(basepad::PrimerParameters& params) const;
 
-    QLineEdit* Edit1;   // TrisMM
-    QLineEdit* Edit2;   // SaltMM
-    QLineEdit* Edit12;  // PrimerNM
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QLineEdit* Edit10;  // PrimerLength
-    QLineEdit* Edit3;   // ProductLength
-    QLineEdit* Edit4;   // TargetTm
-    QLineEdit* Edit6;   // TmTolerance
-    QLineEdit* Edit5;   // DimerLimit
-    QLineEdit* Edit7;   // HairpinLimit
-    QLineEdit* Edit8;   // GCContent
-    QRadioButton* RadioButton3;
-    QRadioButton* RadioButton4;
-    QLineEdit* Edit9;   // EndUniqueness
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button1;
+    QLineEdit* TrisEdit;   // TrisMM
+    QLineEdit* SaltEdit;   // SaltMM
+    QLineEdit* PrimerConcentrationEdit;  // PrimerNM
+    QRadioButton* WithinSelectionRadio;
+    QRadioButton* EntireSequenceRadio;
+    QLineEdit* PrimerLengthEdit;  // PrimerLength
+    QLineEdit* ProductLengthEdit;   // ProductLength
+    QLineEdit* TmEdit;   // TargetTm
+    QLineEdit* TmToleranceEdit;   // TmTolerance
+    QLineEdit* DimerEdit;   // DimerLimit
+    QLineEdit* HairpinEdit;   // HairpinLimit
+    QLineEdit* GcEdit;   // GCContent
+    QRadioButton* HighStabilityRadio;
+    QRadioButton* MediumStabilityRadio;
+    QLineEdit* EndUniquenessEdit;   // EndUniqueness
+    QPushButton* CancelButton;
+    QPushButton* StandardButton;
+    QPushButton* StartButton;
 
 public slots:
-    void Button2Click();
-    void Button3Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void RadioButton4Click();
+    void CancelButtonClick();
+    void StandardButtonClick();
+    void WithinSelectionRadioClick();
+    void EntireSequenceRadioClick();
+    void HighStabilityRadioClick();
+    void MediumStabilityRadioClick();
 
 private:
     bool hasSelection_;

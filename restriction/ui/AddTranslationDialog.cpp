@@ -59,20 +59,20 @@ AddTranslationDialog::AddTranslationDialog(QWidget* owner) : QDialog(owner) {
     const QString start = QStringLiteral("Translation region Start");
     const QString end = QStringLiteral("Translation region End");
     const QColor navy(0, 0, 128);
-    Label1 = MakeLabel(this, "Label1", title, LabelFont(font(), {title}, 333), Qt::blue, {16, 8});
+    TitleLabel = MakeLabel(this, "TitleLabel", title, LabelFont(font(), {title}, 333), Qt::blue, {16, 8});
     const QFont regionFont = LabelFont(font(), {start, end}, 192);
-    Label2 = MakeLabel(this, "Label2", start, regionFont, navy, {16, 56});
-    Label3 = MakeLabel(this, "Label3", end, regionFont, navy, {16, 88});
-    Edit1 = MakeEdit(this, "Edit1", {216, 56});
-    Edit2 = MakeEdit(this, "Edit2", {216, 88});
+    StartLabel = MakeLabel(this, "StartLabel", start, regionFont, navy, {16, 56});
+    EndLabel = MakeLabel(this, "EndLabel", end, regionFont, navy, {16, 88});
+    StartEdit = MakeEdit(this, "StartEdit", {216, 56});
+    EndEdit = MakeEdit(this, "EndEdit", {216, 88});
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(136, 128, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setGeometry(136, 128, 75, 25);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     // Typing replaces the offered value.
-    Edit1->setFocus();
-    Edit1->selectAll();
-    Edit2->selectAll();
+    StartEdit->setFocus();
+    StartEdit->selectAll();
+    EndEdit->selectAll();
 }

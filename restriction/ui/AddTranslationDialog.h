@@ -14,10 +14,10 @@ class AddTranslationDialog : public QDialog {
 public:
     explicit AddTranslationDialog(QWidget* owner = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;  // first base of the region
-    QLineEdit* Edit2;  // last base
-    QPushButton* Button1;
+    QLabel* TitleLabel;
+    QLabel* StartLabel;
+    QLabel* EndLabel;
+    QLineEdit* StartEdit;  // first base of the region
+    QLineEdit* EndEdit;  // last base
+    QPushButton* OkButton;
 };

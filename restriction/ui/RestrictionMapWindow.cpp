@@ -60,27 +60,27 @@ RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     ListModel = new EnzymeListModel(this);
-    ListView1 = new EnzymeListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Enzymes"));
-    ListView1->setModel(ListModel);
-    ListView1->setCursor(Qt::ArrowCursor);
-    QPalette blue = ListView1->palette();
+    EnzymeView = new EnzymeListView(this);
+    EnzymeView->setObjectName(QStringLiteral("EnzymeView"));
+    EnzymeView->setAccessibleName(QStringLiteral("Enzymes"));
+    EnzymeView->setModel(ListModel);
+    EnzymeView->setCursor(Qt::ArrowCursor);
+    QPalette blue = EnzymeView->palette();
     blue.setColor(QPalette::Text, Qt::blue);
-    ListView1->setPalette(blue);
-    ListView1->header()->resizeSection(EnzymeListModel::NameColumn, 75);
-    ListView1->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
-    ListView1->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
+    EnzymeView->setPalette(blue);
+    EnzymeView->header()->resizeSection(EnzymeListModel::NameColumn, 75);
+    EnzymeView->header()->resizeSection(EnzymeListModel::SiteColumn, 100);
+    EnzymeView->header()->resizeSection(EnzymeListModel::CutsColumn, 50);
     // "Cutting Position" takes the rest of the width (543 at the designed size).
     // The arrow shows the order of the last header click; the list starts in
     // table order.
-    ListView1->header()->setSortIndicatorShown(true);
-    ListView1->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    EnzymeView->header()->setSortIndicatorShown(true);
+    EnzymeView->header()->setSortIndicator(-1, Qt::AscendingOrder);
 
-    RichEdit1 = new LineView(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setAccessibleName(QStringLiteral("Restriction map"));
-    RichEdit1->setSource(&lines_);
+    MapView = new LineView(this);
+    MapView->setObjectName(QStringLiteral("MapView"));
+    MapView->setAccessibleName(QStringLiteral("Restriction map"));
+    MapView->setSource(&lines_);
 
     File1 = new QMenu(QStringLiteral("&File"), this);
     File1->setObjectName(QStringLiteral("File1"));
@@ -88,18 +88,18 @@ RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
     Print1 = AddCommand(this, File1, "Print1", QStringLiteral("&Print"));
     PrintPreview1 = AddCommand(this, File1, "PrintPreview1", QStringLiteral("Print Pre&view..."));
     ExportPDF1 = AddCommand(this, File1, "ExportPDF1", QStringLiteral("Export P&DF..."));
-    AddSeparator(File1, "N1");
+    AddSeparator(File1, "FileCloseSeparator");
     Close1 = AddCommand(this, File1, "Close1", QStringLiteral("&Close"));
 
     DrawMap1 = new QMenu(QStringLiteral("&DrawMap"), this);
     DrawMap1->setObjectName(QStringLiteral("DrawMap1"));
     SortEnzymeLists1 = AddCommand(this, DrawMap1, "SortEnzymeLists1", QStringLiteral("Sort Enzyme Lists..."));
     UnsorttheLists1 = AddCommand(this, DrawMap1, "UnsorttheLists1", QStringLiteral("Unsort the Lists..."));
-    AddSeparator(DrawMap1, "N2");
+    AddSeparator(DrawMap1, "DrawMapSortSeparator");
     MapAllSites1 = AddCommand(this, DrawMap1, "MapAllSites1", QStringLiteral("Map All Sites"));
     MapSingleSites1 = AddCommand(this, DrawMap1, "MapSingleSites1", QStringLiteral("Map Single Sites"));
     MapSelectedSites1 = AddCommand(this, DrawMap1, "MapSelectedSites1", QStringLiteral("Map Selected Sites"));
-    AddSeparator(DrawMap1, "N3");
+    AddSeparator(DrawMap1, "DrawMapTranslationSeparator");
     AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
 
     Digest1 = new QMenu(QStringLiteral("Di&gest"), this);
@@ -112,7 +112,7 @@ RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
     Enzymes1->setObjectName(QStringLiteral("Enzymes1"));
     ChooseEnzymes1 = AddCommand(this, Enzymes1, "ChooseEnzymes1", QStringLiteral("Choose enzymes..."));
 
-    SaveDialog1 = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
+    MapSaveDialog = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
 
     ConnectCommand(SaveAs1, &QAction::triggered, this, &RestrictionMapWindow::SaveAs1Click);
     ConnectCommand(Print1, &QAction::triggered, this, &RestrictionMapWindow::Print1Click);
@@ -128,16 +128,16 @@ RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
     ConnectCommand(DigestSelected1, &QAction::triggered, this, &RestrictionMapWindow::DigestSelected1Click);
     ConnectCommand(DigestSingleCutters1, &QAction::triggered, this, &RestrictionMapWindow::DigestSingleCutters1Click);
     ConnectCommand(ChooseEnzymes1, &QAction::triggered, this, &RestrictionMapWindow::ChooseEnzymes1Click);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { RunCommand([this, column] { ListView1ColumnClick(column); }); });
+    connect(EnzymeView->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([this, column] { EnzymeViewColumnClick(column); }); });
 
-    setFocusProxy(ListView1);
+    setFocusProxy(EnzymeView);
     FormCreate();
 }
 
 RestrictionMapWindow::~RestrictionMapWindow() {
     // The view goes before the lines it shows.
-    delete RichEdit1;
+    delete MapView;
 }
 
 const std::vector<EnzymeRow>& RestrictionMapWindow::Rows() const { return ListModel->Rows(); }
@@ -154,19 +154,19 @@ void RestrictionMapWindow::SetSequence(std::string text, bool circular) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     auto map = std::make_unique<TextMap>(std::move(text), circular);
     ListModel->SearchAll(map->Sequence(), circular);
-    FitColumnToValues(ListView1, ListView1->header(), EnzymeListModel::CutsColumn);
+    FitColumnToValues(EnzymeView, EnzymeView->header(), EnzymeListModel::CutsColumn);
     lines_.SetMap(map.get());
     map_ = std::move(map);
-    RichEdit1->resetLines();
+    MapView->resetLines();
 }
 
 void RestrictionMapWindow::ShowMap(int oldNameLines) {
-    const std::int64_t block = RichEdit1->firstVisibleLine() / (oldNameLines + 2);
-    RichEdit1->resetLines(block * (NameLines() + 2));
+    const std::int64_t block = MapView->firstVisibleLine() / (oldNameLines + 2);
+    MapView->resetLines(block * (NameLines() + 2));
 }
 
 void RestrictionMapWindow::MapAllSites1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     WaitCursor wait;
     const int old = NameLines();
     map_->DrawAllSites(Rows());
@@ -174,7 +174,7 @@ void RestrictionMapWindow::MapAllSites1Click() {
 }
 
 void RestrictionMapWindow::MapSingleSites1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     WaitCursor wait;
     const int old = NameLines();
     map_->DrawSingleSites(Rows());
@@ -182,9 +182,9 @@ void RestrictionMapWindow::MapSingleSites1Click() {
 }
 
 void RestrictionMapWindow::MapSelectedSites1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     std::vector<const EnzymeRow*> selected;
-    for (int row : ListView1->SelectedRows()) selected.push_back(&Rows()[static_cast<std::size_t>(row)]);
+    for (int row : EnzymeView->SelectedRows()) selected.push_back(&Rows()[static_cast<std::size_t>(row)]);
     if (selected.empty()) return;
     WaitCursor wait;
     const int old = NameLines();
@@ -193,25 +193,25 @@ void RestrictionMapWindow::MapSelectedSites1Click() {
 }
 
 void RestrictionMapWindow::SortEnzymeLists1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     ListModel->Reorder(basepad::SortByCuts);
     sortColumn_ = EnzymeListModel::CutsColumn;
     sortDescending_ = false;
-    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
+    EnzymeView->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
     // The sorted list is made of new rows: none of them is selected.
-    ListView1->selectionModel()->clear();
+    EnzymeView->selectionModel()->clear();
 }
 
 void RestrictionMapWindow::UnsorttheLists1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     ListModel->Reorder(basepad::SortByName);
     sortColumn_ = EnzymeListModel::NameColumn;
     sortDescending_ = false;
-    ListView1->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
+    EnzymeView->header()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
 }
 
-void RestrictionMapWindow::ListView1ColumnClick(int column) {
-    QHeaderView* header = ListView1->header();
+void RestrictionMapWindow::EnzymeViewColumnClick(int column) {
+    QHeaderView* header = EnzymeView->header();
     if (column != EnzymeListModel::CutsColumn && column != EnzymeListModel::NameColumn) {
         // These columns do not sort: the arrow stays where it was.
         header->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -225,13 +225,13 @@ void RestrictionMapWindow::ListView1ColumnClick(int column) {
         else
             UnsorttheLists1Click();
     } else {
-        ListView1->FinishEditing();
+        EnzymeView->FinishEditing();
         if (column == EnzymeListModel::CutsColumn) {
             ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
                 basepad::SortByCuts(rows);
                 std::reverse(rows.begin(), rows.end());
             });
-            ListView1->selectionModel()->clear();
+            EnzymeView->selectionModel()->clear();
         } else {
             ListModel->Reorder([](std::vector<EnzymeRow>& rows) {
                 basepad::SortByName(rows);
@@ -246,18 +246,18 @@ void RestrictionMapWindow::ListView1ColumnClick(int column) {
 
 void RestrictionMapWindow::AddTranslation1Click() {
     AddTranslationDialog dialog(this);
-    dialog.Edit1->setText(QStringLiteral("1"));
-    dialog.Edit2->setText(QString::number(Sequence().size()));
+    dialog.StartEdit->setText(QStringLiteral("1"));
+    dialog.EndEdit->setText(QString::number(Sequence().size()));
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
-    const int start = ToInteger(dialog.Edit1->text());
-    const int end = ToInteger(dialog.Edit2->text());
+    const int start = ToInteger(dialog.StartEdit->text());
+    const int end = ToInteger(dialog.EndEdit->text());
     map_->WriteTranslation(start, end);
-    RichEdit1->refreshLines();
+    MapView->refreshLines();
 }
 
 void RestrictionMapWindow::SaveAs1Click() {
-    SaveDialog1.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_map.txt"));
-    const QString path = AppPrompts().getSaveFileName(this, SaveDialog1);
+    MapSaveDialog.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_map.txt"));
+    const QString path = AppPrompts().getSaveFileName(this, MapSaveDialog);
     if (path.isEmpty()) return;
     WaitCursor wait;
     SaveMap(path);
@@ -298,8 +298,8 @@ void RestrictionMapWindow::Close1Click() {
 void RestrictionMapWindow::SetHeights(int listHeight, int mapHeight) {
     listHeight_ = std::max(0, listHeight);
     mapHeight_ = std::max(0, mapHeight);
-    ListView1->setGeometry(0, 0, width(), listHeight_);
-    RichEdit1->setGeometry(0, height() - mapHeight_, width(), mapHeight_);
+    EnzymeView->setGeometry(0, 0, width(), listHeight_);
+    MapView->setGeometry(0, height() - mapHeight_, width(), mapHeight_);
 }
 
 void RestrictionMapWindow::FormCreate() { SetHeights(130, 380); }
@@ -307,7 +307,7 @@ void RestrictionMapWindow::FormCreate() { SetHeights(130, 380); }
 void RestrictionMapWindow::FormResize() {
     const int h = height();
     SetHeights(h / 4, h - h / 4 - 2);
-    RichEdit1->refreshLines();
+    MapView->refreshLines();
 }
 
 void RestrictionMapWindow::FormMouseDown() { Dragging = true; }
@@ -322,7 +322,7 @@ void RestrictionMapWindow::FormMouseMove(int y) {
 
 void RestrictionMapWindow::FormMouseUp() {
     Dragging = false;
-    RichEdit1->refreshLines();
+    MapView->refreshLines();
 }
 
 void RestrictionMapWindow::resizeEvent(QResizeEvent* event) {
@@ -341,11 +341,11 @@ void RestrictionMapWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RestrictionMapWindow::DigestSelected1Click() {
-    ListView1->FinishEditing();
+    EnzymeView->FinishEditing();
     // A row's name may have been edited in the list; the site and the table
     // order still say which enzyme it is.
     std::vector<basepad::Enzyme> enzymes;
-    for (int row : ListView1->SelectedRows()) {
+    for (int row : EnzymeView->SelectedRows()) {
         const EnzymeRow& r = Rows()[static_cast<std::size_t>(row)];
         const basepad::Enzyme* enzyme = basepad::FindEnzyme(r.Name);
         if (!enzyme || enzyme->site != r.Site) {

@@ -62,9 +62,9 @@ public:
     [[nodiscard]] QList<QAction*> MenuBarActions() const override;
 
     // Controls, named as the window's designer named them.
-    EnzymeListView* ListView1;
+    EnzymeListView* EnzymeView;
     EnzymeListModel* ListModel;
-    LineView* RichEdit1;
+    LineView* MapView;
     QMenu* File1;
     QAction* SaveAs1;
     QAction* Print1;
@@ -83,7 +83,7 @@ public:
     QAction* DigestSingleCutters1;
     QMenu* Enzymes1;
     QAction* ChooseEnzymes1;
-    FileDialogSettings SaveDialog1;
+    FileDialogSettings MapSaveDialog;
     // The sequence's file, where the save dialogs start; empty when unknown.
     QString SourceFile;
 
@@ -108,7 +108,7 @@ public slots:
     void DigestSingleCutters1Click();
     // The Enzymes chooser; its enzymes' sites and cuts in a window of their own.
     void ChooseEnzymes1Click();
-    void ListView1ColumnClick(int column);
+    void EnzymeViewColumnClick(int column);
 
     void FormCreate();
     void FormResize();

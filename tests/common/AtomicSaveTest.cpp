@@ -91,8 +91,8 @@ TEST_F(AtomicSaveTest, WritesWholeOrLeavesTheTargetAsItWas) {
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.dna"));
 }
 
-// The replaced file keeps its permissions; a check that refuses the copy
-// read back keeps the old file.
+// The replaced file keeps its permissions, and a link to it stays a link; a
+// check that refuses the copy read back keeps the old file.
 TEST_F(AtomicSaveTest, ReplacesInPlaceOfTheOldFileOnly) {
     const fs::path path = dir_ / "x.txt";
     std::ofstream(path, std::ios::binary) << "old";
@@ -112,6 +112,12 @@ TEST_F(AtomicSaveTest, ReplacesInPlaceOfTheOldFileOnly) {
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const fs::path link = dir_ / "link.txt";
+    fs::create_symlink(path, link);
+    EXPECT_FALSE(SaveFileAtomically(link.string(), "through the link"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(path), "through the link");
 }
 
 }  // namespace

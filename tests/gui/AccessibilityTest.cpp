@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(iface->role(), QAccessible::Window);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Primer Evaluation"));
         // The figures are read under their captions.
-        QCOMPARE(Text(evaluation->Label13, QAccessible::Name), QStringLiteral("Tm in PCR"));
+        QCOMPARE(Text(evaluation->TmLabel, QAccessible::Name), QStringLiteral("Tm in PCR"));
 
         // Not over the menu bar: at or below the work area's top, on the screen.
         const QRect area = WorkAreaOf(frame.LastDNAForm);

@@ -277,7 +277,7 @@ private slots:
         map->DigestSelected1->trigger();  // nothing selected: nothing happens
         QVERIFY(!LastDigestForm(host));
         for (const char* name : {"EcoR I", "Pst I"})
-            map->ListView1->selectionModel()->select(map->ListModel->index(row(name), 0),
+            map->EnzymeView->selectionModel()->select(map->ListModel->index(row(name), 0),
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         map->DigestSelected1->trigger();
         QVERIFY(LastDigestForm(host));

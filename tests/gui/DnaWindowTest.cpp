@@ -109,9 +109,9 @@ private slots:
             ++dialogs;
             if (!select) return int(QDialog::Rejected);
             // A fresh dialog every time.
-            if (!select->Edit1->text().isEmpty() || !select->Edit2->text().isEmpty()) return int(QDialog::Rejected);
-            select->Edit1->setText(from);
-            select->Edit2->setText(to);
+            if (!select->FromEdit->text().isEmpty() || !select->ToEdit->text().isEmpty()) return int(QDialog::Rejected);
+            select->FromEdit->setText(from);
+            select->ToEdit->setText(to);
             return int(QDialog::Accepted);
         };
         form->Selectfromto1->trigger();
@@ -153,8 +153,8 @@ private slots:
         form->Editor->setFirstVisibleRow(form->Editor->rowCount() / 2);
         program.prompts.onDialog = [&](QDialog* dialog) {
             auto* select = qobject_cast<SelectRangeDialog*>(dialog);
-            select->Edit1->setText(QString::number(from));
-            select->Edit2->setText(QString::number(to));
+            select->FromEdit->setText(QString::number(from));
+            select->ToEdit->setText(QString::number(to));
             return int(QDialog::Accepted);
         };
         form->Selectfromto1->trigger();
@@ -174,8 +174,8 @@ private slots:
                      qPrintable(widget->objectName()));
         }
         // Nothing overlaps: the label ends before its field begins.
-        QVERIFY(dialog.Label1->geometry().right() < dialog.Edit1->geometry().left());
-        QVERIFY(dialog.Label2->geometry().right() < dialog.Edit2->geometry().left());
+        QVERIFY(dialog.FromLabel->geometry().right() < dialog.FromEdit->geometry().left());
+        QVERIFY(dialog.ToLabel->geometry().right() < dialog.ToEdit->geometry().left());
     }
 
     void caseCommandsChangeSelectionOrWholeText_data() {

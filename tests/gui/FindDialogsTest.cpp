@@ -132,15 +132,15 @@ private slots:
         QCOMPARE(qobject_cast<FindDnaDialog*>(dialog) != nullptr, window == "DNA");
         QVERIFY(dialog->isVisible() && !dialog->isModal());
         QCOMPARE(dialog->windowType(), Qt::Tool);  // above the frame
-        QCOMPARE(dialog->Edit1->text(), command == "FindORF1" ? QStringLiteral("To find ORF???") : QString());
-        if (!typed.isNull()) dialog->Edit1->setText(typed);
+        QCOMPARE(dialog->FindEdit->text(), command == "FindORF1" ? QStringLiteral("To find ORF???") : QString());
+        if (!typed.isNull()) dialog->FindEdit->setText(typed);
 
         for (qsizetype i = 0; i < presses.size(); ++i) {
             const qsizetype before = prompts.messages.size();
-            QTest::mouseClick(presses[i] == u'F' ? dialog->Button1 : dialog->Button2, Qt::LeftButton);
+            QTest::mouseClick(presses[i] == u'F' ? dialog->FindButton : dialog->FindNextButton, Qt::LeftButton);
             QCOMPARE(Outcome(form, prompts, before), outcomes[i]);
         }
-        QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+        QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
         QTRY_VERIFY(!NewestDialog(form));
     }
 
@@ -163,16 +163,16 @@ private slots:
         other->Editor->resetText("GAATTC");
         other->SetModified(false);
 
-        first->Edit1->setText("GAATTC");
-        second->Edit1->setText("GAATTC");
-        QTest::mouseClick(first->Button1, Qt::LeftButton);
-        QTest::mouseClick(first->Button2, Qt::LeftButton);
+        first->FindEdit->setText("GAATTC");
+        second->FindEdit->setText("GAATTC");
+        QTest::mouseClick(first->FindButton, Qt::LeftButton);
+        QTest::mouseClick(first->FindNextButton, Qt::LeftButton);
         QCOMPARE(genome->FromValue->text(), QStringLiteral("150001"));
         const std::int64_t row = 150000 / genome->Editor->residuesPerRow();
         QVERIFY(genome->Editor->firstVisibleRow() <= row);
         QVERIFY(row < genome->Editor->firstVisibleRow() + std::max(1, genome->Editor->visibleRows()));
         // The second dialog starts from its own state.
-        QTest::mouseClick(second->Button2, Qt::LeftButton);
+        QTest::mouseClick(second->FindNextButton, Qt::LeftButton);
         QCOMPARE(genome->FromValue->text(), QStringLiteral("1001"));
         QCOMPARE(other->Editor->selectionLength(), 0);
         QVERIFY(prompts.messages.isEmpty());
@@ -191,27 +191,27 @@ private slots:
         SearchDialog* dialog = NewestDialog(dna);
         QVERIFY(dialog->BothStrands && dialog->IupacCodes);
         QVERIFY(!dialog->BothStrands->isChecked() && !dialog->IupacCodes->isChecked());
-        dialog->Edit1->setText("gaatg");
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        dialog->FindEdit->setText("gaatg");
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 0), kNoMatch);
         dialog->BothStrands->setChecked(true);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 1), QStringLiteral("11 15 5"));
         QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("The match at 11..15 is on the reverse strand"));
 
-        dialog->Edit1->setText("ggnncc");
+        dialog->FindEdit->setText("ggnncc");
         dialog->BothStrands->setChecked(false);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 1), kNoMatch);
         dialog->IupacCodes->setChecked(true);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("3 8 6"));
         QVERIFY(dna->StatusLine->currentMessage().isEmpty());
-        QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        QTest::mouseClick(dialog->FindNextButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("No more match found!|Search results..."));
-        dialog->Edit1->setText("ggtacn");  // the other strand of tGTACC
+        dialog->FindEdit->setText("ggtacn");  // the other strand of tGTACC
         dialog->BothStrands->setChecked(true);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 3), QStringLiteral("17 22 6"));
         QVERIFY(dna->StatusLine->currentMessage().contains(QStringLiteral("reverse strand")));
 

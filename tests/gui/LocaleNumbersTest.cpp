@@ -30,10 +30,10 @@ private slots:
         form->EvaluateaPrimer1->trigger();
         auto* window = form->findChild<PrimerEvaluationWindow*>();
         QVERIFY(window);
-        window->Edit1->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
-        window->Button2->click();
-        QCOMPARE((QStringList{window->Label9->text(), window->Label7->text(), window->Label11->text(),
-                              window->Label13->text(), window->Label17->text()}),
+        window->PrimerEdit->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
+        window->EvaluateButton->click();
+        QCOMPARE((QStringList{window->DeltaGLabel->text(), window->DeltaHLabel->text(), window->DeltaSLabel->text(),
+                              window->TmLabel->text(), window->EndStabilityLabel->text()}),
                  (QStringList{"-24,9", "-150,2", "-403,1", "51", "High"}));
     }
 

@@ -161,9 +161,9 @@ private slots:
         QCOMPARE(splash->size(), QSize(558, 268));
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(splash->Timer1->interval(), 4000);
-        QVERIFY(splash->Timer1->isActive());
-        splash->Timer1Timer();
+        QCOMPARE(splash->CloseTimer->interval(), 4000);
+        QVERIFY(splash->CloseTimer->isActive());
+        splash->CloseTimerTimeout();
         QTRY_VERIFY(splash.isNull());
     }
 
@@ -181,7 +181,7 @@ private slots:
         program.prompts.onDialog = [&](QDialog* dialog) {
             if (auto* about = qobject_cast<AboutBox*>(dialog)) {
                 ++aboutShown;
-                aboutText = about->Label1->text();
+                aboutText = about->VersionLabel->text();
             }
             return int(QDialog::Rejected);
         };
@@ -293,7 +293,7 @@ private slots:
         program.prompts.onDialog = [&](QDialog* dialog) {
             auto* list = qobject_cast<RecordListDialog*>(dialog);
             if (!list) return int(QDialog::Rejected);
-            QAbstractItemModel* model = list->ListView1->model();
+            QAbstractItemModel* model = list->RecordView->model();
             for (int row = 0; row < model->rowCount(); ++row)
                 listed << model->index(row, 1).data().toString() + u'|' + model->index(row, 2).data().toString();
             list->SelectRecords(selected);

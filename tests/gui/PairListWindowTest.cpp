@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(drawn->reverseFrom - drawn->forwardFrom, reverseFrom - forwardFrom);
         QCOMPARE(drawn->regionStart, region.start);
 
-        const QImage image = pairs->ListBox1->viewport()->grab().toImage();
+        const QImage image = pairs->PairList->viewport()->grab().toImage();
         const int y = 17;  // the item's top is the viewport's
         // Forward: a red triangle whose base stands one column right of x,
         // tip pointing right; nothing red left of it.
@@ -169,15 +169,15 @@ private slots:
         list->AllPairsButton->click();
         PairListWindow* pairs = qobject_cast<PairListWindow*>(host.windows.back().data());
         QVERIFY(pairs);
-        QCOMPARE(pairs->ListBox1->count(), 3);
-        QTest::mouseClick(pairs->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(600, 75));
-        QCOMPARE(pairs->ListBox1->currentRow(), 1);
-        QTest::keyClick(pairs->ListBox1, Qt::Key_Down);
-        QCOMPARE(pairs->ListBox1->currentRow(), 2);
-        const QImage image = pairs->ListBox1->viewport()->grab().toImage();
-        const QColor highlight = pairs->ListBox1->palette().color(QPalette::Highlight);
+        QCOMPARE(pairs->PairList->count(), 3);
+        QTest::mouseClick(pairs->PairList->viewport(), Qt::LeftButton, {}, QPoint(600, 75));
+        QCOMPARE(pairs->PairList->currentRow(), 1);
+        QTest::keyClick(pairs->PairList, Qt::Key_Down);
+        QCOMPARE(pairs->PairList->currentRow(), 2);
+        const QImage image = pairs->PairList->viewport()->grab().toImage();
+        const QColor highlight = pairs->PairList->palette().color(QPalette::Highlight);
         QCOMPARE(QColor(image.pixel(5, 100 + 5)), highlight);
-        QCOMPARE(QColor(image.pixel(5, 50 + 5)), pairs->ListBox1->palette().color(QPalette::Base));
+        QCOMPARE(QColor(image.pixel(5, 50 + 5)), pairs->PairList->palette().color(QPalette::Base));
     }
 };
 

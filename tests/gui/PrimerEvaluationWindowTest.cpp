@@ -15,8 +15,8 @@
 namespace {
 
 QStringList Figures(const PrimerEvaluationWindow* w) {
-    return {w->Label9->text(),  w->Label7->text(),  w->Label11->text(), w->Label13->text(), w->Label26->text(),
-            w->Label3->text(),  w->Label5->text(),  w->Label17->text(), w->Label15->text(), w->Label29->text()};
+    return {w->DeltaGLabel->text(),  w->DeltaHLabel->text(),  w->DeltaSLabel->text(), w->TmLabel->text(), w->GcLabel->text(),
+            w->DimerLabel->text(),  w->HairpinLabel->text(),  w->EndStabilityLabel->text(), w->ProbeTmLabel->text(), w->LengthLabel->text()};
 }
 
 }  // namespace
@@ -38,15 +38,15 @@ private slots:
         QCOMPARE(Figures(w), QStringList(10, QString()));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
-        w->Button1->click();
-        QCOMPARE(w->Edit1->text(), QStringLiteral("GATCCGTACGGTCAAGCTTG"));
-        w->Button2->click();
+        w->PasteButton->click();
+        QCOMPARE(w->PrimerEdit->text(), QStringLiteral("GATCCGTACGGTCAAGCTTG"));
+        w->EvaluateButton->click();
         QCOMPARE(Figures(w), (QStringList{"-24.9", "-150.2", "-403.1", "51", "55", "8", "3", "High", "51", "20"}));
         QVERIFY(prompts.messages.isEmpty());
         // The DNA window's buffer does not enter the fixed-condition Tm.
         form->Primers->PrimerParameters.SaltMM = 500;
-        w->Button2->click();
-        QCOMPARE(w->Label13->text(), QStringLiteral("51"));
+        w->EvaluateButton->click();
+        QCOMPARE(w->TmLabel->text(), QStringLiteral("51"));
     }
 
     void refusesWhatIsNoOligo_data() {
@@ -65,11 +65,11 @@ private slots:
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         form->EvaluateaPrimer1->trigger();
         PrimerEvaluationWindow* w = form->findChild<PrimerEvaluationWindow*>();
-        w->Edit1->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
-        w->Button2->click();
+        w->PrimerEdit->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
+        w->EvaluateButton->click();
         const QStringList before = Figures(w);
-        w->Edit1->setText(QString(length, 'G'));
-        w->Button2->click();
+        w->PrimerEdit->setText(QString(length, 'G'));
+        w->EvaluateButton->click();
         if (refused) {
             QCOMPARE(prompts.messages.size(), 1);
             QCOMPARE(prompts.messages[0].text, QStringLiteral("This is not a oligo primer!"));
@@ -77,9 +77,9 @@ private slots:
             QCOMPARE(Figures(w), before);
         } else {
             QVERIFY(prompts.messages.isEmpty());
-            QCOMPARE(w->Label29->text(), QString::number(length));
+            QCOMPARE(w->LengthLabel->text(), QString::number(length));
         }
-        w->Button3->click();
+        w->CloseButton->click();
         QTRY_VERIFY(!form->findChild<PrimerEvaluationWindow*>());
     }
 };

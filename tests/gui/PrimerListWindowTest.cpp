@@ -333,7 +333,7 @@ private slots:
         QVERIFY(evaluation && evaluation->isVisible());
 
         // A pair window goes with its list; the list with its DNA window.
-        pairs[0]->Button2->click();
+        pairs[0]->CloseButton->click();
         QTRY_VERIFY(!pairs[0]);
         QVERIFY(pairs[1] && listAlive);
         form->SetModified(false);

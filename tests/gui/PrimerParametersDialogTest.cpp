@@ -19,8 +19,8 @@ namespace {
 // The fields a preset touches, as the dialog shows them: Tm, +/-, dimer,
 // uniqueness, and whether "High" is checked.
 QStringList PresetFields(const PrimerParametersDialog* d) {
-    return {d->Edit4->text(), d->Edit6->text(), d->Edit5->text(), d->Edit9->text(),
-            d->RadioButton3->isChecked() ? "High" : "Medium"};
+    return {d->TmEdit->text(), d->TmToleranceEdit->text(), d->DimerEdit->text(), d->EndUniquenessEdit->text(),
+            d->HighStabilityRadio->isChecked() ? "High" : "Medium"};
 }
 
 QStringList Stored(const basepad::PrimerParameters& p) {
@@ -49,7 +49,7 @@ private slots:
         // Starting from Tm 50, +/- 6, dimer 3, uniqueness 2, High.
         const QStringList current{"50", "6", "3", "2", "High"};
         QTest::newRow("start") << "StartSelection1" << current;
-        QTest::newRow("edit") << "N13" << current;
+        QTest::newRow("edit") << "EditPrimerParameters" << current;
         QTest::newRow("standard") << "StandardParameters1" << current;
         QTest::newRow("higher") << "HighString1" << QStringList{"60", "5", "4", "7", "High"};
         QTest::newRow("lower") << "LowerStringency1" << QStringList{"50", "10", "3", "4", "Medium"};
@@ -69,9 +69,9 @@ private slots:
         prompts.onDialog = [&](QDialog* dialog) {
             auto* d = qobject_cast<PrimerParametersDialog*>(dialog);
             seen = PresetFields(d);
-            [&] { QCOMPARE(d->Edit1->text(), QStringLiteral("33")); }();
+            [&] { QCOMPARE(d->TrisEdit->text(), QStringLiteral("33")); }();
             // Nothing selected: the dialog offers the entire sequence.
-            [&] { QVERIFY(d->RadioButton2->isChecked()); }();
+            [&] { QVERIFY(d->EntireSequenceRadio->isChecked()); }();
             return int(QDialog::Rejected);
         };
         Command(form, command)->trigger();
@@ -96,12 +96,12 @@ private slots:
         prompts.onDialog = [&](QDialog* dialog) {
             auto* d = qobject_cast<PrimerParametersDialog*>(dialog);
             shown = PresetFields(d);
-            d->Edit1->setText("99");
-            d->Edit10->setText("25");
-            d->RadioButton2->click();
-            d->Button3->click();  // Standard Condition
-            reset = PresetFields(d) << d->Edit1->text() << d->Edit10->text() << d->Edit3->text();
-            regionFromSelection = d->RadioButton1->isChecked();
+            d->TrisEdit->setText("99");
+            d->PrimerLengthEdit->setText("25");
+            d->EntireSequenceRadio->click();
+            d->StandardButton->click();  // Standard Condition
+            reset = PresetFields(d) << d->TrisEdit->text() << d->PrimerLengthEdit->text() << d->ProductLengthEdit->text();
+            regionFromSelection = d->WithinSelectionRadio->isChecked();
             return int(QDialog::Rejected);
         };
         form->StandardParameters1->trigger();
@@ -120,11 +120,11 @@ private slots:
         form->SetSequenceText(std::string(600, 'A'));
         prompts.onDialog = [](QDialog* dialog) {
             auto* d = qobject_cast<PrimerParametersDialog*>(dialog);
-            d->Edit1->setText("30");
-            d->Edit2->setText("60");
-            d->Edit3->setText("700");
-            d->Edit4->setText("5x");
-            d->Edit6->setText("9");
+            d->TrisEdit->setText("30");
+            d->SaltEdit->setText("60");
+            d->ProductLengthEdit->setText("700");
+            d->TmEdit->setText("5x");
+            d->TmToleranceEdit->setText("9");
             return int(QDialog::Accepted);
         };
         form->StartSelection1->trigger();
@@ -142,8 +142,8 @@ private slots:
     void negativeFieldIsRefusedByName() {
         struct Case { QLineEdit* PrimerParametersDialog::*edit; QString message; };
         const Case cases[] = {
-            {&PrimerParametersDialog::Edit10, QStringLiteral("Primer length may not be negative (PrimerLength=-1)")},
-            {&PrimerParametersDialog::Edit6, QStringLiteral("Tm tolerance may not be negative (TmTolerance=-5)")},
+            {&PrimerParametersDialog::PrimerLengthEdit, QStringLiteral("Primer length may not be negative (PrimerLength=-1)")},
+            {&PrimerParametersDialog::TmToleranceEdit, QStringLiteral("Tm tolerance may not be negative (TmTolerance=-5)")},
         };
         for (const Case& c : cases) {
             ScriptedPrompts prompts;
@@ -152,7 +152,7 @@ private slots:
             form->SetSequenceText(std::string(600, 'A'));
             prompts.onDialog = [&c](QDialog* dialog) {
                 auto* d = qobject_cast<PrimerParametersDialog*>(dialog);
-                (d->*(c.edit))->setText(c.edit == &PrimerParametersDialog::Edit10 ? "-1" : "-5");
+                (d->*(c.edit))->setText(c.edit == &PrimerParametersDialog::PrimerLengthEdit ? "-1" : "-5");
                 return int(QDialog::Accepted);
             };
             form->StartSelection1->trigger();
@@ -187,7 +187,7 @@ private slots:
         form->Editor->setSelection(100, 100 + selected);
         prompts.onDialog = [&](QDialog* dialog) {
             auto* d = qobject_cast<PrimerParametersDialog*>(dialog);
-            (chooseWithin ? d->RadioButton1 : d->RadioButton2)->click();
+            (chooseWithin ? d->WithinSelectionRadio : d->EntireSequenceRadio)->click();
             return int(QDialog::Accepted);
         };
         if (answer) prompts.answers.push_back(QMessageBox::StandardButton(answer));

@@ -23,11 +23,11 @@ void Answer(ScriptedPrompts& prompts, VectorAnswer& answer) {
     prompts.onDialog = [&answer](QDialog* dialog) {
         auto* form = qobject_cast<RemoveVectorDialog*>(dialog);
         if (!form) return int(QDialog::Rejected);
-        answer.shown = {form->Edit1->text(), form->Edit2->text()};
-        form->Edit1->setText(answer.left);
-        form->Edit2->setText(answer.right);
+        answer.shown = {form->LeftEdit->text(), form->RightEdit->text()};
+        form->LeftEdit->setText(answer.left);
+        form->RightEdit->setText(answer.right);
         if (answer.ok)
-            form->Button1->click();
+            form->OkButton->click();
         else
             form->close();
         return form->result();

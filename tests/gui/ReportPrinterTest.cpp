@@ -262,6 +262,23 @@ private slots:
 
     // Cancel in the progress dialog ends the job at the next page and leaves
     // no file behind, without a message.
+    // A report prints on the printer it is handed, with no frame to ask.
+    void printsOnThePrinterItIsHanded() {
+        ScriptedPrompts prompts;
+        QWidget window;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = Path(QStringLiteral("handed.pdf"));
+        printer.setOutputFileName(path);
+        const basepad::TextLines lines{3, [](std::int64_t i) { return "map line " + std::to_string(i + 1); }};
+        OutputReport(&window, printer, ReportOutput::Printer, QStringLiteral("handed"),
+                     [&](basepad::ReportCanvas& canvas) { return basepad::DrawRestrictionMap(canvas, lines); });
+        QVERIFY(prompts.messages.isEmpty());
+        const QString text = PdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("map line 1")) && text.contains(QStringLiteral("map line 3")),
+                 qPrintable(text));
+    }
+
     void cancelledExportLeavesNoFile() {
         StubHost host;
         ScriptedPrompts prompts;

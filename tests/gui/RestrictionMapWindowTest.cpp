@@ -51,7 +51,7 @@ QStringList Names(const RestrictionMapWindow* form) {
 
 QStringList SelectedNames(const RestrictionMapWindow* form) {
     QStringList names;
-    for (int row : form->ListView1->SelectedRows())
+    for (int row : form->EnzymeView->SelectedRows())
         names << QString::fromStdString(form->Rows()[static_cast<std::size_t>(row)].Name);
     return names;
 }
@@ -92,21 +92,21 @@ void Run(RestrictionMapWindow* form, ScriptedPrompts& prompts, const QStringList
             form->UnsorttheLists1->trigger();
         } else if (step.startsWith(QLatin1String("select "))) {
             const QModelIndex index = form->ListModel->index(RowOf(form, argument), 0);
-            form->ListView1->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            form->EnzymeView->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         } else if (step.startsWith(QLatin1String("rename "))) {
             // Typed into the list's in-place editor, left open when the
             // next command runs.
             const QModelIndex index = form->ListModel->index(RowOf(form, argument.section(QLatin1Char('='), 0, 0)), 0);
-            form->ListView1->setCurrentIndex(index);
-            form->ListView1->edit(index);
-            auto* editor = form->ListView1->findChild<QLineEdit*>();
+            form->EnzymeView->setCurrentIndex(index);
+            form->EnzymeView->edit(index);
+            auto* editor = form->EnzymeView->findChild<QLineEdit*>();
             QVERIFY(editor);
             editor->setText(argument.section(QLatin1Char('='), 1));
         } else if (step.startsWith(QLatin1String("translate "))) {
             prompts.onDialog = [argument](QDialog* dialog) {
                 auto* trn = qobject_cast<AddTranslationDialog*>(dialog);
-                trn->Edit1->setText(argument.section(QLatin1Char(' '), 0, 0));
-                trn->Edit2->setText(argument.section(QLatin1Char(' '), 1, 1));
+                trn->StartEdit->setText(argument.section(QLatin1Char(' '), 0, 0));
+                trn->EndEdit->setText(argument.section(QLatin1Char(' '), 1, 1));
                 return int(QDialog::Accepted);
             };
             form->AddTranslation1->trigger();
@@ -125,7 +125,7 @@ QString Ruler(const QString& ticks) {
 }
 
 void ClickHeader(RestrictionMapWindow* form, int column) {
-    QHeaderView* header = form->ListView1->header();
+    QHeaderView* header = form->EnzymeView->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
 }
@@ -312,7 +312,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         RestrictionMapWindow* form = OpenMap(host, sequence);
-        QHeaderView* header = form->ListView1->header();
+        QHeaderView* header = form->EnzymeView->header();
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), -1);  // table order, no arrow yet
         struct Step { int column; QStringList order; int arrow; Qt::SortOrder direction; };
@@ -343,8 +343,8 @@ private slots:
         StubHost host;
         RestrictionMapWindow* form = OpenMap(host, sequence);
         QCOMPARE(QString::fromStdString(Row(form, "Alu I").Cuts), QStringLiteral("1000000"));
-        const int width = form->ListView1->header()->sectionSize(EnzymeListModel::CutsColumn);
-        QVERIFY2(width >= form->ListView1->fontMetrics().horizontalAdvance(QStringLiteral("1000000")) + 4,
+        const int width = form->EnzymeView->header()->sectionSize(EnzymeListModel::CutsColumn);
+        QVERIFY2(width >= form->EnzymeView->fontMetrics().horizontalAdvance(QStringLiteral("1000000")) + 4,
                  qPrintable(QString::number(width)));
         QVERIFY(width >= 50);
     }
@@ -396,8 +396,8 @@ private slots:
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(cell.data(Qt::ToolTipRole).toString().contains("3000 sites in all"));
 
-        form->ListView1->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QTest::keyClick(form->ListView1, Qt::Key_C, Qt::ControlModifier);
+        form->EnzymeView->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(form->EnzymeView, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString("Alu I\tAGCT\t3000\t" + alu.Positions));
     }
 
@@ -427,10 +427,10 @@ private slots:
         QStringList offered;
         prompts.onDialog = [&](QDialog* dialog) {
             auto* trn = qobject_cast<AddTranslationDialog*>(dialog);
-            offered = {dialog->windowTitle(), trn->Edit1->text(), trn->Edit2->text()};
+            offered = {dialog->windowTitle(), trn->StartEdit->text(), trn->EndEdit->text()};
             [&] { QCOMPARE(dialog->parent(), form); }();
-            if (!start.isNull()) trn->Edit1->setText(start);
-            if (!end.isNull()) trn->Edit2->setText(end);
+            if (!start.isNull()) trn->StartEdit->setText(start);
+            if (!end.isNull()) trn->EndEdit->setText(end);
             return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
         form->AddTranslation1->trigger();
@@ -456,8 +456,8 @@ private slots:
         StubHost host;
         RestrictionMapWindow* form = OpenMap(host, "ACGT");
         form->resize(772, 500);
-        QCOMPARE(form->ListView1->height(), 125);
-        QCOMPARE(form->RichEdit1->height(), 373);
+        QCOMPARE(form->EnzymeView->height(), 125);
+        QCOMPARE(form->MapView->height(), 373);
         QCOMPARE(form->childAt(10, 126), nullptr);  // the divider is the form's own surface
         QCOMPARE(form->cursor().shape(), Qt::SizeVerCursor);
 
@@ -466,8 +466,8 @@ private slots:
         QTest::mouseMove(form, QPoint(10, y));
         QTest::mouseRelease(form, Qt::LeftButton, {}, QPoint(10, y));
         QVERIFY(!form->Dragging);
-        QCOMPARE(form->ListView1->height(), listHeight);
-        QCOMPARE(form->RichEdit1->geometry(), QRect(0, listHeight + 2, 772, 500 - listHeight - 2));
+        QCOMPARE(form->EnzymeView->height(), listHeight);
+        QCOMPARE(form->MapView->geometry(), QRect(0, listHeight + 2, 772, 500 - listHeight - 2));
     }
 
     void eachWindowSizesItsOwnListAndMap() {
@@ -476,19 +476,19 @@ private slots:
         RestrictionMapWindow* newer = OpenMap(host, "ACGT");
         older->resize(772, 500);
         newer->resize(772, 400);
-        QCOMPARE(newer->ListView1->height(), 100);
-        QCOMPARE(newer->RichEdit1->height(), 298);
+        QCOMPARE(newer->EnzymeView->height(), 100);
+        QCOMPARE(newer->MapView->height(), 298);
 
         QTest::mousePress(older, Qt::LeftButton, {}, QPoint(10, 126));
         QTest::mouseMove(older, QPoint(10, 300));
         QTest::mouseRelease(older, Qt::LeftButton, {}, QPoint(10, 300));
-        QCOMPARE(older->ListView1->height(), 300);
-        QCOMPARE(older->RichEdit1->height(), 198);
-        QCOMPARE(newer->ListView1->height(), 100);
+        QCOMPARE(older->EnzymeView->height(), 300);
+        QCOMPARE(older->MapView->height(), 198);
+        QCOMPARE(newer->EnzymeView->height(), 100);
         older->resize(772, 600);
-        QCOMPARE(older->ListView1->height(), 150);
-        QCOMPARE(older->RichEdit1->height(), 448);
-        QCOMPARE(newer->RichEdit1->height(), 298);
+        QCOMPARE(older->EnzymeView->height(), 150);
+        QCOMPARE(older->MapView->height(), 448);
+        QCOMPARE(newer->MapView->height(), 298);
     }
 
     void saveAsWritesTheLinesOfTheCommandLineTool_data() {
@@ -515,7 +515,7 @@ private slots:
         program.prompts.paths = {path};
         form->SaveAs1->trigger();
         QCOMPARE(program.prompts.fileDialogFilters, QStringList{"Text Files|*.txt|All Files|*.*"});
-        QCOMPARE(form->SaveDialog1.defaultExtension, QStringLiteral("txt"));
+        QCOMPARE(form->MapSaveDialog.defaultExtension, QStringLiteral("txt"));
         const QByteArray bytes = ReadBytes(path);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
@@ -524,9 +524,9 @@ private slots:
         QCOMPARE(saved, CliMap(cli << Fixture("pBR322.gb")));
 
         // Select All and Copy take the same text.
-        form->RichEdit1->setFocus();
-        QTest::keyClick(form->RichEdit1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(form->RichEdit1, Qt::Key_C, Qt::ControlModifier);
+        form->MapView->setFocus();
+        QTest::keyClick(form->MapView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->MapView, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), saved.join(QLatin1Char('\n')));
         QVERIFY(program.prompts.messages.isEmpty());
     }
