@@ -93,11 +93,12 @@ std::optional<std::string> SaveFileAtomically(const std::string& path, std::stri
 }
 
 std::string SaveFailureMessage(std::string_view path, std::string_view reason) {
-    std::string message = "Could not save ";
+    std::string message = "Cannot write the file: ";
     message += path;
-    message += ": ";
-    message += reason;
-    message += '.';
+    if (!reason.empty()) {
+        message += ": ";
+        message += reason;
+    }
     return message;
 }
 

@@ -20,7 +20,8 @@ using ReadBackCheck = std::function<bool(std::string_view)>;
 [[nodiscard]] std::optional<std::string> SaveFileAtomically(const std::string& path, std::string_view bytes,
                                                             const ReadBackCheck& check = {});
 
-// The message for a write that failed: "Could not save PATH: REASON."
+// The message for a write that failed: "Cannot write the file: PATH: REASON"; the fixed
+// text users know first, then where and why.
 [[nodiscard]] std::string SaveFailureMessage(std::string_view path, std::string_view reason);
 
 }  // namespace basepad

@@ -49,7 +49,7 @@ QMetaObject::Connection ConnectCommand(Sender* sender, Signal signal, Receiver* 
 // system's reason when it failed.
 [[nodiscard]] std::optional<QString> SaveBytes(const QString& path, std::string_view bytes);
 
-// "Could not save PATH: REASON.", the one message for a file that could not
+// "Cannot write the file: PATH: REASON", the one message for a file that could not
 // be written.
 [[nodiscard]] QString SaveFailureText(const QString& path, const QString& reason);
 void ShowSaveFailure(QWidget* parent, const QString& path, const QString& reason);

@@ -36,11 +36,6 @@ QPageSize LocalePageSize() {
                                                                                          : QPageSize::A4);
 }
 
-void ShowCannotWrite(QWidget* parent, const QString& path, const QString& reason) {
-    AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, reason),
-                            QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
-}
-
 void PrintOnPrinter(QWidget* parent, QPrinter& printer, const QString& documentName, const ReportDrawing& draw) {
     if (!HasPrinter(printer)) throw std::runtime_error("There is no default printer currently selected");
     DeviceCanvas canvas(printer, parent, documentName);
@@ -71,7 +66,7 @@ void ExportPdf(QWidget* parent, const QString& documentName, const ReportDrawing
     buffer.close();
     const auto failure = drawn ? SaveBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
                                : std::optional<QString>(QStringLiteral("the PDF could not be drawn"));
-    if (failure) ShowCannotWrite(parent, path, *failure);
+    if (failure) ShowSaveFailure(parent, path, *failure);
 }
 
 void Preview(QWidget* parent, QPrinter& printer, const QString& documentName, const ReportDrawing& draw) {

@@ -223,11 +223,7 @@ bool SequenceWindow::SaveSequenceFile(const QString& path) {
         basepad::NativeFileBytes(Kind(), DateTimeText(QDateTime::currentDateTime()).toStdString(),
                                  lengthShown_ ? std::to_string(document.Length()) : std::string(),
                                  document.Text());
-    const auto failure = SaveBytes(path, bytes);
-    if (failure)
-        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot write the file"), path, *failure),
-                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
-    return !failure;
+    return SaveBytesOrTell(this, path, bytes);
 }
 
 void SequenceWindow::FileNew() { Host().NewSequenceForm(Kind()); }

@@ -54,11 +54,7 @@ std::vector<basepad::GelBand> BandsOf(const std::vector<Fragment>& fragments) {
 }
 
 bool WriteFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
-    const auto failure = SaveBytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (failure)
-        AppPrompts().messageBox(parent, FileFailureText(QStringLiteral("Cannot write the file"), path, *failure),
-                                QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
-    return !failure;
+    return SaveBytesOrTell(parent, path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace

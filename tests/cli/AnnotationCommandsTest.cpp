@@ -351,7 +351,7 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
         {{"render", "--out", svg, "/no/such.gb"}, 1, "Cannot open the file: /no/such.gb"},
         {{"render", "--out", svg, "-"}, 1, "no sequence to draw", ">empty\n"},
         {{"render", "--out", "/no/such/folder/map.svg", pBR322}, 1,
-         "Could not save /no/such/folder/map.svg: No such file or directory."},
+         "Cannot write the file: /no/such/folder/map.svg: No such file or directory"},
     };
     for (const Case& c : errors) Check(c);
 

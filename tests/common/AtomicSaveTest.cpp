@@ -82,7 +82,7 @@ TEST_F(AtomicSaveTest, WritesWholeOrLeavesTheTargetAsItWas) {
             ASSERT_TRUE(failure);
             EXPECT_EQ(*failure, c.reason);
             EXPECT_EQ(SaveFailureMessage(c.target.string(), *failure),
-                      "Could not save " + c.target.string() + ": " + c.reason + ".");
+                      "Cannot write the file: " + c.target.string() + ": " + c.reason);
             if (c.contentAfter) EXPECT_EQ(ReadAll(c.target), c.contentAfter);
             else if (c.target.filename() != "folder.dna") EXPECT_FALSE(fs::exists(c.target));
         }

@@ -103,7 +103,7 @@ private slots:
         qunsetenv("BASEPAD_FAIL_WRITES_UNDER");
 
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, "Could not save " + old + ": No space left on device.");
+        QCOMPARE(prompts.messages[0].text, "Cannot write the file: " + old + ": No space left on device");
         QCOMPARE(ReadBytes(old), QByteArray("old picture"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.svg")});
         delete map;
