@@ -123,11 +123,12 @@ void BackgroundJob::Cancel() {
 }
 
 int BackgroundJob::Threads() const {
-    int n = thread_.joinable() ? 1 : 0;
-    for (const Thread& t : retired_) {
-        const std::lock_guard lock(t.run->mutex);
-        if (!t.run->finished) ++n;
-    }
+    const auto working = [](Run& run) {
+        const std::lock_guard lock(run.mutex);
+        return !run.finished;
+    };
+    int n = thread_.joinable() && working(*current_) ? 1 : 0;
+    for (const Thread& t : retired_) n += working(*t.run) ? 1 : 0;
     return n;
 }
 

@@ -78,7 +78,7 @@ public:
     // Drops the running work: told to stop, nothing more of it delivered.
     void Cancel();
     [[nodiscard]] bool Running() const { return current_ != nullptr; }
-    // Threads started and not yet joined (a superseded run's end included).
+    // Threads whose work has not yet returned, superseded runs' included.
     [[nodiscard]] int Threads() const;
 
     void OnProgress(std::function<void(std::int64_t done, std::int64_t total)> f) { progress_ = std::move(f); }

@@ -73,25 +73,6 @@ QString RangeText(std::int64_t from, std::int64_t to) {
 
 }  // namespace
 
-// What a search works on. The worker reads only its own copy of the text:
-// the document may be edited while it runs.
-struct GraphicMapWindow::SearchJob {
-    std::uint64_t generation = 0;
-    std::uint64_t textChanges = 0;  // when the copy began
-    std::string text;
-    bool circular = false;
-    std::vector<basepad::CutEnzyme> enzymes;
-    bool singles = true;
-    bool orfs = false;
-    std::int64_t minOrfLength = 0;
-};
-
-// What it gives back.
-struct GraphicMapWindow::Found {
-    std::vector<MapSite> sites;
-    std::vector<MapOrf> orfs;
-};
-
 GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     : QWidget(parent), owner_(owner), document_(owner->Editor->document()) {
     setObjectName(QStringLiteral("GraphicMapWindow"));
@@ -201,9 +182,7 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     connect(Print1, &QAction::triggered, this, &GraphicMapWindow::PrintClick);
     connect(Close1, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
     connect(StopSearch1, &QAction::triggered, this, &GraphicMapWindow::StopSearch);
-    job_.OnResult<Found>([this](Found found) { SearchDone(std::move(found)); });
-    job_.OnError([this](std::exception_ptr error) { SearchFailed(error); });
-    job_.OnEnded([this](JobEnd) { StopSearch1->setEnabled(copy_ != nullptr); });
+    ConnectSearch();
     connect(Circular1, &QAction::triggered, this, [this] { SetCircularView(true); });
     connect(Linear1, &QAction::triggered, this, [this] { SetCircularView(false); });
     connect(ZoomIn1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
@@ -229,6 +208,31 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
 
     Rebuild();
     SetCircularView(document_->IsCircular());
+}
+
+// What a search works on. The worker reads only its own copy of the text:
+// the document may be edited while it runs.
+struct GraphicMapWindow::SearchJob {
+    std::uint64_t generation = 0;
+    std::uint64_t textChanges = 0;  // when the copy began
+    std::string text;
+    bool circular = false;
+    std::vector<basepad::CutEnzyme> enzymes;
+    bool singles = true;
+    bool orfs = false;
+    std::int64_t minOrfLength = 0;
+};
+
+// What it gives back.
+struct GraphicMapWindow::Found {
+    std::vector<MapSite> sites;
+    std::vector<MapOrf> orfs;
+};
+
+void GraphicMapWindow::ConnectSearch() {
+    job_.OnResult<Found>([this](Found found) { SearchDone(std::move(found)); });
+    job_.OnError([this](std::exception_ptr error) { SearchFailed(error); });
+    job_.OnEnded([this](JobEnd) { StopSearch1->setEnabled(copy_ != nullptr); });
 }
 
 GraphicMapWindow::~GraphicMapWindow() { document_->RemoveListener(this); }

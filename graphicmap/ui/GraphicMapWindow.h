@@ -151,6 +151,7 @@ private:
     void FlushPending();
     struct SearchJob;
     struct Found;
+    void ConnectSearch();
     void StartSearch();
     void CopyStep();
     void RunSearch(const std::shared_ptr<SearchJob>& search, std::string_view text);

@@ -28,7 +28,6 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QTableView;
 
 class PrimerListWindow : public QWidget {
