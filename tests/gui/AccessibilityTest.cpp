@@ -24,6 +24,7 @@
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/LineView.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void everyWindowAndViewIsNamed() {

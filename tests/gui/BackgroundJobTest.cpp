@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/BackgroundJob.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ class BackgroundJobTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void placeDecidesWhereTheWorkRuns() {
         struct Case {
             JobPlace place;

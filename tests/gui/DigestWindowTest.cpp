@@ -34,6 +34,7 @@
 #include "restriction/ui/EnzymeList.h"
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class DigestWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void topologyComesFromLocusAndTheCircularItem() {
         ScriptedPrompts prompts;

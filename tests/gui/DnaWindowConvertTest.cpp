@@ -12,6 +12,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "documents/ui/ProteinWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class DnaWindowConvertTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void convertOpensResultWindows_data() {
         QTest::addColumn<QString>("command");

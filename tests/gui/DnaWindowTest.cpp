@@ -13,6 +13,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "documents/ui/SelectRangeDialog.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class DnaWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void selectionLabelsFollowKeysAndMouse() {
         Program program;

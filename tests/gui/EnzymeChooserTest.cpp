@@ -33,6 +33,7 @@
 #include "restriction/ui/EnzymeSettingsStore.h"
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "restriction/CutSearch.h"
+#include "WindowLeaks.h"
 
 using basepad::CutEnzyme;
 
@@ -64,6 +65,7 @@ class EnzymeChooserTest : public QObject {
     QString SettingsPath(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void filtersShowExactlyTheMatchingEnzymes() {
         ScriptedPrompts prompts;
         QSettingsEnzymeStore store(SettingsPath("filters.ini"));

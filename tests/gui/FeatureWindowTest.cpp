@@ -23,6 +23,7 @@
 #include "documents/SequenceDocument.h"
 #include "graphicmap/MapModel.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class FeatureWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void pBR322FromOpenToSave() {
         QTemporaryDir dir;

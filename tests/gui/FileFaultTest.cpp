@@ -16,12 +16,13 @@
 #include "graphicmap/ui/GraphicMapWindow.h"
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 class FileFaultTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void saveOnAFullDiskKeepsTheOldFile() {
         if (!::dlsym(RTLD_DEFAULT, "basepad_write_fault_shim")) QSKIP("runs with the write fault shim preloaded");

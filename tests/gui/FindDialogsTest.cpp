@@ -13,6 +13,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "documents/ui/ProteinWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class FindDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void findAndFindNext_data() {
         QTest::addColumn<QString>("window");   // "DNA" or "Protein"

@@ -28,6 +28,7 @@
 #include "pcr/ui/PrimerListWindow.h"
 #include "restriction/ui/EnzymeChooser.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 using namespace basepad::graphicmap;
 
@@ -63,6 +64,7 @@ class GraphicMapWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     // Every test starts with short sequences searched at once.
 
     void followsTheDnaWindow() {

@@ -15,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "app/HelpWindow.h"
 #include "documents/ui/DnaWindow.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ class HelpTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void contentsAndTheQuestionButtonOpenOneGuide() {
         Program program;
         QCOMPARE(program.frame.Contents1->text(), QStringLiteral("&Contents"));

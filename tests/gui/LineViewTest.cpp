@@ -7,6 +7,7 @@
 
 #include "ScriptedPrompts.h"
 #include "widgets/LineView.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class LineViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void paintsOnlyTheLinesInSight() {
         NumberedLines lines(25'000'000);  // a chromosome's map

@@ -15,13 +15,17 @@
 #include "pcr/ui/PrimerListModel.h"
 #include "pcr/ui/PrimerEvaluationWindow.h"
 #include "platform/LocaleNumbers.h"
+#include "WindowLeaks.h"
 
 class LocaleNumbersTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() {
+        QLocale::setDefault(QLocale::c());
+        CheckNoWindowLeft();
+    }
 
     void evaluationWindowWritesTheLocaleSeparator() {
         ScriptedPrompts prompts;

@@ -30,6 +30,7 @@
 #include "restriction/ui/DigestWindow.h"
 #include "restriction/Digest.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 Q_DECLARE_METATYPE(std::vector<std::size_t>)
 
@@ -120,10 +121,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        // Nothing a test opened may outlive it.
-        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
-    }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void startUpOpensOneEmptyUntitledDNAWindow() {
         Program program;

@@ -8,6 +8,7 @@
 
 #include "graphicmap/ui/MapPainter.h"
 #include "tests/graphicmap/MapFixtures.h"
+#include "WindowLeaks.h"
 
 using namespace basepad::graphicmap;
 
@@ -15,6 +16,7 @@ class MapPainterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void ExportsReadBack();
     void QtMeasureKeepsLabelsApart();
 };

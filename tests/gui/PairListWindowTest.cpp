@@ -13,6 +13,7 @@
 #include "pcr/ui/PrimerListWindow.h"
 #include "pcr/ui/PairListWindow.h"
 #include "pcr/ui/PrimerDesign.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class PairListWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void arrowheadsStandWhereTheScalePutsThem_data() {
         QTest::addColumn<int>("textLength");
         QTest::addColumn<int>("selectionStart");  // -1: the whole text

@@ -11,6 +11,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "pcr/ui/PrimerEvaluationWindow.h"
 #include "pcr/ui/PrimerDesign.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class PrimerEvaluationWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void evaluatesAPastedPrimer() {
         ScriptedPrompts prompts;
         StubHost host;

@@ -21,6 +21,7 @@
 #include "pcr/ui/PrimerDesign.h"
 #include "widgets/SequenceEditor.h"
 #include "tests/TestData.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ class PrimerListWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void lambdaRowsEqualTheCommandLineTool_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("preset");

@@ -13,6 +13,7 @@
 #include "pcr/ui/PrimerParametersDialog.h"
 #include "pcr/ui/PrimerDesign.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class PrimerParametersDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void commandsShowTheirPresetAndCancelStores_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("shown");

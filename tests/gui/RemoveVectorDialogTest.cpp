@@ -8,6 +8,7 @@
 #include "analysis/ui/RemoveVectorDialog.h"
 #include "documents/ui/DnaWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class RemoveVectorDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void removesVectorEnds_data() {
         QTest::addColumn<QString>("sequence");

@@ -20,6 +20,7 @@
 #include "restriction/ui/RestrictionMapWindow.h"
 #include "platform/ReportPrinter.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ class ReportPrinterTest : public QObject {
     }
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     void pdfToTextIsInstalled() {
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
                  "pdftotext (poppler-utils) is needed; scripts/setup.sh installs it");

@@ -27,6 +27,7 @@
 #include "restriction/ui/AddTranslationDialog.h"
 #include "widgets/SequenceEditor.h"
 #include "tests/TestData.h"
+#include "WindowLeaks.h"
 
 using basepad::EnzymeRow;
 
@@ -148,7 +149,7 @@ class RestrictionMapWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void opensOnTheSelectionOrTheWholeText_data() {
         QTest::addColumn<int>("start");

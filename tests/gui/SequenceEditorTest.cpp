@@ -12,6 +12,7 @@
 
 #include "documents/SequenceDocument.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -70,7 +71,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(ed.get()));
         shape(10, 3);
     }
-    void cleanup() { ed.reset(); }
+    void cleanup() {
+        ed.reset();
+        CheckNoWindowLeft();
+    }
 
     void metricsComeFromTheFont() {
         const QSize cell = ed->cellSize();

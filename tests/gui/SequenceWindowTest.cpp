@@ -15,6 +15,7 @@
 #include "documents/ui/DnaWindow.h"
 #include "documents/ui/ProteinWindow.h"
 #include "widgets/SequenceEditor.h"
+#include "WindowLeaks.h"
 
 using basepad::SequenceKind;
 using Button = QMessageBox::StandardButton;
@@ -50,7 +51,7 @@ class SequenceWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void typingPassesOnlyTheTypedAlphabet_data() {
         QTest::addColumn<SequenceKind>("kind");

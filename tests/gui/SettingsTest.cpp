@@ -17,6 +17,7 @@
 #include "pcr/ui/PrimerParametersDialog.h"
 #include "pcr/ui/PrimerDesign.h"
 #include "platform/Settings.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { CheckNoWindowLeft(); }
     // Opened and saved files are listed newest first, without duplicates, at
     // most eight, in the frame's and the sequence windows' File menus, and
     // are still there in the next run.

@@ -31,6 +31,7 @@
 #include "documents/ui/ProteinWindow.h"
 #include "widgets/SequenceEditor.h"
 #include "tests/TestData.h"
+#include "WindowLeaks.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class TranslateAndOrfWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0); }
+    void cleanup() { CheckNoWindowLeft(); }
 
     void translateDialogOpensOneWindowPerFrame_data() {
         QTest::addColumn<QString>("sequence");
