@@ -69,51 +69,51 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    File1 = new QMenu(QStringLiteral("&File"), this);
-    File1->setObjectName(QStringLiteral("File1"));
-    QMenu* New1 = File1->addMenu(QStringLiteral("New"));
-    New1->setObjectName(QStringLiteral("New1"));
-    NewDNASeq1 = command(New1, "NewDNASeq1", QStringLiteral("New &DNA Seq"));
-    NewProteinSeq1 = command(New1, "NewProteinSeq1", QStringLiteral("New &Protein Seq"));
-    QMenu* Open1 = File1->addMenu(QStringLiteral("Open"));
-    Open1->setObjectName(QStringLiteral("Open1"));
-    OpenDNAfile1 = command(Open1, "OpenDNAfile1", QStringLiteral("Open D&NA file"));
-    OpenProteinfile1 = command(Open1, "OpenProteinfile1", QStringLiteral("Open Pr&otein file"));
-    Reopen1 = NewReopenMenu(this, [this](const QString& path) { OpenFiles({path}); });
-    File1->addMenu(Reopen1);
-    File1->addSeparator()->setObjectName(QStringLiteral("FileExitSeparator"));
-    Exit1 = command(File1, "Exit1", QStringLiteral("Exit"));
+    FileMenu = new QMenu(QStringLiteral("&File"), this);
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    QMenu* NewMenu = FileMenu->addMenu(QStringLiteral("New"));
+    NewMenu->setObjectName(QStringLiteral("NewMenu"));
+    NewDnaSequenceItem = command(NewMenu, "NewDnaSequenceItem", QStringLiteral("New &DNA Seq"));
+    NewProteinSequenceItem = command(NewMenu, "NewProteinSequenceItem", QStringLiteral("New &Protein Seq"));
+    QMenu* OpenMenu = FileMenu->addMenu(QStringLiteral("Open"));
+    OpenMenu->setObjectName(QStringLiteral("OpenMenu"));
+    OpenDnaFileItem = command(OpenMenu, "OpenDnaFileItem", QStringLiteral("Open D&NA file"));
+    OpenProteinFileItem = command(OpenMenu, "OpenProteinFileItem", QStringLiteral("Open Pr&otein file"));
+    ReopenSubmenu = NewReopenMenu(this, [this](const QString& path) { OpenFiles({path}); });
+    FileMenu->addMenu(ReopenSubmenu);
+    FileMenu->addSeparator()->setObjectName(QStringLiteral("FileExitSeparator"));
+    ExitItem = command(FileMenu, "ExitItem", QStringLiteral("Exit"));
 
-    Windows1 = new QMenu(QStringLiteral("&Windows"), this);
-    Windows1->setObjectName(QStringLiteral("Windows1"));
-    Tile1 = command(Windows1, "Tile1", QStringLiteral("&Tile"));
-    Cascade1 = command(Windows1, "Cascade1", QStringLiteral("&Cascade"));
-    ArrangeIcons1 = command(Windows1, "ArrangeIcons1", QStringLiteral("&Arrange Icons"));
-    Windows1->addSeparator();
-    CloseAll1 = command(Windows1, "CloseAll1", QStringLiteral("C&lose All"));
+    WindowsMenu = new QMenu(QStringLiteral("&Windows"), this);
+    WindowsMenu->setObjectName(QStringLiteral("WindowsMenu"));
+    TileItem = command(WindowsMenu, "TileItem", QStringLiteral("&Tile"));
+    CascadeItem = command(WindowsMenu, "CascadeItem", QStringLiteral("&Cascade"));
+    ArrangeIconsItem = command(WindowsMenu, "ArrangeIconsItem", QStringLiteral("&Arrange Icons"));
+    WindowsMenu->addSeparator();
+    CloseAllItem = command(WindowsMenu, "CloseAllItem", QStringLiteral("C&lose All"));
     // The open windows follow, listed afresh each time the menu opens.
-    connect(Windows1, &QMenu::aboutToShow, this, &MainFrame::ListWindows);
-    NewDNASeq1->setShortcuts(QKeySequence::New);
-    OpenDNAfile1->setShortcuts(QKeySequence::Open);
-    Exit1->setShortcuts(QKeySequence::Quit);
+    connect(WindowsMenu, &QMenu::aboutToShow, this, &MainFrame::ListWindows);
+    NewDnaSequenceItem->setShortcuts(QKeySequence::New);
+    OpenDnaFileItem->setShortcuts(QKeySequence::Open);
+    ExitItem->setShortcuts(QKeySequence::Quit);
 
-    Help1 = new QMenu(QStringLiteral("&Help"), this);
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Contents1 = command(Help1, "Contents1", QStringLiteral("&Contents"));
-    Contents1->setShortcuts(QKeySequence::HelpContents);
-    About1 = command(Help1, "About1", QStringLiteral("&About..."));
+    HelpMenu = new QMenu(QStringLiteral("&Help"), this);
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    ContentsItem = command(HelpMenu, "ContentsItem", QStringLiteral("&Contents"));
+    ContentsItem->setShortcuts(QKeySequence::HelpContents);
+    AboutItem = command(HelpMenu, "AboutItem", QStringLiteral("&About..."));
 
-    ConnectCommand(NewDNASeq1, &QAction::triggered, this, &MainFrame::NewDNASeq1Click);
-    ConnectCommand(NewProteinSeq1, &QAction::triggered, this, &MainFrame::NewProteinSeq1Click);
-    ConnectCommand(OpenDNAfile1, &QAction::triggered, this, &MainFrame::OpenDNAfile1Click);
-    ConnectCommand(OpenProteinfile1, &QAction::triggered, this, &MainFrame::OpenProteinfile1Click);
-    ConnectCommand(Exit1, &QAction::triggered, this, &MainFrame::Exit1Click);
-    ConnectCommand(Tile1, &QAction::triggered, this, &MainFrame::Tile1Click);
-    ConnectCommand(Cascade1, &QAction::triggered, this, &MainFrame::Cascade1Click);
-    ConnectCommand(ArrangeIcons1, &QAction::triggered, this, &MainFrame::ArrangeIcons1Click);
-    ConnectCommand(CloseAll1, &QAction::triggered, this, &MainFrame::CloseAll1Click);
-    ConnectCommand(About1, &QAction::triggered, this, &MainFrame::About1Click);
-    ConnectCommand(Contents1, &QAction::triggered, this, &MainFrame::Contents1Click);
+    ConnectCommand(NewDnaSequenceItem, &QAction::triggered, this, &MainFrame::NewDnaSequenceClick);
+    ConnectCommand(NewProteinSequenceItem, &QAction::triggered, this, &MainFrame::NewProteinSequenceClick);
+    ConnectCommand(OpenDnaFileItem, &QAction::triggered, this, &MainFrame::OpenDnaFileClick);
+    ConnectCommand(OpenProteinFileItem, &QAction::triggered, this, &MainFrame::OpenProteinFileClick);
+    ConnectCommand(ExitItem, &QAction::triggered, this, &MainFrame::ExitClick);
+    ConnectCommand(TileItem, &QAction::triggered, this, &MainFrame::TileClick);
+    ConnectCommand(CascadeItem, &QAction::triggered, this, &MainFrame::CascadeClick);
+    ConnectCommand(ArrangeIconsItem, &QAction::triggered, this, &MainFrame::ArrangeIconsClick);
+    ConnectCommand(CloseAllItem, &QAction::triggered, this, &MainFrame::CloseAllClick);
+    ConnectCommand(AboutItem, &QAction::triggered, this, &MainFrame::AboutClick);
+    ConnectCommand(ContentsItem, &QAction::triggered, this, &MainFrame::ContentsClick);
 
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::SubWindowActivated);
     MergeMenus();
@@ -145,11 +145,11 @@ QMenuBar* OwnMenuBar(QWidget* form) {
 void MainFrame::MergeMenus() {
     QMdiSubWindow* active = MdiArea->currentSubWindow();
     auto* form = active ? dynamic_cast<MergedMenus*>(active->widget()) : nullptr;
-    QList<QAction*> wanted = form ? form->MenuBarActions() : QList<QAction*>{File1->menuAction()};
+    QList<QAction*> wanted = form ? form->MenuBarActions() : QList<QAction*>{FileMenu->menuAction()};
     // A window with a menu bar of its own lends its menus the same way (its
     // bar is hidden in the frame), so one Alt letter never opens two menus.
     if (QMenuBar* own = active && !form ? OwnMenuBar(active->widget()) : nullptr) wanted = own->actions();
-    wanted << Windows1->menuAction() << Help1->menuAction();
+    wanted << WindowsMenu->menuAction() << HelpMenu->menuAction();
     QMenuBar* bar = menuBar();
     if (bar->actions() == wanted) return;
     for (QAction* action : bar->actions()) bar->removeAction(action);
@@ -318,9 +318,9 @@ void MainFrame::FormActivate() {
     if (!startFiles_.isEmpty()) OpenFiles(std::exchange(startFiles_, {}));
 }
 
-void MainFrame::NewDNASeq1Click() { NewSequenceForm(SequenceKind::DNA); }
+void MainFrame::NewDnaSequenceClick() { NewSequenceForm(SequenceKind::DNA); }
 
-void MainFrame::NewProteinSeq1Click() { NewSequenceForm(SequenceKind::Protein); }
+void MainFrame::NewProteinSequenceClick() { NewSequenceForm(SequenceKind::Protein); }
 
 void MainFrame::OpenSequenceFile(SequenceKind kind) {
     const QString path = AppPrompts().getOpenFileName(this, OpenDialog);
@@ -358,9 +358,9 @@ void MainFrame::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(this, [this, paths] { OpenFiles(paths); }, Qt::QueuedConnection);
 }
 
-void MainFrame::OpenDNAfile1Click() { OpenSequenceFile(SequenceKind::DNA); }
+void MainFrame::OpenDnaFileClick() { OpenSequenceFile(SequenceKind::DNA); }
 
-void MainFrame::OpenProteinfile1Click() { OpenSequenceFile(SequenceKind::Protein); }
+void MainFrame::OpenProteinFileClick() { OpenSequenceFile(SequenceKind::Protein); }
 
 SequenceWindow* MainFrame::ShowSequenceResult(SequenceKind kind, std::string sequence, const QString& description) {
     SequenceWindow* form = CreateSequenceForm(kind);
@@ -383,7 +383,7 @@ void MainFrame::ShowRestrictionMap(std::string sequence, bool circular, const QS
                  std::max(0, (area.height() - window->height()) / 2));
 }
 
-void MainFrame::Exit1Click() { close(); }
+void MainFrame::ExitClick() { close(); }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
     // Every window is asked before any closes; one refusal keeps them all.
@@ -444,7 +444,7 @@ void MainFrame::SaveFrameState() {
     AppSettings().SetValue(QStringLiteral("Frame/State"), saveState());
 }
 
-void MainFrame::Tile1Click() {
+void MainFrame::TileClick() {
     // A grid that fills the area: every window fits, smaller than designed
     // when there are many. Minimised windows keep their places.
     QList<QMdiSubWindow*> windows;
@@ -471,7 +471,7 @@ void MainFrame::Tile1Click() {
     }
 }
 
-void MainFrame::CloseAll1Click() {
+void MainFrame::CloseAllClick() {
     // Each window asks in turn; a Cancel stops the rest.
     for (QMdiSubWindow* window : MdiArea->subWindowList()) {
         MdiArea->setActiveSubWindow(window);
@@ -484,12 +484,12 @@ void MainFrame::ListWindows() {
     windowList_.clear();
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
     if (windows.isEmpty()) return;
-    windowList_ << Windows1->addSeparator();
+    windowList_ << WindowsMenu->addSeparator();
     int number = 0;
     for (QMdiSubWindow* window : windows) {
         ++number;
         const QString caption = window->widget()->windowTitle().replace(u'&', QStringLiteral("&&"));
-        QAction* action = Windows1->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+        QAction* action = WindowsMenu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
                                                           : QStringLiteral("%1 %2").arg(number).arg(caption));
         action->setCheckable(true);
         action->setChecked(window == MdiArea->activeSubWindow());
@@ -502,7 +502,7 @@ void MainFrame::ListWindows() {
     }
 }
 
-void MainFrame::Cascade1Click() {
+void MainFrame::CascadeClick() {
     // Each window one title bar below and right of the one before, so every
     // title bar shows; the active window comes last, on top. Windows keep
     // their size where it fits. Too many for one diagonal: side-by-side
@@ -546,7 +546,7 @@ void MainFrame::Cascade1Click() {
     cascadeStep_ = 0;
 }
 
-void MainFrame::ArrangeIcons1Click() {
+void MainFrame::ArrangeIconsClick() {
     // Minimised windows in a row along the bottom edge.
     int left = 0;
     const int bottom = MdiArea->viewport()->height();
@@ -557,13 +557,13 @@ void MainFrame::ArrangeIcons1Click() {
     }
 }
 
-void MainFrame::About1Click() {
+void MainFrame::AboutClick() {
     AboutBox about(this);
     AppPrompts().execDialog(&about);
 }
 
 // One guide window, brought forward when it is open already.
-void MainFrame::Contents1Click() {
+void MainFrame::ContentsClick() {
     if (!help_) {
         help_ = new HelpWindow(this);
         help_->setAttribute(Qt::WA_DeleteOnClose);

@@ -39,21 +39,21 @@ public:
     QStatusBar* StatusLine;
     FileDialogSettings OpenDialog;
 
-    QMenu* File1;
-    QAction* NewDNASeq1;
-    QAction* NewProteinSeq1;
-    QAction* OpenDNAfile1;
-    QAction* OpenProteinfile1;
-    QMenu* Reopen1;
-    QAction* Exit1;
-    QMenu* Windows1;
-    QAction* Tile1;
-    QAction* Cascade1;
-    QAction* ArrangeIcons1;
-    QAction* CloseAll1;
-    QMenu* Help1;
-    QAction* Contents1;
-    QAction* About1;
+    QMenu* FileMenu;
+    QAction* NewDnaSequenceItem;
+    QAction* NewProteinSequenceItem;
+    QAction* OpenDnaFileItem;
+    QAction* OpenProteinFileItem;
+    QMenu* ReopenSubmenu;
+    QAction* ExitItem;
+    QMenu* WindowsMenu;
+    QAction* TileItem;
+    QAction* CascadeItem;
+    QAction* ArrangeIconsItem;
+    QAction* CloseAllItem;
+    QMenu* HelpMenu;
+    QAction* ContentsItem;
+    QAction* AboutItem;
 
     SequenceWindow* CreateSequenceForm(basepad::SequenceKind kind) override;
     SequenceWindow* NewSequenceForm(basepad::SequenceKind kind) override;
@@ -62,9 +62,9 @@ public:
     void ShowRestrictionMap(std::string sequence, bool circular = false, const QString& sourceFile = {}) override;
     void AddChildWindow(QWidget* form) override;
     void OpenSequenceFile(basepad::SequenceKind kind) override;
-    void ExitProgram() override { Exit1Click(); }
-    void ShowAbout() override { About1Click(); }
-    void ShowHelp() override { Contents1Click(); }
+    void ExitProgram() override { ExitClick(); }
+    void ShowAbout() override { AboutClick(); }
+    void ShowHelp() override { ContentsClick(); }
     QPrinter& Printer() override;
 
     // Opens each file as File > Open would: a .pro file into a protein
@@ -80,17 +80,17 @@ public:
 
 public slots:
     void FormActivate();
-    void NewDNASeq1Click();
-    void NewProteinSeq1Click();
-    void OpenDNAfile1Click();
-    void OpenProteinfile1Click();
-    void Exit1Click();
-    void Tile1Click();
-    void Cascade1Click();
-    void ArrangeIcons1Click();
-    void CloseAll1Click();
-    void About1Click();
-    void Contents1Click();
+    void NewDnaSequenceClick();
+    void NewProteinSequenceClick();
+    void OpenDnaFileClick();
+    void OpenProteinFileClick();
+    void ExitClick();
+    void TileClick();
+    void CascadeClick();
+    void ArrangeIconsClick();
+    void CloseAllClick();
+    void AboutClick();
+    void ContentsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
         QAction* action;
         int windows;
     };
-    const Opening openings[] = {{"Reverse+Complement (1 DNA window)", form->ReverseComplementry1, 1},
-                                {"Reverse (1 DNA window)", form->Reverse1, 1},
-                                {"Translate one frame (1 protein window)", form->T1, 1},
-                                {"Translate three frames (3 protein windows)", form->Translatethreeframe1, 3}};
+    const Opening openings[] = {{"Reverse+Complement (1 DNA window)", form->ReverseComplementItem, 1},
+                                {"Reverse (1 DNA window)", form->ReverseItem, 1},
+                                {"Translate one frame (1 protein window)", form->TranslateOneFrameItem, 1},
+                                {"Translate three frames (3 protein windows)", form->TranslateThreeFramesItem, 3}};
     struct Cost {
         const char* name;
         double resultKb;
@@ -175,19 +175,19 @@ int main(int argc, char** argv) {
         Settle(&frame);
     };
     const int messagesBefore = prompts.messages;
-    SearchDialog* motif = openDialog(form->Find1, "GAATTC");
+    SearchDialog* motif = openDialog(form->FindItem, "GAATTC");
     Row("Find GAATTC", 50, Measure(50, [&] { press(motif->FindButton); }));
     std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
     Row("Find Next GAATTC (through the genome)", 600, Measure(600, [&] { press(motif->FindNextButton); }));
     // The genome's last 16 bases occur nowhere else.
-    SearchDialog* far = openDialog(form->Find1, genome.substr(genome.size() - 16));
+    SearchDialog* far = openDialog(form->FindItem, genome.substr(genome.size() - 16));
     Row("Find of the last 16 bases (whole scan)", 20, Measure(20, [&] { press(far->FindButton); }));
     std::printf("(found at %s)\n", qPrintable(form->FromValue->text()));
-    SearchDialog* absent = openDialog(form->Find1, std::string(20, 'A') + "CCCCGGGG");
+    SearchDialog* absent = openDialog(form->FindItem, std::string(20, 'A') + "CCCCGGGG");
     Row("Find of an absent motif (whole scan + message)", 20, Measure(20, [&] { press(absent->FindButton); }));
-    SearchDialog* pasted = openDialog(form->Find1, std::string(10000, 'A'));
+    SearchDialog* pasted = openDialog(form->FindItem, std::string(10000, 'A'));
     Row("Find of a pasted 10,000-base motif (absent)", 5, Measure(5, [&] { press(pasted->FindButton); }));
-    SearchDialog* orf = openDialog(form->FindORF1, {});
+    SearchDialog* orf = openDialog(form->FindOrfItem, {});
     Row("Find ORF", 50, Measure(50, [&] { press(orf->FindButton); }));
     Row("Find Next ORF", 2000, Measure(2000, [&] { press(orf->FindNextButton); }));
     std::printf("(selection after the ORF steps: %s..%s; %d miss messages)\n", qPrintable(form->FromValue->text()),
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     const int stepsBefore = editor->undoCount();
     const std::size_t lengthBefore = genome.size();
     Row("Remove Vector Seq (two deletions)", 1, Measure(1, [&] {
-            form->RemoveVectorSeq1->trigger();
+            form->RemoveVectorItem->trigger();
             Settle(&frame);
         }));
     std::printf("(%zu -> %zu bases, %d undo steps)\n", lengthBefore, genome.size(), editor->undoCount() - stepsBefore);

@@ -145,14 +145,14 @@ int main(int argc, char** argv) {
     const long before = ResidentKb();
     RestrictionMapWindow* form = nullptr;
     const Cost openMs = Ms([&] {
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         form = qobject_cast<RestrictionMapWindow*>(frame.MdiArea->activeSubWindow()->widget());
         QCoreApplication::processEvents();
         form->MapView->viewport()->repaint();
     });
     const long opened = ResidentKb();
     const Cost allMs = Ms([&] {
-        form->MapAllSites1->trigger();
+        form->MapAllSitesItem->trigger();
         form->MapView->viewport()->repaint();
     });
     const long mapped = ResidentKb();
@@ -175,14 +175,14 @@ int main(int argc, char** argv) {
         view->viewport()->repaint();
     });
     const Cost singleMs = Ms([&] {
-        form->MapSingleSites1->trigger();
+        form->MapSingleSitesItem->trigger();
         view->viewport()->repaint();
     });
-    form->MapAllSites1->trigger();
-    const Cost saveMs = Ms([&] { form->SaveAs1->trigger(); });
+    form->MapAllSitesItem->trigger();
+    const Cost saveMs = Ms([&] { form->SaveAsItem->trigger(); });
     const qint64 saved = QFile(prompts.savePath).size();
     const Cost translateMs = Ms([&] {
-        form->AddTranslation1->trigger();
+        form->AddTranslationItem->trigger();
         view->viewport()->repaint();
     });
     const long translated = ResidentKb();

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
     const auto scanStart = std::chrono::steady_clock::now();
     const double scanCpu = CpuMs();
-    form->StartSelection1->trigger();
+    form->StartSelectionItem->trigger();
     auto* list = qobject_cast<PrimerListWindow*>(host.windows.back().data());
     while (list->IsScanning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     (void)list->ForwardList->viewport()->grab();

@@ -33,7 +33,7 @@ void ListFiles(QMenu* menu, const std::function<void(const QString&)>& open) {
     if (files.isEmpty()) menu->addAction(QStringLiteral("(no files yet)"))->setEnabled(false);
     menu->addSeparator();
     QAction* clear = menu->addAction(QStringLiteral("&Clear list"));
-    clear->setObjectName(QStringLiteral("ClearRecent1"));
+    clear->setObjectName(QStringLiteral("ClearRecentItem"));
     clear->setEnabled(!files.isEmpty());
     QObject::connect(clear, &QAction::triggered, menu, [] { AppSettings().ClearRecentFiles(); });
 }
@@ -42,7 +42,7 @@ void ListFiles(QMenu* menu, const std::function<void(const QString&)>& open) {
 
 QMenu* NewReopenMenu(QWidget* parent, std::function<void(const QString&)> open) {
     auto* menu = new QMenu(QStringLiteral("R&eopen"), parent);
-    menu->setObjectName(QStringLiteral("Reopen1"));
+    menu->setObjectName(QStringLiteral("ReopenSubmenu"));
     menu->setToolTipsVisible(true);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, open = std::move(open)] { ListFiles(menu, open); });
     return menu;

@@ -54,116 +54,116 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     FileMenu->addAction(FileOpenItem);
     FileMenu->addMenu(FileReopenMenu);
     AddSeparator(FileMenu, "FileOpenSeparator");
-    CLose1 = AddCommand(FileMenu, "CLose1", QStringLiteral("&Close"));
+    CloseItem = AddCommand(FileMenu, "CloseItem", QStringLiteral("&Close"));
     AddSeparator(FileMenu, "FileCloseSeparator");
     FileMenu->addAction(FileSaveItem);
     FileMenu->addAction(FileSaveAsItem);
     AddSeparator(FileMenu, "FileSaveSeparator");
-    QMenu* Import1 = FileMenu->addMenu(QStringLiteral("&Import"));
-    Import1->setObjectName(QStringLiteral("Import1"));
-    Genebank1 = AddCommand(Import1, "Genebank1", QStringLiteral("GenBank Report"));
-    FastaFormat1 = AddCommand(Import1, "FastaFormat1", QStringLiteral("Fasta Format"));
-    DNAStar1 = AddCommand(Import1, "DNAStar1", QStringLiteral("DNAStar"));
+    QMenu* ImportMenu = FileMenu->addMenu(QStringLiteral("&Import"));
+    ImportMenu->setObjectName(QStringLiteral("ImportMenu"));
+    GenBankItem = AddCommand(ImportMenu, "GenBankItem", QStringLiteral("GenBank Report"));
+    FastaFormatItem = AddCommand(ImportMenu, "FastaFormatItem", QStringLiteral("Fasta Format"));
+    DnaStarItem = AddCommand(ImportMenu, "DnaStarItem", QStringLiteral("DNAStar"));
     AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
     AddSeparator(EditMenu, "EditUndoSeparator");
-    RemoveVectorSeq1 = AddCommand(EditMenu, "RemoveVectorSeq1", QStringLiteral("Remove &Vector Seq"),
+    RemoveVectorItem = AddCommand(EditMenu, "RemoveVectorItem", QStringLiteral("Remove &Vector Seq"),
                                   QStringLiteral("Remove the vector sequence"));
     AddClipboardCommands();
-    Clear1 = AddCommand(EditMenu, "Clear1", QStringLiteral("Clea&r"));
+    ClearItem = AddCommand(EditMenu, "ClearItem", QStringLiteral("Clea&r"));
     AddSeparator(EditMenu, "EditClearSeparator");
-    Selectfromto1 = AddCommand(EditMenu, "Selectfromto1", QStringLiteral("Select &from ... to ..."));
-    SelectAll1 = AddCommand(EditMenu, "SelectAll1", QStringLiteral("&Select All"));
+    SelectRangeItem = AddCommand(EditMenu, "SelectRangeItem", QStringLiteral("Select &from ... to ..."));
+    SelectAllItem = AddCommand(EditMenu, "SelectAllItem", QStringLiteral("&Select All"));
     AddSeparator(EditMenu, "EditSelectSeparator");
-    TOUPPERCASE1 = AddCommand(EditMenu, "TOUPPERCASE1", QStringLiteral("TO UPP&ERCASE"));
-    tolowercase1 = AddCommand(EditMenu, "tolowercase1", QStringLiteral("to &lowercase"));
+    ToUpperCaseItem = AddCommand(EditMenu, "ToUpperCaseItem", QStringLiteral("TO UPP&ERCASE"));
+    ToLowerCaseItem = AddCommand(EditMenu, "ToLowerCaseItem", QStringLiteral("to &lowercase"));
     AddSeparator(EditMenu, "EditCaseSeparator");
-    Circular1 = AddCommand(EditMenu, "Circular1", QStringLiteral("Circul&ar"),
+    CircularItem = AddCommand(EditMenu, "CircularItem", QStringLiteral("Circul&ar"),
                            QStringLiteral("The sequence is a circle: sites and digests run over its origin"));
-    Circular1->setCheckable(true);
+    CircularItem->setCheckable(true);
     // Until the map window's Digest menu reaches it, the digest starts here.
-    Digest1 = AddCommand(EditMenu, "Digest1", QStringLiteral("Di&gest..."),
+    DigestItem = AddCommand(EditMenu, "DigestItem", QStringLiteral("Di&gest..."),
                          QStringLiteral("Cut the sequence with chosen enzymes and show the fragments and a gel"));
     AddSeparator(EditMenu, "EditDigestSeparator");
-    EditMenu->addAction(Find1);
-    FindORF1 = AddCommand(EditMenu, "FindORF1", QStringLiteral("Find &ORF..."));
+    EditMenu->addAction(FindItem);
+    FindOrfItem = AddCommand(EditMenu, "FindOrfItem", QStringLiteral("Find &ORF..."));
 
-    ViewMenu1 = AddMenu("ViewMenu1", QStringLiteral("&View"));
-    Features1 = AddCommand(ViewMenu1, "Features1", QStringLiteral("&Features"),
+    ViewMenu = AddMenu("ViewMenu", QStringLiteral("&View"));
+    FeaturesItem = AddCommand(ViewMenu, "FeaturesItem", QStringLiteral("&Features"),
                            QStringLiteral("Shows the table of the sequence's features"));
-    Features1->setCheckable(true);
-    FeatureLanes1 = AddCommand(ViewMenu1, "FeatureLanes1", QStringLiteral("Feature &Lanes"),
+    FeaturesItem->setCheckable(true);
+    FeatureLanesItem = AddCommand(ViewMenu, "FeatureLanesItem", QStringLiteral("Feature &Lanes"),
                                QStringLiteral("Shows the features as bars under the sequence's rows"));
-    FeatureLanes1->setCheckable(true);
-    FeatureLanes1->setChecked(true);
-    GraphicMap1 = AddCommand(ViewMenu1, "GraphicMap1", QStringLiteral("&Graphic Map"),
+    FeatureLanesItem->setCheckable(true);
+    FeatureLanesItem->setChecked(true);
+    GraphicMapItem = AddCommand(ViewMenu, "GraphicMapItem", QStringLiteral("&Graphic Map"),
                              QStringLiteral("Open a circular or linear picture of the sequence"));
 
-    Convert1 = AddMenu("Convert1", QStringLiteral("&Convert"));
-    Reverse1 = AddCommand(Convert1, "Reverse1", QStringLiteral("&Reverse"));
-    ReverseComplementry1 = AddCommand(Convert1, "ReverseComplementry1", QStringLiteral("Reverse+&Complement"));
-    AddSeparator(Convert1, "ConvertReverseSeparator");
-    T1 = AddCommand(Convert1, "T1", QStringLiteral("Translate &one frame"));
-    Translatethreeframe1 = AddCommand(Convert1, "Translatethreeframe1", QStringLiteral("Translate t&hree frames"));
-    Translate1 = AddCommand(Convert1, "Translate1", QStringLiteral("&Translate..."),
+    ConvertMenu = AddMenu("ConvertMenu", QStringLiteral("&Convert"));
+    ReverseItem = AddCommand(ConvertMenu, "ReverseItem", QStringLiteral("&Reverse"));
+    ReverseComplementItem = AddCommand(ConvertMenu, "ReverseComplementItem", QStringLiteral("Reverse+&Complement"));
+    AddSeparator(ConvertMenu, "ConvertReverseSeparator");
+    TranslateOneFrameItem = AddCommand(ConvertMenu, "TranslateOneFrameItem", QStringLiteral("Translate &one frame"));
+    TranslateThreeFramesItem = AddCommand(ConvertMenu, "TranslateThreeFramesItem", QStringLiteral("Translate t&hree frames"));
+    TranslateItem = AddCommand(ConvertMenu, "TranslateItem", QStringLiteral("&Translate..."),
                             QStringLiteral("Translate any of the six frames with any genetic code"));
 
-    RestrictionMap1 = AddCommand(nullptr, "RestrictionMap1", QStringLiteral("&RestrictionMap"),
+    RestrictionMapItem = AddCommand(nullptr, "RestrictionMapItem", QStringLiteral("&RestrictionMap"),
                                  QStringLiteral("Open the restriction map window"));
-    AddMenuBarAction(RestrictionMap1);
+    AddMenuBarAction(RestrictionMapItem);
 
-    Analysis1 = AddMenu("Analysis1", QStringLiteral("&Analysis"));
-    FindAllORFs1 = AddCommand(Analysis1, "FindAllORFs1", QStringLiteral("Find All &ORFs..."),
+    AnalysisMenu = AddMenu("AnalysisMenu", QStringLiteral("&Analysis"));
+    FindAllOrfsItem = AddCommand(AnalysisMenu, "FindAllOrfsItem", QStringLiteral("Find All &ORFs..."),
                               QStringLiteral("List every open reading frame of the sequence"));
 
-    PCRPrimers1 = AddMenu("PCRPrimers1", QStringLiteral("&PCRPrimers"));
-    StartSelection1 = AddCommand(PCRPrimers1, "StartSelection1", QStringLiteral("Start Primer Selection"));
-    AddSeparator(PCRPrimers1, "PrimerStartSeparator");
-    EditPrimerParameters = AddCommand(PCRPrimers1, "EditPrimerParameters", QStringLiteral("Edit Primer Parameters"));
-    StandardParameters1 = AddCommand(PCRPrimers1, "StandardParameters1", QStringLiteral("Standard Parameters"));
-    HighString1 = AddCommand(PCRPrimers1, "HighString1", QStringLiteral("Higher Stringency"));
-    LowerStringency1 = AddCommand(PCRPrimers1, "LowerStringency1", QStringLiteral("Lower Stringency"));
-    AddSeparator(PCRPrimers1, "PrimerParametersSeparator");
-    EvaluateaPrimer1 = AddCommand(PCRPrimers1, "EvaluateaPrimer1", QStringLiteral("Evaluate a Primer"));
+    PcrPrimersMenu = AddMenu("PcrPrimersMenu", QStringLiteral("&PCRPrimers"));
+    StartSelectionItem = AddCommand(PcrPrimersMenu, "StartSelectionItem", QStringLiteral("Start Primer Selection"));
+    AddSeparator(PcrPrimersMenu, "PrimerStartSeparator");
+    EditPrimerParameters = AddCommand(PcrPrimersMenu, "EditPrimerParameters", QStringLiteral("Edit Primer Parameters"));
+    StandardParametersItem = AddCommand(PcrPrimersMenu, "StandardParametersItem", QStringLiteral("Standard Parameters"));
+    HigherStringencyItem = AddCommand(PcrPrimersMenu, "HigherStringencyItem", QStringLiteral("Higher Stringency"));
+    LowerStringencyItem = AddCommand(PcrPrimersMenu, "LowerStringencyItem", QStringLiteral("Lower Stringency"));
+    AddSeparator(PcrPrimersMenu, "PrimerParametersSeparator");
+    EvaluatePrimerItem = AddCommand(PcrPrimersMenu, "EvaluatePrimerItem", QStringLiteral("Evaluate a Primer"));
     Primers = new PrimerDesign(this, [this] {
         return PrimerSequence{Editor->text(), Editor->selectionStart(), Editor->selectionLength()};
     });
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
-    CLose1->setShortcuts(QKeySequence::Close);
-    SelectAll1->setShortcuts(QKeySequence::SelectAll);
+    CloseItem->setShortcuts(QKeySequence::Close);
+    SelectAllItem->setShortcuts(QKeySequence::SelectAll);
 
-    ConnectCommand(CLose1, &QAction::triggered, this, &DnaWindow::CLose1Click);
-    ConnectCommand(Genebank1, &QAction::triggered, this, &DnaWindow::Genebank1Click);
-    ConnectCommand(FastaFormat1, &QAction::triggered, this, &DnaWindow::FastaFormat1Click);
-    ConnectCommand(DNAStar1, &QAction::triggered, this, &DnaWindow::DNAStar1Click);
-    ConnectCommand(Clear1, &QAction::triggered, this, &DnaWindow::Clear1Click);
-    ConnectCommand(Selectfromto1, &QAction::triggered, this, &DnaWindow::Selectfromto1Click);
-    ConnectCommand(SelectAll1, &QAction::triggered, this, &DnaWindow::SelectAll1Click);
-    ConnectCommand(TOUPPERCASE1, &QAction::triggered, this, &DnaWindow::TOUPPERCASE1Click);
-    ConnectCommand(tolowercase1, &QAction::triggered, this, &DnaWindow::tolowercase1Click);
-    ConnectCommand(Digest1, &QAction::triggered, this, &DnaWindow::Digest1Click);
-    ConnectCommand(GraphicMap1, &QAction::triggered, this, &DnaWindow::GraphicMap1Click);
-    connect(Circular1, &QAction::toggled, this, &SequenceWindow::SetCircular);
-    connect(this, &SequenceWindow::circularChanged, Circular1, &QAction::setChecked);
-    ConnectCommand(RemoveVectorSeq1, &QAction::triggered, this, &DnaWindow::RemoveVectorSeq1Click);
-    Find1->setEnabled(true);
-    ConnectCommand(Find1, &QAction::triggered, this, &DnaWindow::Find1Click);
-    ConnectCommand(FindORF1, &QAction::triggered, this, &DnaWindow::FindORF1Click);
-    ConnectCommand(Reverse1, &QAction::triggered, this, &DnaWindow::Reverse1Click);
-    ConnectCommand(ReverseComplementry1, &QAction::triggered, this, &DnaWindow::ReverseComplementry1Click);
-    ConnectCommand(T1, &QAction::triggered, this, &DnaWindow::T1Click);
-    ConnectCommand(Translatethreeframe1, &QAction::triggered, this, &DnaWindow::Translatethreeframe1Click);
-    ConnectCommand(Translate1, &QAction::triggered, this, &DnaWindow::Translate1Click);
-    ConnectCommand(FindAllORFs1, &QAction::triggered, this, &DnaWindow::FindAllORFs1Click);
-    ConnectCommand(StartSelection1, &QAction::triggered, this, &DnaWindow::StartSelection1Click);
+    ConnectCommand(CloseItem, &QAction::triggered, this, &DnaWindow::CloseClick);
+    ConnectCommand(GenBankItem, &QAction::triggered, this, &DnaWindow::GenBankClick);
+    ConnectCommand(FastaFormatItem, &QAction::triggered, this, &DnaWindow::FastaFormatClick);
+    ConnectCommand(DnaStarItem, &QAction::triggered, this, &DnaWindow::DnaStarClick);
+    ConnectCommand(ClearItem, &QAction::triggered, this, &DnaWindow::ClearClick);
+    ConnectCommand(SelectRangeItem, &QAction::triggered, this, &DnaWindow::SelectRangeClick);
+    ConnectCommand(SelectAllItem, &QAction::triggered, this, &DnaWindow::SelectAllClick);
+    ConnectCommand(ToUpperCaseItem, &QAction::triggered, this, &DnaWindow::ToUpperCaseClick);
+    ConnectCommand(ToLowerCaseItem, &QAction::triggered, this, &DnaWindow::ToLowerCaseClick);
+    ConnectCommand(DigestItem, &QAction::triggered, this, &DnaWindow::DigestClick);
+    ConnectCommand(GraphicMapItem, &QAction::triggered, this, &DnaWindow::GraphicMapClick);
+    connect(CircularItem, &QAction::toggled, this, &SequenceWindow::SetCircular);
+    connect(this, &SequenceWindow::circularChanged, CircularItem, &QAction::setChecked);
+    ConnectCommand(RemoveVectorItem, &QAction::triggered, this, &DnaWindow::RemoveVectorClick);
+    FindItem->setEnabled(true);
+    ConnectCommand(FindItem, &QAction::triggered, this, &DnaWindow::FindClick);
+    ConnectCommand(FindOrfItem, &QAction::triggered, this, &DnaWindow::FindOrfClick);
+    ConnectCommand(ReverseItem, &QAction::triggered, this, &DnaWindow::ReverseClick);
+    ConnectCommand(ReverseComplementItem, &QAction::triggered, this, &DnaWindow::ReverseComplementClick);
+    ConnectCommand(TranslateOneFrameItem, &QAction::triggered, this, &DnaWindow::TranslateOneFrameClick);
+    ConnectCommand(TranslateThreeFramesItem, &QAction::triggered, this, &DnaWindow::TranslateThreeFramesClick);
+    ConnectCommand(TranslateItem, &QAction::triggered, this, &DnaWindow::TranslateClick);
+    ConnectCommand(FindAllOrfsItem, &QAction::triggered, this, &DnaWindow::FindAllOrfsClick);
+    ConnectCommand(StartSelectionItem, &QAction::triggered, this, &DnaWindow::StartSelectionClick);
     ConnectCommand(EditPrimerParameters, &QAction::triggered, this, &DnaWindow::EditPrimerParametersClick);
-    ConnectCommand(StandardParameters1, &QAction::triggered, this, &DnaWindow::StandardParameters1Click);
-    ConnectCommand(HighString1, &QAction::triggered, this, &DnaWindow::HighString1Click);
-    ConnectCommand(LowerStringency1, &QAction::triggered, this, &DnaWindow::LowerStringency1Click);
-    ConnectCommand(EvaluateaPrimer1, &QAction::triggered, this, &DnaWindow::EvaluateaPrimer1Click);
-    ConnectCommand(RestrictionMap1, &QAction::triggered, this, &DnaWindow::RestrictionMap1Click);
+    ConnectCommand(StandardParametersItem, &QAction::triggered, this, &DnaWindow::StandardParametersClick);
+    ConnectCommand(HigherStringencyItem, &QAction::triggered, this, &DnaWindow::HigherStringencyClick);
+    ConnectCommand(LowerStringencyItem, &QAction::triggered, this, &DnaWindow::LowerStringencyClick);
+    ConnectCommand(EvaluatePrimerItem, &QAction::triggered, this, &DnaWindow::EvaluatePrimerClick);
+    ConnectCommand(RestrictionMapItem, &QAction::triggered, this, &DnaWindow::RestrictionMapClick);
 
     BuildFeaturePane();
 
@@ -185,8 +185,8 @@ void DnaWindow::BuildFeaturePane() {
         return std::pair<std::int64_t, std::int64_t>(Editor->selectionStart(),
                                                      Editor->selectionStart() + Editor->selectionLength());
     });
-    connect(Features1, &QAction::toggled, FeaturesPane, &QWidget::setVisible);
-    connect(FeatureLanes1, &QAction::toggled, this, [this](bool on) {
+    connect(FeaturesItem, &QAction::toggled, FeaturesPane, &QWidget::setVisible);
+    connect(FeatureLanesItem, &QAction::toggled, this, [this](bool on) {
         Editor->setFeatureLanes(on ? SequenceEditor::kDefaultFeatureLanes : 0);
     });
     connect(Editor, &SequenceEditor::featureClicked, FeaturesPane,
@@ -202,22 +202,22 @@ void DnaWindow::BuildFeaturePane() {
     // Shown when features arrive in a window that had none.
     connect(FeaturesPane->Model, &FeatureTableModel::keysChanged, this, [this] {
         const bool has = !Document()->Features().empty();
-        if (has && !featuresShown_) Features1->setChecked(true);
+        if (has && !featuresShown_) FeaturesItem->setChecked(true);
         featuresShown_ = has;
     });
 }
 
-void DnaWindow::CLose1Click() { CloseWindow(); }
+void DnaWindow::CloseClick() { CloseWindow(); }
 
-void DnaWindow::Genebank1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
+void DnaWindow::GenBankClick() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void DnaWindow::FastaFormat1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
+void DnaWindow::FastaFormatClick() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void DnaWindow::DNAStar1Click() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
+void DnaWindow::DnaStarClick() { Host().OpenSequenceFile(basepad::SequenceKind::DNA); }
 
-void DnaWindow::Clear1Click() { Editor->removeSelection(); }
+void DnaWindow::ClearClick() { Editor->removeSelection(); }
 
-void DnaWindow::Selectfromto1Click() {
+void DnaWindow::SelectRangeClick() {
     SelectRangeDialog dialog(this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
     const std::int64_t from = ToInteger(dialog.FromEdit->text());
@@ -234,7 +234,7 @@ void DnaWindow::Selectfromto1Click() {
 }
 
 // The selection, or the whole text when nothing is selected.
-void DnaWindow::RestrictionMap1Click() {
+void DnaWindow::RestrictionMapClick() {
     std::string text = Editor->selectedText();
     // A selection is a piece cut out of the molecule: always linear.
     const bool circular = text.empty() && IsCircular();
@@ -242,9 +242,9 @@ void DnaWindow::RestrictionMap1Click() {
     Host().ShowRestrictionMap(std::move(text), circular, FileName);
 }
 
-void DnaWindow::GraphicMap1Click() { Host().AddChildWindow(new GraphicMapWindow(this)); }
+void DnaWindow::GraphicMapClick() { Host().AddChildWindow(new GraphicMapWindow(this)); }
 
-void DnaWindow::SelectAll1Click() {
+void DnaWindow::SelectAllClick() {
     Editor->selectAll();
     UpdateSelectionInfo();
 }
@@ -262,11 +262,11 @@ void DnaWindow::ChangeCase(bool upper) {
     if (after != before) Editor->replaceRange(start, count, after);
 }
 
-void DnaWindow::TOUPPERCASE1Click() { ChangeCase(true); }
+void DnaWindow::ToUpperCaseClick() { ChangeCase(true); }
 
-void DnaWindow::tolowercase1Click() { ChangeCase(false); }
+void DnaWindow::ToLowerCaseClick() { ChangeCase(false); }
 
-void DnaWindow::Digest1Click() {
+void DnaWindow::DigestClick() {
     // A selection is a piece cut out of the molecule: always linear.
     const bool circular = Editor->selectionLength() == 0 && IsCircular();
     const std::string upper = basepad::UpperCaseSequence(SelectedOrWhole());
@@ -290,7 +290,7 @@ std::string_view DnaWindow::SelectedOrWhole() const {
 
 // Built with the room the new window's editor wants, so the result is the
 // only copy made.
-void DnaWindow::Reverse1Click() {
+void DnaWindow::ReverseClick() {
     const std::string_view source = SelectedOrWhole();
     std::string result;
     result.reserve(SequenceEditor::capacityFor(source.size()));
@@ -298,7 +298,7 @@ void DnaWindow::Reverse1Click() {
     Host().ShowDNAResult(std::move(result), QStringLiteral("Reverse Sequence"));
 }
 
-void DnaWindow::ReverseComplementry1Click() {
+void DnaWindow::ReverseComplementClick() {
     const std::string_view source = SelectedOrWhole();
     std::string result;
     result.reserve(SequenceEditor::capacityFor(source.size()));
@@ -342,11 +342,11 @@ void DnaWindow::Translate(bool threeFrames) {
     }
 }
 
-void DnaWindow::T1Click() { Translate(false); }
+void DnaWindow::TranslateOneFrameClick() { Translate(false); }
 
-void DnaWindow::Translatethreeframe1Click() { Translate(true); }
+void DnaWindow::TranslateThreeFramesClick() { Translate(true); }
 
-void DnaWindow::Translate1Click() {
+void DnaWindow::TranslateClick() {
     TranslateDialog dialog(this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;
     const QString name = FileNamePart(FileName.isEmpty() ? QStringLiteral("Untitled") : FileName);
@@ -354,9 +354,9 @@ void DnaWindow::Translate1Click() {
                           SelectionTo(), dialog.Frames(), dialog.Code());
 }
 
-void DnaWindow::FindAllORFs1Click() { ShowOrfFinder(this); }
+void DnaWindow::FindAllOrfsClick() { ShowOrfFinder(this); }
 
-void DnaWindow::RemoveVectorSeq1Click() {
+void DnaWindow::RemoveVectorClick() {
     FormHost& host = Host();
     {
         RemoveVectorDialog dialog(this);
@@ -400,23 +400,23 @@ void DnaWindow::OpenFindDialog(const QString& text) {
     UpdateSelectionInfo();
 }
 
-void DnaWindow::Find1Click() { OpenFindDialog({}); }
+void DnaWindow::FindClick() { OpenFindDialog({}); }
 
-void DnaWindow::FindORF1Click() {
+void DnaWindow::FindOrfClick() {
     OpenFindDialog(QString::fromLatin1(basepad::kOrfMarker.data(), static_cast<qsizetype>(basepad::kOrfMarker.size())));
 }
 
-void DnaWindow::StartSelection1Click() { StandardParameters1Click(); }
+void DnaWindow::StartSelectionClick() { StandardParametersClick(); }
 
-void DnaWindow::EditPrimerParametersClick() { StandardParameters1Click(); }
+void DnaWindow::EditPrimerParametersClick() { StandardParametersClick(); }
 
-void DnaWindow::StandardParameters1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Standard); }
+void DnaWindow::StandardParametersClick() { RunPrimerDialog(*Primers, basepad::PresetKind::Standard); }
 
-void DnaWindow::HighString1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Higher); }
+void DnaWindow::HigherStringencyClick() { RunPrimerDialog(*Primers, basepad::PresetKind::Higher); }
 
-void DnaWindow::LowerStringency1Click() { RunPrimerDialog(*Primers, basepad::PresetKind::Lower); }
+void DnaWindow::LowerStringencyClick() { RunPrimerDialog(*Primers, basepad::PresetKind::Lower); }
 
-void DnaWindow::EvaluateaPrimer1Click() {
+void DnaWindow::EvaluatePrimerClick() {
     // Each use opens another evaluation window; they go with this window.
     auto* evaluation = new PrimerEvaluationWindow(this);
     evaluation->show();

@@ -14,76 +14,76 @@ class DnaWindow : public SequenceWindow {
 public:
     explicit DnaWindow(QWidget* parent = nullptr);
 
-    QAction* CLose1;
-    QAction* Genebank1;
-    QAction* FastaFormat1;
-    QAction* DNAStar1;
-    QAction* RemoveVectorSeq1;
-    QAction* Clear1;
-    QAction* Selectfromto1;
-    QAction* SelectAll1;
-    QAction* TOUPPERCASE1;
-    QAction* tolowercase1;
-    QAction* FindORF1;
-    QMenu* Convert1;
-    QAction* Reverse1;
-    QAction* ReverseComplementry1;
-    QAction* T1;
-    QAction* Translatethreeframe1;
-    QAction* Translate1;  // any frame, any genetic code
-    QMenu* Analysis1;
-    QAction* FindAllORFs1;
-    QAction* RestrictionMap1;
-    QMenu* PCRPrimers1;
-    QAction* StartSelection1;
+    QAction* CloseItem;
+    QAction* GenBankItem;
+    QAction* FastaFormatItem;
+    QAction* DnaStarItem;
+    QAction* RemoveVectorItem;
+    QAction* ClearItem;
+    QAction* SelectRangeItem;
+    QAction* SelectAllItem;
+    QAction* ToUpperCaseItem;
+    QAction* ToLowerCaseItem;
+    QAction* FindOrfItem;
+    QMenu* ConvertMenu;
+    QAction* ReverseItem;
+    QAction* ReverseComplementItem;
+    QAction* TranslateOneFrameItem;
+    QAction* TranslateThreeFramesItem;
+    QAction* TranslateItem;  // any frame, any genetic code
+    QMenu* AnalysisMenu;
+    QAction* FindAllOrfsItem;
+    QAction* RestrictionMapItem;
+    QMenu* PcrPrimersMenu;
+    QAction* StartSelectionItem;
     QAction* EditPrimerParameters;
-    QAction* StandardParameters1;
-    QAction* HighString1;
-    QAction* LowerStringency1;
-    QAction* EvaluateaPrimer1;
-    QAction* Circular1;  // Edit > Circular, checked while the DNA is a circle
-    QAction* Digest1;
-    QMenu* ViewMenu1;
-    QAction* Features1;  // View > Features, checked while the features pane shows
-    QAction* FeatureLanes1;  // View > Feature Lanes: bars under the editor's rows
+    QAction* StandardParametersItem;
+    QAction* HigherStringencyItem;
+    QAction* LowerStringencyItem;
+    QAction* EvaluatePrimerItem;
+    QAction* CircularItem;  // Edit > Circular, checked while the DNA is a circle
+    QAction* DigestItem;
+    QMenu* ViewMenu;
+    QAction* FeaturesItem;  // View > Features, checked while the features pane shows
+    QAction* FeatureLanesItem;  // View > Feature Lanes: bars under the editor's rows
     FeaturePane* FeaturesPane;
-    QAction* GraphicMap1;
+    QAction* GraphicMapItem;
 
     // The primer parameters of this window and what its scans leave; all the
     // primer windows know of this window.
     PrimerDesign* Primers;
 
 public slots:
-    void CLose1Click();
-    void Genebank1Click();
-    void FastaFormat1Click();
-    void DNAStar1Click();
-    void Clear1Click();
-    void Selectfromto1Click();
-    void SelectAll1Click();
-    void TOUPPERCASE1Click();
-    void tolowercase1Click();
+    void CloseClick();
+    void GenBankClick();
+    void FastaFormatClick();
+    void DnaStarClick();
+    void ClearClick();
+    void SelectRangeClick();
+    void SelectAllClick();
+    void ToUpperCaseClick();
+    void ToLowerCaseClick();
     // Asks for enzymes and shows the fragments of the selection (linear) or
     // of the whole sequence (in the window's topology).
-    void Digest1Click();
-    void RemoveVectorSeq1Click();
-    void Find1Click();
-    void FindORF1Click();
-    void Reverse1Click();
-    void ReverseComplementry1Click();
-    void T1Click();
-    void Translatethreeframe1Click();
-    void Translate1Click();
-    void FindAllORFs1Click();
-    void StartSelection1Click();
+    void DigestClick();
+    void RemoveVectorClick();
+    void FindClick();
+    void FindOrfClick();
+    void ReverseClick();
+    void ReverseComplementClick();
+    void TranslateOneFrameClick();
+    void TranslateThreeFramesClick();
+    void TranslateClick();
+    void FindAllOrfsClick();
+    void StartSelectionClick();
     void EditPrimerParametersClick();
-    void StandardParameters1Click();
-    void HighString1Click();
-    void LowerStringency1Click();
-    void EvaluateaPrimer1Click();
-    void RestrictionMap1Click();
+    void StandardParametersClick();
+    void HigherStringencyClick();
+    void LowerStringencyClick();
+    void EvaluatePrimerClick();
+    void RestrictionMapClick();
     // Opens a map window that follows this window's document.
-    void GraphicMap1Click();
+    void GraphicMapClick();
 
 private:
     void BuildFeaturePane();

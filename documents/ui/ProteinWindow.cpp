@@ -31,20 +31,20 @@ ProteinWindow::ProteinWindow(QWidget* parent) : SequenceWindow(ProteinTraits(), 
     FileMenu->addAction(FileSaveItem);
     FileMenu->addAction(FileSaveAsItem);
     AddSeparator(FileMenu, "FileCloseSeparator");
-    Close1 = AddCommand(FileMenu, "Close1", QStringLiteral("&Close"));
+    CloseItem = AddCommand(FileMenu, "CloseItem", QStringLiteral("&Close"));
     AddPrintAndExit();
 
     EditMenu->addAction(EditUndoItem);
     AddClipboardCommands();
     AddSeparator(EditMenu, "EditFindSeparator");
-    EditMenu->addAction(Find1);
+    EditMenu->addAction(FindItem);
 
     EditMenu->insertAction(EditMenu->actions().value(1), EditRedoItem);
-    Close1->setShortcuts(QKeySequence::Close);
+    CloseItem->setShortcuts(QKeySequence::Close);
 
-    ConnectCommand(Close1, &QAction::triggered, this, &ProteinWindow::Close1Click);
-    Find1->setEnabled(true);
-    ConnectCommand(Find1, &QAction::triggered, this, &ProteinWindow::Find1Click);
+    ConnectCommand(CloseItem, &QAction::triggered, this, &ProteinWindow::CloseClick);
+    FindItem->setEnabled(true);
+    ConnectCommand(FindItem, &QAction::triggered, this, &ProteinWindow::FindClick);
 
     // The gutter only shows numbers here: it takes neither focus nor clicks.
     LineNumbers->setEnabled(false);
@@ -56,9 +56,9 @@ ProteinWindow::ProteinWindow(QWidget* parent) : SequenceWindow(ProteinTraits(), 
     FormCreate();
 }
 
-void ProteinWindow::Close1Click() { CloseWindow(); }
+void ProteinWindow::CloseClick() { CloseWindow(); }
 
-void ProteinWindow::Find1Click() {
+void ProteinWindow::FindClick() {
     auto* dialog = new FindProteinDialog(this);
     dialog->show();
 }

@@ -9,9 +9,9 @@ class ProteinWindow : public SequenceWindow {
 public:
     explicit ProteinWindow(QWidget* parent = nullptr);
 
-    QAction* Close1;
+    QAction* CloseItem;
 
 public slots:
-    void Close1Click();
-    void Find1Click();
+    void CloseClick();
+    void FindClick();
 };

@@ -301,9 +301,9 @@ void SequenceWindow::BuildSharedActions() {
     // Ctrl+P as the window has always had it, and the key every other
     // program pastes with.
     EditPasteItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(QKeySequence::Paste)});
-    Find1 = AddCommand(nullptr, "Find1", QStringLiteral("F&ind..."));
-    Find1->setShortcuts(QKeySequence::Find);
-    Find1->setEnabled(false);
+    FindItem = AddCommand(nullptr, "FindItem", QStringLiteral("F&ind..."));
+    FindItem->setShortcuts(QKeySequence::Find);
+    FindItem->setEnabled(false);
 
     ConnectCommand(FileNewItem, &QAction::triggered, this, &SequenceWindow::FileNew);
     ConnectCommand(FileOpenItem, &QAction::triggered, this, &SequenceWindow::FileOpen);

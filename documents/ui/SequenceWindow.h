@@ -140,7 +140,7 @@ public:
     QAction* EditCutItem;
     QAction* EditCopyItem;
     QAction* EditPasteItem;
-    QAction* Find1;
+    QAction* FindItem;
 
     FileDialogSettings OpenDialog;
     FileDialogSettings SaveDialog;

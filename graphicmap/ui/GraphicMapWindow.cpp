@@ -92,38 +92,38 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
 
     MapMenu = MenuBar->addMenu(QStringLiteral("&Map"));
     MapMenu->setObjectName(QStringLiteral("MapMenu"));
-    ExportSvg1 = command(MapMenu, "ExportSvg1", QStringLiteral("Export &SVG..."));
-    ExportPng1 = command(MapMenu, "ExportPng1", QStringLiteral("Export P&NG..."));
-    ExportPdf1 = command(MapMenu, "ExportPdf1", QStringLiteral("Export P&DF..."));
+    ExportSvgItem = command(MapMenu, "ExportSvgItem", QStringLiteral("Export &SVG..."));
+    ExportPngItem = command(MapMenu, "ExportPngItem", QStringLiteral("Export P&NG..."));
+    ExportPdfItem = command(MapMenu, "ExportPdfItem", QStringLiteral("Export P&DF..."));
     MapMenu->addSeparator();
-    Print1 = command(MapMenu, "Print1", QStringLiteral("&Print"));
+    PrintItem = command(MapMenu, "PrintItem", QStringLiteral("&Print"));
     MapMenu->addSeparator();
-    StopSearch1 = command(MapMenu, "StopSearch1", QStringLiteral("S&top Search"));
-    StopSearch1->setEnabled(false);
+    StopSearchItem = command(MapMenu, "StopSearchItem", QStringLiteral("S&top Search"));
+    StopSearchItem->setEnabled(false);
     MapMenu->addSeparator();
-    Close1 = command(MapMenu, "Close1", QStringLiteral("&Close"));
+    CloseItem = command(MapMenu, "CloseItem", QStringLiteral("&Close"));
 
     ViewMenu = MenuBar->addMenu(QStringLiteral("&View"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    Circular1 = command(ViewMenu, "Circular1", QStringLiteral("&Circular"));
-    Linear1 = command(ViewMenu, "Linear1", QStringLiteral("&Linear"));
+    CircularItem = command(ViewMenu, "CircularItem", QStringLiteral("&Circular"));
+    LinearItem = command(ViewMenu, "LinearItem", QStringLiteral("&Linear"));
     auto* shape = new QActionGroup(this);
-    for (QAction* a : {Circular1, Linear1}) {
+    for (QAction* a : {CircularItem, LinearItem}) {
         a->setCheckable(true);
         shape->addAction(a);
     }
     ViewMenu->addSeparator();
-    ZoomIn1 = command(ViewMenu, "ZoomIn1", QStringLiteral("Zoom &In"));
-    ZoomOut1 = command(ViewMenu, "ZoomOut1", QStringLiteral("Zoom Ou&t"));
-    ShowAll1 = command(ViewMenu, "ShowAll1", QStringLiteral("Show &All"));
-    ZoomIn1->setShortcuts(QKeySequence::ZoomIn);
-    ZoomOut1->setShortcuts(QKeySequence::ZoomOut);
+    ZoomInItem = command(ViewMenu, "ZoomInItem", QStringLiteral("Zoom &In"));
+    ZoomOutItem = command(ViewMenu, "ZoomOutItem", QStringLiteral("Zoom Ou&t"));
+    ShowAllItem = command(ViewMenu, "ShowAllItem", QStringLiteral("Show &All"));
+    ZoomInItem->setShortcuts(QKeySequence::ZoomIn);
+    ZoomOutItem->setShortcuts(QKeySequence::ZoomOut);
     ViewMenu->addSeparator();
-    Orfs1 = command(ViewMenu, "Orfs1", QStringLiteral("&ORFs"));
-    Orfs1->setCheckable(true);
-    OrfLength1 = command(ViewMenu, "OrfLength1", QStringLiteral("ORF &Minimum Length..."));
-    Primers1 = command(ViewMenu, "Primers1", QStringLiteral("&Primers"));
-    Primers1->setCheckable(true);
+    OrfsItem = command(ViewMenu, "OrfsItem", QStringLiteral("&ORFs"));
+    OrfsItem->setCheckable(true);
+    OrfLengthItem = command(ViewMenu, "OrfLengthItem", QStringLiteral("ORF &Minimum Length..."));
+    PrimersItem = command(ViewMenu, "PrimersItem", QStringLiteral("&Primers"));
+    PrimersItem->setCheckable(true);
 
     SitesMenu = MenuBar->addMenu(QStringLiteral("&Enzymes"));
     SitesMenu->setObjectName(QStringLiteral("SitesMenu"));
@@ -142,20 +142,20 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
         connect(a, &QAction::triggered, this, [this, choice = choice] { SetSiteChoice(choice); });
     }
     SitesMenu->addSeparator();
-    ChooseEnzymes1 = command(SitesMenu, "ChooseEnzymes1", QStringLiteral("&Choose enzymes..."));
-    ChooseEnzymes1->setCheckable(true);
-    siteGroup_->addAction(ChooseEnzymes1);
-    siteActions_.push_back({ChooseEnzymes1, MapSiteChoice::Chosen});
+    ChooseEnzymesItem = command(SitesMenu, "ChooseEnzymesItem", QStringLiteral("&Choose enzymes..."));
+    ChooseEnzymesItem->setCheckable(true);
+    siteGroup_->addAction(ChooseEnzymesItem);
+    siteActions_.push_back({ChooseEnzymesItem, MapSiteChoice::Chosen});
 
-    ToolBar->addAction(Circular1);
-    ToolBar->addAction(Linear1);
+    ToolBar->addAction(CircularItem);
+    ToolBar->addAction(LinearItem);
     ToolBar->addSeparator();
-    ToolBar->addAction(ZoomIn1);
-    ToolBar->addAction(ZoomOut1);
-    ToolBar->addAction(ShowAll1);
+    ToolBar->addAction(ZoomInItem);
+    ToolBar->addAction(ZoomOutItem);
+    ToolBar->addAction(ShowAllItem);
     ToolBar->addSeparator();
-    ToolBar->addAction(Orfs1);
-    ToolBar->addAction(Primers1);
+    ToolBar->addAction(OrfsItem);
+    ToolBar->addAction(PrimersItem);
     {
         auto* enzymes = new QToolButton(ToolBar);
         enzymes->setObjectName(QStringLiteral("EnzymesButton"));
@@ -165,8 +165,8 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
         ToolBar->addWidget(enzymes);
     }
     ToolBar->addSeparator();
-    ToolBar->addAction(ExportSvg1);
-    ToolBar->addAction(Print1);
+    ToolBar->addAction(ExportSvgItem);
+    ToolBar->addAction(PrintItem);
 
     canvas_ = new GraphicMapCanvas(this);
     auto* layout = new QVBoxLayout(this);
@@ -176,22 +176,22 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     layout->addWidget(ToolBar);
     layout->addWidget(canvas_, 1);
 
-    connect(ExportSvg1, &QAction::triggered, this, &GraphicMapWindow::ExportSvgClick);
-    connect(ExportPng1, &QAction::triggered, this, &GraphicMapWindow::ExportPngClick);
-    connect(ExportPdf1, &QAction::triggered, this, &GraphicMapWindow::ExportPdfClick);
-    connect(Print1, &QAction::triggered, this, &GraphicMapWindow::PrintClick);
-    connect(Close1, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
-    connect(StopSearch1, &QAction::triggered, this, &GraphicMapWindow::StopSearch);
+    connect(ExportSvgItem, &QAction::triggered, this, &GraphicMapWindow::ExportSvgClick);
+    connect(ExportPngItem, &QAction::triggered, this, &GraphicMapWindow::ExportPngClick);
+    connect(ExportPdfItem, &QAction::triggered, this, &GraphicMapWindow::ExportPdfClick);
+    connect(PrintItem, &QAction::triggered, this, &GraphicMapWindow::PrintClick);
+    connect(CloseItem, &QAction::triggered, this, [this] { CloseHostedWindow(this); });
+    connect(StopSearchItem, &QAction::triggered, this, &GraphicMapWindow::StopSearch);
     ConnectSearch();
-    connect(Circular1, &QAction::triggered, this, [this] { SetCircularView(true); });
-    connect(Linear1, &QAction::triggered, this, [this] { SetCircularView(false); });
-    connect(ZoomIn1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
-    connect(ZoomOut1, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 0.5); });
-    connect(ShowAll1, &QAction::triggered, this, &GraphicMapWindow::ShowAll);
-    connect(Orfs1, &QAction::toggled, this, &GraphicMapWindow::SetShowOrfs);
-    connect(OrfLength1, &QAction::triggered, this, &GraphicMapWindow::OrfLengthClick);
-    connect(Primers1, &QAction::toggled, this, &GraphicMapWindow::SetShowPrimers);
-    connect(ChooseEnzymes1, &QAction::triggered, this, &GraphicMapWindow::ChooseEnzymesClick);
+    connect(CircularItem, &QAction::triggered, this, [this] { SetCircularView(true); });
+    connect(LinearItem, &QAction::triggered, this, [this] { SetCircularView(false); });
+    connect(ZoomInItem, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 2); });
+    connect(ZoomOutItem, &QAction::triggered, this, [this] { ZoomAt(canvas_->width() / 2.0, 0.5); });
+    connect(ShowAllItem, &QAction::triggered, this, &GraphicMapWindow::ShowAll);
+    connect(OrfsItem, &QAction::toggled, this, &GraphicMapWindow::SetShowOrfs);
+    connect(OrfLengthItem, &QAction::triggered, this, &GraphicMapWindow::OrfLengthClick);
+    connect(PrimersItem, &QAction::toggled, this, &GraphicMapWindow::SetShowPrimers);
+    connect(ChooseEnzymesItem, &QAction::triggered, this, &GraphicMapWindow::ChooseEnzymesClick);
 
     redrawTimer_.setSingleShot(true);
     redrawTimer_.setInterval(kRedrawPauseMs);
@@ -232,7 +232,7 @@ struct GraphicMapWindow::Found {
 void GraphicMapWindow::ConnectSearch() {
     job_.OnResult<Found>([this](Found found) { SearchDone(std::move(found)); });
     job_.OnError([this](std::exception_ptr error) { SearchFailed(error); });
-    job_.OnEnded([this](JobEnd) { StopSearch1->setEnabled(copy_ != nullptr); });
+    job_.OnEnded([this](JobEnd) { StopSearchItem->setEnabled(copy_ != nullptr); });
 }
 
 GraphicMapWindow::~GraphicMapWindow() { document_->RemoveListener(this); }
@@ -278,7 +278,7 @@ void GraphicMapWindow::StartSearch() {
         job_.Cancel();
         ++staleSearches_;
     }
-    StopSearch1->setEnabled(false);
+    StopSearchItem->setEnabled(false);
     const bool wantSites = siteChoice_ != MapSiteChoice::None;
     if (input_.length == 0 || (!wantSites && !showOrfs_)) return;
     auto search = std::make_shared<SearchJob>();
@@ -298,7 +298,7 @@ void GraphicMapWindow::StartSearch() {
     search->textChanges = textChanges_;
     search->text.reserve(document_->Text().size());
     copy_ = search;
-    StopSearch1->setEnabled(true);
+    StopSearchItem->setEnabled(true);
     CopyStep();
 }
 
@@ -310,7 +310,7 @@ void GraphicMapWindow::CopyStep() {
         // Edited while copying: the copy is of no use; the edit's redraw searches again.
         copy_.reset();
         ++staleSearches_;
-        StopSearch1->setEnabled(false);
+        StopSearchItem->setEnabled(false);
         return;
     }
     const std::string& text = document_->Text();
@@ -328,7 +328,7 @@ void GraphicMapWindow::CopyStep() {
 void GraphicMapWindow::RunSearch(const std::shared_ptr<SearchJob>& search, std::string_view text) {
     const int threads = job_.RunsInline(static_cast<std::int64_t>(text.size())) ? 1 : SearchThreads();
     SiteSearch find = siteSearch_ ? siteSearch_ : SiteSearch(&CutSites);
-    StopSearch1->setEnabled(true);
+    StopSearchItem->setEnabled(true);
     job_.Start(
         [search, text, threads, find = std::move(find)](JobContext& context) {
             const std::span<const basepad::CutEnzyme> enzymes = search->enzymes;
@@ -357,7 +357,7 @@ void GraphicMapWindow::RunSearch(const std::shared_ptr<SearchJob>& search, std::
 void GraphicMapWindow::StopSearch() {
     if (copy_) {
         copy_.reset();
-        StopSearch1->setEnabled(false);
+        StopSearchItem->setEnabled(false);
     }
     job_.Stop();
 }
@@ -470,11 +470,11 @@ void GraphicMapWindow::CircularChanged(bool circular) {
 
 void GraphicMapWindow::SetCircularView(bool circular) {
     circularView_ = circular;
-    Circular1->setChecked(circular);
-    Linear1->setChecked(!circular);
-    ZoomIn1->setEnabled(!circular);
-    ZoomOut1->setEnabled(!circular);
-    ShowAll1->setEnabled(!circular);
+    CircularItem->setChecked(circular);
+    LinearItem->setChecked(!circular);
+    ZoomInItem->setEnabled(!circular);
+    ZoomOutItem->setEnabled(!circular);
+    ShowAllItem->setEnabled(!circular);
     Invalidate();
 }
 
@@ -505,14 +505,14 @@ void GraphicMapWindow::ChooseEnzymesClick() {
 void GraphicMapWindow::SetShowOrfs(bool show) {
     if (show == showOrfs_) return;
     showOrfs_ = show;
-    Orfs1->setChecked(show);
+    OrfsItem->setChecked(show);
     Rebuild();
 }
 
 void GraphicMapWindow::SetShowPrimers(bool show) {
     if (show == showPrimers_) return;
     showPrimers_ = show;
-    Primers1->setChecked(show);
+    PrimersItem->setChecked(show);
     Rebuild();
 }
 

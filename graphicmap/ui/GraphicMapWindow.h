@@ -112,21 +112,21 @@ public:
     QMenu* MapMenu;
     QMenu* ViewMenu;
     QMenu* SitesMenu;  // the Enzymes menu
-    QAction* ExportSvg1;
-    QAction* ExportPng1;
-    QAction* ExportPdf1;
-    QAction* Print1;
-    QAction* StopSearch1;
-    QAction* Close1;
-    QAction* Circular1;
-    QAction* Linear1;
-    QAction* ZoomIn1;
-    QAction* ZoomOut1;
-    QAction* ShowAll1;
-    QAction* Orfs1;
-    QAction* OrfLength1;
-    QAction* Primers1;
-    QAction* ChooseEnzymes1;
+    QAction* ExportSvgItem;
+    QAction* ExportPngItem;
+    QAction* ExportPdfItem;
+    QAction* PrintItem;
+    QAction* StopSearchItem;
+    QAction* CloseItem;
+    QAction* CircularItem;
+    QAction* LinearItem;
+    QAction* ZoomInItem;
+    QAction* ZoomOutItem;
+    QAction* ShowAllItem;
+    QAction* OrfsItem;
+    QAction* OrfLengthItem;
+    QAction* PrimersItem;
+    QAction* ChooseEnzymesItem;
 
 public slots:
     void ExportSvgClick();

@@ -86,21 +86,21 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     ReverseRows = new PrimerListModel(true, this);
 
     MenuBar = new QMenuBar(this);
-    File1 = MenuBar->addMenu(QStringLiteral("&File"));
-    Print1 = File1->addAction(QStringLiteral("&Print"));
-    Print1->setObjectName(QStringLiteral("Print1"));
-    PrintPreview1 = File1->addAction(QStringLiteral("Print Pre&view..."));
-    PrintPreview1->setObjectName(QStringLiteral("PrintPreview1"));
-    ExportPDF1 = File1->addAction(QStringLiteral("Export P&DF..."));
-    ExportPDF1->setObjectName(QStringLiteral("ExportPDF1"));
-    File1->addSeparator();
-    Close1 = File1->addAction(QStringLiteral("&Close"));
-    Close1->setObjectName(QStringLiteral("Close1"));
-    PrimerPairs1 = MenuBar->addMenu(QStringLiteral("&PrimerPairs"));
-    Examineallpossiblepairs1 = PrimerPairs1->addAction(QStringLiteral("Examine all possible pairs..."));
-    Examineallpossiblepairs1->setObjectName(QStringLiteral("Examineallpossiblepairs1"));
-    Choosebestpairs1 = PrimerPairs1->addAction(QStringLiteral("Choose best pairs..."));
-    Choosebestpairs1->setObjectName(QStringLiteral("Choosebestpairs1"));
+    FileMenu = MenuBar->addMenu(QStringLiteral("&File"));
+    PrintItem = FileMenu->addAction(QStringLiteral("&Print"));
+    PrintItem->setObjectName(QStringLiteral("PrintItem"));
+    PrintPreviewItem = FileMenu->addAction(QStringLiteral("Print Pre&view..."));
+    PrintPreviewItem->setObjectName(QStringLiteral("PrintPreviewItem"));
+    ExportPdfItem = FileMenu->addAction(QStringLiteral("Export P&DF..."));
+    ExportPdfItem->setObjectName(QStringLiteral("ExportPdfItem"));
+    FileMenu->addSeparator();
+    CloseItem = FileMenu->addAction(QStringLiteral("&Close"));
+    CloseItem->setObjectName(QStringLiteral("CloseItem"));
+    PrimerPairsMenu = MenuBar->addMenu(QStringLiteral("&PrimerPairs"));
+    ExamineAllPairsItem = PrimerPairsMenu->addAction(QStringLiteral("Examine all possible pairs..."));
+    ExamineAllPairsItem->setObjectName(QStringLiteral("ExamineAllPairsItem"));
+    ChooseBestPairsItem = PrimerPairsMenu->addAction(QStringLiteral("Choose best pairs..."));
+    ChooseBestPairsItem->setObjectName(QStringLiteral("ChooseBestPairsItem"));
 
     ForwardList = MakeList(this, "ForwardList", ForwardRows);
     ReverseList = MakeList(this, "ReverseList", ReverseRows);
@@ -191,12 +191,12 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     ConnectCommand(CloseButton, &QPushButton::clicked, this, &PrimerListWindow::CloseButtonClick);
     ConnectCommand(AllPairsButton, &QPushButton::clicked, this, &PrimerListWindow::AllPairsButtonClick);
     ConnectCommand(BestPairsButton, &QPushButton::clicked, this, &PrimerListWindow::BestPairsButtonClick);
-    ConnectCommand(Close1, &QAction::triggered, this, &PrimerListWindow::CloseButtonClick);
-    ConnectCommand(Examineallpossiblepairs1, &QAction::triggered, this, &PrimerListWindow::AllPairsButtonClick);
-    ConnectCommand(Choosebestpairs1, &QAction::triggered, this, &PrimerListWindow::BestPairsButtonClick);
-    ConnectCommand(Print1, &QAction::triggered, this, &PrimerListWindow::Print1Click);
-    ConnectCommand(PrintPreview1, &QAction::triggered, this, &PrimerListWindow::PrintPreview1Click);
-    ConnectCommand(ExportPDF1, &QAction::triggered, this, &PrimerListWindow::ExportPDF1Click);
+    ConnectCommand(CloseItem, &QAction::triggered, this, &PrimerListWindow::CloseButtonClick);
+    ConnectCommand(ExamineAllPairsItem, &QAction::triggered, this, &PrimerListWindow::AllPairsButtonClick);
+    ConnectCommand(ChooseBestPairsItem, &QAction::triggered, this, &PrimerListWindow::BestPairsButtonClick);
+    ConnectCommand(PrintItem, &QAction::triggered, this, &PrimerListWindow::PrintClick);
+    ConnectCommand(PrintPreviewItem, &QAction::triggered, this, &PrimerListWindow::PrintPreviewClick);
+    ConnectCommand(ExportPdfItem, &QAction::triggered, this, &PrimerListWindow::ExportPdfClick);
     connect(StopButton, &QPushButton::clicked, this, &PrimerListWindow::StopScan);
 
     // The list goes with its DNA window. The close is queued: the DNA window
@@ -236,8 +236,8 @@ void PrimerListWindow::StartScan(std::string_view text, basepad::ScanRegion regi
     PartialNote->hide();
     AllPairsButton->setEnabled(false);
     BestPairsButton->setEnabled(false);
-    Examineallpossiblepairs1->setEnabled(false);
-    Choosebestpairs1->setEnabled(false);
+    ExamineAllPairsItem->setEnabled(false);
+    ChooseBestPairsItem->setEnabled(false);
     const int scan = ++scans_;
     QTimer::singleShot(kProgressDelayMs, this, [this, scan] {
         if (scans_ == scan && job_.Running()) ScanBar->show();
@@ -322,8 +322,8 @@ void PrimerListWindow::FinishScan(bool stopped) {
     ScanBar->hide();
     AllPairsButton->setEnabled(true);
     BestPairsButton->setEnabled(true);
-    Examineallpossiblepairs1->setEnabled(true);
-    Choosebestpairs1->setEnabled(true);
+    ExamineAllPairsItem->setEnabled(true);
+    ChooseBestPairsItem->setEnabled(true);
     // Stopped before the last window: say the rows are not all there are.
     partial_ = stopped && scanDone_ < scanTotal_;
     PartialNote->setVisible(partial_);
@@ -367,11 +367,11 @@ basepad::ListRows PrintedRows(const PrimerListModel* model) {
 
 }  // namespace
 
-void PrimerListWindow::Print1Click() { PrintLists(ReportOutput::Printer); }
+void PrimerListWindow::PrintClick() { PrintLists(ReportOutput::Printer); }
 
-void PrimerListWindow::PrintPreview1Click() { PrintLists(ReportOutput::Preview); }
+void PrimerListWindow::PrintPreviewClick() { PrintLists(ReportOutput::Preview); }
 
-void PrimerListWindow::ExportPDF1Click() { PrintLists(ReportOutput::Pdf); }
+void PrimerListWindow::ExportPdfClick() { PrintLists(ReportOutput::Pdf); }
 
 void PrimerListWindow::PrintLists(ReportOutput output) {
     PrintPrimerListReport(this, Host().Printer(), output, PrintedRows(ForwardRows), PrintedRows(ReverseRows));

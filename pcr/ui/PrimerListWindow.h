@@ -67,14 +67,14 @@ public:
     PrimerListModel* ReverseRows;
 
     QMenuBar* MenuBar;
-    QMenu* File1;
-    QAction* Print1;
-    QAction* PrintPreview1;
-    QAction* ExportPDF1;
-    QAction* Close1;
-    QMenu* PrimerPairs1;
-    QAction* Examineallpossiblepairs1;
-    QAction* Choosebestpairs1;
+    QMenu* FileMenu;
+    QAction* PrintItem;
+    QAction* PrintPreviewItem;
+    QAction* ExportPdfItem;
+    QAction* CloseItem;
+    QMenu* PrimerPairsMenu;
+    QAction* ExamineAllPairsItem;
+    QAction* ChooseBestPairsItem;
     QTableView* ForwardList;
     QTableView* ReverseList;
     QWidget* ScanBar;
@@ -93,9 +93,9 @@ public slots:
     void CloseButtonClick();
     void AllPairsButtonClick();
     void BestPairsButtonClick();
-    void Print1Click();
-    void PrintPreview1Click();
-    void ExportPDF1Click();
+    void PrintClick();
+    void PrintPreviewClick();
+    void ExportPdfClick();
     void ExamineAllPairs();
     void ChooseBestPairs();
 

@@ -71,9 +71,9 @@ CutListWindow::CutListWindow(std::string_view sequence, bool circular, const std
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    SaveAs1 = file->addAction(QStringLiteral("&Save As..."));
+    SaveAsItem = file->addAction(QStringLiteral("&Save As..."));
     file->addSeparator();
-    Close1 = file->addAction(QStringLiteral("&Close"));
+    CloseItem = file->addAction(QStringLiteral("&Close"));
     Rows = new LineView(this);
     Rows->setObjectName(QStringLiteral("Rows"));
     Rows->setSource(lines_.get());
@@ -81,8 +81,8 @@ CutListWindow::CutListWindow(std::string_view sequence, bool circular, const std
     layout->setContentsMargins(4, 0, 4, 4);
     layout->setMenuBar(bar);
     layout->addWidget(Rows);
-    ConnectCommand(SaveAs1, &QAction::triggered, this, &CutListWindow::SaveAs1Click);
-    connect(Close1, &QAction::triggered, this, [this] {
+    ConnectCommand(SaveAsItem, &QAction::triggered, this, &CutListWindow::SaveAsClick);
+    connect(CloseItem, &QAction::triggered, this, [this] {
         QWidget* frame = parentWidget() ? parentWidget() : this;
         frame->close();
     });
@@ -93,7 +93,7 @@ CutListWindow::~CutListWindow() {
     delete Rows;
 }
 
-void CutListWindow::SaveAs1Click() {
+void CutListWindow::SaveAsClick() {
     static FileDialogSettings settings{QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"),
                                        false, {}};
     const QString path = AppPrompts().getSaveFileName(this, settings);

@@ -26,11 +26,11 @@ public:
     [[nodiscard]] const std::string& RowsText() const { return text_; }
 
     LineView* Rows;
-    QAction* SaveAs1;
-    QAction* Close1;
+    QAction* SaveAsItem;
+    QAction* CloseItem;
 
 public slots:
-    void SaveAs1Click();
+    void SaveAsClick();
 
 private:
     class Lines;

@@ -99,16 +99,16 @@ DigestWindow::DigestWindow(const std::string& upperSequence, bool circular,
 void DigestWindow::BuildWindow() {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    SaveAs1 = file->addAction(QStringLiteral("&Save As..."));
-    ExportGel1 = file->addAction(QStringLiteral("&Export Gel Picture..."));
-    PrintGel1 = file->addAction(QStringLiteral("&Print Gel..."));
+    SaveAsItem = file->addAction(QStringLiteral("&Save As..."));
+    ExportGelItem = file->addAction(QStringLiteral("&Export Gel Picture..."));
+    PrintGelItem = file->addAction(QStringLiteral("&Print Gel..."));
     file->addSeparator();
-    Close1 = file->addAction(QStringLiteral("&Close"));
+    CloseItem = file->addAction(QStringLiteral("&Close"));
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    Copy1 = edit->addAction(QStringLiteral("&Copy"));
-    Copy1->setShortcut(QKeySequence::Copy);
-    Copy1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Copy1);
+    CopyItem = edit->addAction(QStringLiteral("&Copy"));
+    CopyItem->setShortcut(QKeySequence::Copy);
+    CopyItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(CopyItem);
     QMenu* gel = bar->addMenu(QStringLiteral("&Gel"));
     auto* ladders = new QActionGroup(this);
     Ladder1kb = gel->addAction(QStringLiteral("1 kb Ladder"));
@@ -171,11 +171,11 @@ void DigestWindow::BuildWindow() {
     layout->setMenuBar(bar);
     layout->addWidget(splitter);
 
-    ConnectCommand(SaveAs1, &QAction::triggered, this, &DigestWindow::SaveAs1Click);
-    ConnectCommand(ExportGel1, &QAction::triggered, this, &DigestWindow::ExportGel1Click);
-    ConnectCommand(PrintGel1, &QAction::triggered, this, &DigestWindow::PrintGel1Click);
-    ConnectCommand(Copy1, &QAction::triggered, this, &DigestWindow::Copy1Click);
-    connect(Close1, &QAction::triggered, this, [this] {
+    ConnectCommand(SaveAsItem, &QAction::triggered, this, &DigestWindow::SaveAsClick);
+    ConnectCommand(ExportGelItem, &QAction::triggered, this, &DigestWindow::ExportGelClick);
+    ConnectCommand(PrintGelItem, &QAction::triggered, this, &DigestWindow::PrintGelClick);
+    ConnectCommand(CopyItem, &QAction::triggered, this, &DigestWindow::CopyClick);
+    connect(CloseItem, &QAction::triggered, this, [this] {
         // Inside the frame the sub-window is what closes.
         QWidget* frame = parentWidget() ? parentWidget() : this;
         frame->close();
@@ -212,14 +212,14 @@ void DigestWindow::ShowLane(int index) {
                              .arg(length_));
 }
 
-void DigestWindow::Copy1Click() {
+void DigestWindow::CopyClick() {
     std::vector<int> rows;
     for (const QModelIndex& index : FragmentList->selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     QApplication::clipboard()->setText(Fragments->Text(rows));
 }
 
-void DigestWindow::SaveAs1Click() {
+void DigestWindow::SaveAsClick() {
     static FileDialogSettings settings{QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"),
                                        false, {}};
     settings.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_fragments.txt"));
@@ -228,7 +228,7 @@ void DigestWindow::SaveAs1Click() {
     WriteFile(this, path, Fragments->Text().toUtf8());
 }
 
-void DigestWindow::ExportGel1Click() {
+void DigestWindow::ExportGelClick() {
     static FileDialogSettings settings{QStringLiteral("PNG Picture|*.png|SVG Picture|*.svg"), QStringLiteral("png"),
                                        false, {}};
     settings.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_gel.") + settings.defaultExtension);
@@ -259,7 +259,7 @@ void DigestWindow::ExportGel1Click() {
     WriteFile(this, path, bytes);
 }
 
-void DigestWindow::PrintGel1Click() {
+void DigestWindow::PrintGelClick() {
     QPrinter& printer = Host().Printer();
     QPrintDialog dialog(&printer, this);
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return;

@@ -39,19 +39,19 @@ public:
     FragmentModel* Fragments;
     GelView* Gel;
 
-    QAction* SaveAs1;
-    QAction* ExportGel1;
-    QAction* PrintGel1;
-    QAction* Close1;
-    QAction* Copy1;
+    QAction* SaveAsItem;
+    QAction* ExportGelItem;
+    QAction* PrintGelItem;
+    QAction* CloseItem;
+    QAction* CopyItem;
     QAction* Ladder1kb;
     QAction* Ladder100bp;
 
 public slots:
-    void SaveAs1Click();
-    void ExportGel1Click();
-    void PrintGel1Click();
-    void Copy1Click();
+    void SaveAsClick();
+    void ExportGelClick();
+    void PrintGelClick();
+    void CopyClick();
     void ShowLane(int index);
 
 private:

@@ -82,52 +82,52 @@ RestrictionMapWindow::RestrictionMapWindow(QWidget* parent)
     MapView->setAccessibleName(QStringLiteral("Restriction map"));
     MapView->setSource(&lines_);
 
-    File1 = new QMenu(QStringLiteral("&File"), this);
-    File1->setObjectName(QStringLiteral("File1"));
-    SaveAs1 = AddCommand(this, File1, "SaveAs1", QStringLiteral("&Save As..."));
-    Print1 = AddCommand(this, File1, "Print1", QStringLiteral("&Print"));
-    PrintPreview1 = AddCommand(this, File1, "PrintPreview1", QStringLiteral("Print Pre&view..."));
-    ExportPDF1 = AddCommand(this, File1, "ExportPDF1", QStringLiteral("Export P&DF..."));
-    AddSeparator(File1, "FileCloseSeparator");
-    Close1 = AddCommand(this, File1, "Close1", QStringLiteral("&Close"));
+    FileMenu = new QMenu(QStringLiteral("&File"), this);
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    SaveAsItem = AddCommand(this, FileMenu, "SaveAsItem", QStringLiteral("&Save As..."));
+    PrintItem = AddCommand(this, FileMenu, "PrintItem", QStringLiteral("&Print"));
+    PrintPreviewItem = AddCommand(this, FileMenu, "PrintPreviewItem", QStringLiteral("Print Pre&view..."));
+    ExportPdfItem = AddCommand(this, FileMenu, "ExportPdfItem", QStringLiteral("Export P&DF..."));
+    AddSeparator(FileMenu, "FileCloseSeparator");
+    CloseItem = AddCommand(this, FileMenu, "CloseItem", QStringLiteral("&Close"));
 
-    DrawMap1 = new QMenu(QStringLiteral("&DrawMap"), this);
-    DrawMap1->setObjectName(QStringLiteral("DrawMap1"));
-    SortEnzymeLists1 = AddCommand(this, DrawMap1, "SortEnzymeLists1", QStringLiteral("Sort Enzyme Lists..."));
-    UnsorttheLists1 = AddCommand(this, DrawMap1, "UnsorttheLists1", QStringLiteral("Unsort the Lists..."));
-    AddSeparator(DrawMap1, "DrawMapSortSeparator");
-    MapAllSites1 = AddCommand(this, DrawMap1, "MapAllSites1", QStringLiteral("Map All Sites"));
-    MapSingleSites1 = AddCommand(this, DrawMap1, "MapSingleSites1", QStringLiteral("Map Single Sites"));
-    MapSelectedSites1 = AddCommand(this, DrawMap1, "MapSelectedSites1", QStringLiteral("Map Selected Sites"));
-    AddSeparator(DrawMap1, "DrawMapTranslationSeparator");
-    AddTranslation1 = AddCommand(this, DrawMap1, "AddTranslation1", QStringLiteral("Add Translated Seq"));
+    DrawMapMenu = new QMenu(QStringLiteral("&DrawMap"), this);
+    DrawMapMenu->setObjectName(QStringLiteral("DrawMapMenu"));
+    SortEnzymeListsItem = AddCommand(this, DrawMapMenu, "SortEnzymeListsItem", QStringLiteral("Sort Enzyme Lists..."));
+    UnsortListsItem = AddCommand(this, DrawMapMenu, "UnsortListsItem", QStringLiteral("Unsort the Lists..."));
+    AddSeparator(DrawMapMenu, "DrawMapSortSeparator");
+    MapAllSitesItem = AddCommand(this, DrawMapMenu, "MapAllSitesItem", QStringLiteral("Map All Sites"));
+    MapSingleSitesItem = AddCommand(this, DrawMapMenu, "MapSingleSitesItem", QStringLiteral("Map Single Sites"));
+    MapSelectedSitesItem = AddCommand(this, DrawMapMenu, "MapSelectedSitesItem", QStringLiteral("Map Selected Sites"));
+    AddSeparator(DrawMapMenu, "DrawMapTranslationSeparator");
+    AddTranslationItem = AddCommand(this, DrawMapMenu, "AddTranslationItem", QStringLiteral("Add Translated Seq"));
 
-    Digest1 = new QMenu(QStringLiteral("Di&gest"), this);
-    Digest1->setObjectName(QStringLiteral("Digest1"));
-    DigestSelected1 = AddCommand(this, Digest1, "DigestSelected1", QStringLiteral("Digest with Selected Enzymes"));
-    DigestSingleCutters1 =
-        AddCommand(this, Digest1, "DigestSingleCutters1", QStringLiteral("Digest with Single Cutters"));
+    DigestMenu = new QMenu(QStringLiteral("Di&gest"), this);
+    DigestMenu->setObjectName(QStringLiteral("DigestMenu"));
+    DigestSelectedItem = AddCommand(this, DigestMenu, "DigestSelectedItem", QStringLiteral("Digest with Selected Enzymes"));
+    DigestSingleCuttersItem =
+        AddCommand(this, DigestMenu, "DigestSingleCuttersItem", QStringLiteral("Digest with Single Cutters"));
 
-    Enzymes1 = new QMenu(QStringLiteral("&Enzymes"), this);
-    Enzymes1->setObjectName(QStringLiteral("Enzymes1"));
-    ChooseEnzymes1 = AddCommand(this, Enzymes1, "ChooseEnzymes1", QStringLiteral("Choose enzymes..."));
+    EnzymesMenu = new QMenu(QStringLiteral("&Enzymes"), this);
+    EnzymesMenu->setObjectName(QStringLiteral("EnzymesMenu"));
+    ChooseEnzymesItem = AddCommand(this, EnzymesMenu, "ChooseEnzymesItem", QStringLiteral("Choose enzymes..."));
 
     MapSaveDialog = {QStringLiteral("Text Files|*.txt|All Files|*.*"), QStringLiteral("txt"), false, {}};
 
-    ConnectCommand(SaveAs1, &QAction::triggered, this, &RestrictionMapWindow::SaveAs1Click);
-    ConnectCommand(Print1, &QAction::triggered, this, &RestrictionMapWindow::Print1Click);
-    ConnectCommand(PrintPreview1, &QAction::triggered, this, &RestrictionMapWindow::PrintPreview1Click);
-    ConnectCommand(ExportPDF1, &QAction::triggered, this, &RestrictionMapWindow::ExportPDF1Click);
-    ConnectCommand(Close1, &QAction::triggered, this, &RestrictionMapWindow::Close1Click);
-    ConnectCommand(SortEnzymeLists1, &QAction::triggered, this, &RestrictionMapWindow::SortEnzymeLists1Click);
-    ConnectCommand(UnsorttheLists1, &QAction::triggered, this, &RestrictionMapWindow::UnsorttheLists1Click);
-    ConnectCommand(MapAllSites1, &QAction::triggered, this, &RestrictionMapWindow::MapAllSites1Click);
-    ConnectCommand(MapSingleSites1, &QAction::triggered, this, &RestrictionMapWindow::MapSingleSites1Click);
-    ConnectCommand(MapSelectedSites1, &QAction::triggered, this, &RestrictionMapWindow::MapSelectedSites1Click);
-    ConnectCommand(AddTranslation1, &QAction::triggered, this, &RestrictionMapWindow::AddTranslation1Click);
-    ConnectCommand(DigestSelected1, &QAction::triggered, this, &RestrictionMapWindow::DigestSelected1Click);
-    ConnectCommand(DigestSingleCutters1, &QAction::triggered, this, &RestrictionMapWindow::DigestSingleCutters1Click);
-    ConnectCommand(ChooseEnzymes1, &QAction::triggered, this, &RestrictionMapWindow::ChooseEnzymes1Click);
+    ConnectCommand(SaveAsItem, &QAction::triggered, this, &RestrictionMapWindow::SaveAsClick);
+    ConnectCommand(PrintItem, &QAction::triggered, this, &RestrictionMapWindow::PrintClick);
+    ConnectCommand(PrintPreviewItem, &QAction::triggered, this, &RestrictionMapWindow::PrintPreviewClick);
+    ConnectCommand(ExportPdfItem, &QAction::triggered, this, &RestrictionMapWindow::ExportPdfClick);
+    ConnectCommand(CloseItem, &QAction::triggered, this, &RestrictionMapWindow::CloseClick);
+    ConnectCommand(SortEnzymeListsItem, &QAction::triggered, this, &RestrictionMapWindow::SortEnzymeListsClick);
+    ConnectCommand(UnsortListsItem, &QAction::triggered, this, &RestrictionMapWindow::UnsortListsClick);
+    ConnectCommand(MapAllSitesItem, &QAction::triggered, this, &RestrictionMapWindow::MapAllSitesClick);
+    ConnectCommand(MapSingleSitesItem, &QAction::triggered, this, &RestrictionMapWindow::MapSingleSitesClick);
+    ConnectCommand(MapSelectedSitesItem, &QAction::triggered, this, &RestrictionMapWindow::MapSelectedSitesClick);
+    ConnectCommand(AddTranslationItem, &QAction::triggered, this, &RestrictionMapWindow::AddTranslationClick);
+    ConnectCommand(DigestSelectedItem, &QAction::triggered, this, &RestrictionMapWindow::DigestSelectedClick);
+    ConnectCommand(DigestSingleCuttersItem, &QAction::triggered, this, &RestrictionMapWindow::DigestSingleCuttersClick);
+    ConnectCommand(ChooseEnzymesItem, &QAction::triggered, this, &RestrictionMapWindow::ChooseEnzymesClick);
     connect(EnzymeView->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunCommand([this, column] { EnzymeViewColumnClick(column); }); });
 
@@ -143,7 +143,7 @@ RestrictionMapWindow::~RestrictionMapWindow() {
 const std::vector<EnzymeRow>& RestrictionMapWindow::Rows() const { return ListModel->Rows(); }
 
 QList<QAction*> RestrictionMapWindow::MenuBarActions() const {
-    return {File1->menuAction(), DrawMap1->menuAction(), Digest1->menuAction(), Enzymes1->menuAction()};
+    return {FileMenu->menuAction(), DrawMapMenu->menuAction(), DigestMenu->menuAction(), EnzymesMenu->menuAction()};
 }
 
 void RestrictionMapWindow::SetSequence(std::string text, bool circular) {
@@ -165,7 +165,7 @@ void RestrictionMapWindow::ShowMap(int oldNameLines) {
     MapView->resetLines(block * (NameLines() + 2));
 }
 
-void RestrictionMapWindow::MapAllSites1Click() {
+void RestrictionMapWindow::MapAllSitesClick() {
     EnzymeView->FinishEditing();
     WaitCursor wait;
     const int old = NameLines();
@@ -173,7 +173,7 @@ void RestrictionMapWindow::MapAllSites1Click() {
     ShowMap(old);
 }
 
-void RestrictionMapWindow::MapSingleSites1Click() {
+void RestrictionMapWindow::MapSingleSitesClick() {
     EnzymeView->FinishEditing();
     WaitCursor wait;
     const int old = NameLines();
@@ -181,7 +181,7 @@ void RestrictionMapWindow::MapSingleSites1Click() {
     ShowMap(old);
 }
 
-void RestrictionMapWindow::MapSelectedSites1Click() {
+void RestrictionMapWindow::MapSelectedSitesClick() {
     EnzymeView->FinishEditing();
     std::vector<const EnzymeRow*> selected;
     for (int row : EnzymeView->SelectedRows()) selected.push_back(&Rows()[static_cast<std::size_t>(row)]);
@@ -192,7 +192,7 @@ void RestrictionMapWindow::MapSelectedSites1Click() {
     ShowMap(old);
 }
 
-void RestrictionMapWindow::SortEnzymeLists1Click() {
+void RestrictionMapWindow::SortEnzymeListsClick() {
     EnzymeView->FinishEditing();
     ListModel->Reorder(basepad::SortByCuts);
     sortColumn_ = EnzymeListModel::CutsColumn;
@@ -202,7 +202,7 @@ void RestrictionMapWindow::SortEnzymeLists1Click() {
     EnzymeView->selectionModel()->clear();
 }
 
-void RestrictionMapWindow::UnsorttheLists1Click() {
+void RestrictionMapWindow::UnsortListsClick() {
     EnzymeView->FinishEditing();
     ListModel->Reorder(basepad::SortByName);
     sortColumn_ = EnzymeListModel::NameColumn;
@@ -221,9 +221,9 @@ void RestrictionMapWindow::EnzymeViewColumnClick(int column) {
     const bool descending = column == sortColumn_ && !sortDescending_;
     if (!descending) {
         if (column == EnzymeListModel::CutsColumn)
-            SortEnzymeLists1Click();
+            SortEnzymeListsClick();
         else
-            UnsorttheLists1Click();
+            UnsortListsClick();
     } else {
         EnzymeView->FinishEditing();
         if (column == EnzymeListModel::CutsColumn) {
@@ -244,7 +244,7 @@ void RestrictionMapWindow::EnzymeViewColumnClick(int column) {
     header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void RestrictionMapWindow::AddTranslation1Click() {
+void RestrictionMapWindow::AddTranslationClick() {
     AddTranslationDialog dialog(this);
     dialog.StartEdit->setText(QStringLiteral("1"));
     dialog.EndEdit->setText(QString::number(Sequence().size()));
@@ -255,7 +255,7 @@ void RestrictionMapWindow::AddTranslation1Click() {
     MapView->refreshLines();
 }
 
-void RestrictionMapWindow::SaveAs1Click() {
+void RestrictionMapWindow::SaveAsClick() {
     MapSaveDialog.initialPath = SuggestedSavePath(SourceFile, QStringLiteral("_map.txt"));
     const QString path = AppPrompts().getSaveFileName(this, MapSaveDialog);
     if (path.isEmpty()) return;
@@ -263,11 +263,11 @@ void RestrictionMapWindow::SaveAs1Click() {
     SaveMap(path);
 }
 
-void RestrictionMapWindow::Print1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::PrintClick() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Printer, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void RestrictionMapWindow::PrintPreview1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::PrintPreviewClick() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Preview, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
-void RestrictionMapWindow::ExportPDF1Click() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
+void RestrictionMapWindow::ExportPdfClick() { PrintRestrictionMap(this, Host().Printer(), ReportOutput::Pdf, PrintedLines(), PrintedName().toStdString(), NameLines() + 2); }
 
 QString RestrictionMapWindow::PrintedName() const {
     return SourceFile.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(SourceFile).fileName();
@@ -288,7 +288,7 @@ void RestrictionMapWindow::SaveMap(const QString& path) const {
         throw std::runtime_error("Cannot create file " + QDir::toNativeSeparators(path).toStdString());
 }
 
-void RestrictionMapWindow::Close1Click() {
+void RestrictionMapWindow::CloseClick() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->close();
     else
@@ -340,7 +340,7 @@ void RestrictionMapWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) FormMouseUp();
 }
 
-void RestrictionMapWindow::DigestSelected1Click() {
+void RestrictionMapWindow::DigestSelectedClick() {
     EnzymeView->FinishEditing();
     // A row's name may have been edited in the list; the site and the table
     // order still say which enzyme it is.
@@ -362,7 +362,7 @@ void RestrictionMapWindow::DigestSelected1Click() {
     ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
 }
 
-void RestrictionMapWindow::DigestSingleCutters1Click() {
+void RestrictionMapWindow::DigestSingleCuttersClick() {
     // Cuts on both strands: Fok I, Alw I and BsaM I also cut where their
     // complement stands, which the list's site count leaves out.
     const auto counts = basepad::CutCounts(Sequence(), basepad::EnzymeTable(), IsCircular());
@@ -377,7 +377,7 @@ void RestrictionMapWindow::DigestSingleCutters1Click() {
     ShowDigest(Sequence(), IsCircular(), enzymes)->SourceFile = SourceFile;
 }
 
-void RestrictionMapWindow::ChooseEnzymes1Click() {
+void RestrictionMapWindow::ChooseEnzymesClick() {
     const auto enzymes = ChooseEnzymes(this, Sequence(), IsCircular());
     if (!enzymes || enzymes->empty()) return;
     ShowCutList(Sequence(), IsCircular(), *enzymes);

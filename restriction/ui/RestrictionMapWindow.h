@@ -65,24 +65,24 @@ public:
     EnzymeListView* EnzymeView;
     EnzymeListModel* ListModel;
     LineView* MapView;
-    QMenu* File1;
-    QAction* SaveAs1;
-    QAction* Print1;
-    QAction* PrintPreview1;
-    QAction* ExportPDF1;
-    QAction* Close1;
-    QMenu* DrawMap1;
-    QAction* SortEnzymeLists1;
-    QAction* UnsorttheLists1;
-    QAction* MapAllSites1;
-    QAction* MapSingleSites1;
-    QAction* MapSelectedSites1;
-    QAction* AddTranslation1;
-    QMenu* Digest1;
-    QAction* DigestSelected1;
-    QAction* DigestSingleCutters1;
-    QMenu* Enzymes1;
-    QAction* ChooseEnzymes1;
+    QMenu* FileMenu;
+    QAction* SaveAsItem;
+    QAction* PrintItem;
+    QAction* PrintPreviewItem;
+    QAction* ExportPdfItem;
+    QAction* CloseItem;
+    QMenu* DrawMapMenu;
+    QAction* SortEnzymeListsItem;
+    QAction* UnsortListsItem;
+    QAction* MapAllSitesItem;
+    QAction* MapSingleSitesItem;
+    QAction* MapSelectedSitesItem;
+    QAction* AddTranslationItem;
+    QMenu* DigestMenu;
+    QAction* DigestSelectedItem;
+    QAction* DigestSingleCuttersItem;
+    QMenu* EnzymesMenu;
+    QAction* ChooseEnzymesItem;
     FileDialogSettings MapSaveDialog;
     // The sequence's file, where the save dialogs start; empty when unknown.
     QString SourceFile;
@@ -91,23 +91,23 @@ public:
     bool Dragging = false;
 
 public slots:
-    void SaveAs1Click();
-    void Print1Click();
-    void PrintPreview1Click();
-    void ExportPDF1Click();
-    void Close1Click();
-    void SortEnzymeLists1Click();
-    void UnsorttheLists1Click();
-    void MapAllSites1Click();
-    void MapSingleSites1Click();
-    void MapSelectedSites1Click();
-    void AddTranslation1Click();
+    void SaveAsClick();
+    void PrintClick();
+    void PrintPreviewClick();
+    void ExportPdfClick();
+    void CloseClick();
+    void SortEnzymeListsClick();
+    void UnsortListsClick();
+    void MapAllSitesClick();
+    void MapSingleSitesClick();
+    void MapSelectedSitesClick();
+    void AddTranslationClick();
     // The fragments window for the selected rows' enzymes together (nothing
     // when no row is selected), or for every enzyme that cuts once.
-    void DigestSelected1Click();
-    void DigestSingleCutters1Click();
+    void DigestSelectedClick();
+    void DigestSingleCuttersClick();
     // The Enzymes chooser; its enzymes' sites and cuts in a window of their own.
-    void ChooseEnzymes1Click();
+    void ChooseEnzymesClick();
     void EnzymeViewColumnClick(int column);
 
     void FormCreate();

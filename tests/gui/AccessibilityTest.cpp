@@ -82,16 +82,16 @@ private slots:
         MainFrame& frame = program.frame;
         DnaWindow* form = frame.LastDNAForm;
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
-        form->GraphicMap1->trigger();
-        form->RestrictionMap1->trigger();
+        form->GraphicMapItem->trigger();
+        form->RestrictionMapItem->trigger();
         ShowDigest(basepad::UpperCaseSequence(form->Editor->text()), true,
                    std::vector<basepad::Enzyme>{*basepad::FindEnzyme("EcoR I"), *basepad::FindEnzyme("Pst I")});
-        form->EvaluateaPrimer1->trigger();
+        form->EvaluatePrimerItem->trigger();
         // The primer list, then the pairs it chooses.
         program.prompts.onDialog = [](QDialog* dialog) {
             return int(qobject_cast<PrimerParametersDialog*>(dialog) ? QDialog::Accepted : QDialog::Rejected);
         };
-        form->StandardParameters1->trigger();
+        form->StandardParametersItem->trigger();
         PrimerListWindow* list = frame.findChild<PrimerListWindow*>();
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(!list->IsScanning(), 60000);
@@ -134,7 +134,7 @@ private slots:
         MainFrame& frame = program.frame;
         DnaWindow* form = frame.LastDNAForm;
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         auto* map = frame.findChild<GraphicMapWindow*>();
         QVERIFY(map);
         map->Rebuild();
@@ -163,7 +163,7 @@ private slots:
         frame.move(40, 30);
         frame.resize(700, 500);
         QCoreApplication::processEvents();
-        frame.LastDNAForm->EvaluateaPrimer1->trigger();
+        frame.LastDNAForm->EvaluatePrimerItem->trigger();
         auto* evaluation = frame.findChild<PrimerEvaluationWindow*>();
         QVERIFY(evaluation && evaluation->isVisible());
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(evaluation);

@@ -80,17 +80,17 @@ private slots:
             DnaWindow* form = OpenDNA(host, c.file);
             QVERIFY(form);
             QCOMPARE(form->IsCircular(), c.circular);
-            QCOMPARE(form->Circular1->isChecked(), c.circular);
+            QCOMPARE(form->CircularItem->isChecked(), c.circular);
             QCOMPARE(form->LengthCaption->text(), c.circular ? QStringLiteral("Circular DNA") : QStringLiteral("DNA Length"));
         }
 
         // The item toggles it; a native file keeps no topology and opens linear.
         DnaWindow* form = OpenDNA(host, "pBR322.gb");
-        form->Circular1->trigger();
+        form->CircularItem->trigger();
         QVERIFY(!form->IsCircular());
         QCOMPARE(form->LengthCaption->text(), QStringLiteral("DNA Length"));
         QVERIFY(!form->IsModified());  // the file does not change with it
-        form->Circular1->trigger();
+        form->CircularItem->trigger();
         QVERIFY(form->IsCircular());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plasmid.dna"));
@@ -105,13 +105,13 @@ private slots:
         // and a translation, not.
         const auto results = [&] { return host.windows.size(); };
         const qsizetype before = results();
-        form->ReverseComplementry1->trigger();
+        form->ReverseComplementItem->trigger();
         QVERIFY(static_cast<SequenceWindow*>(host.windows.back().data())->IsCircular());
         form->Editor->setSelection(0, 10);
-        form->ReverseComplementry1->trigger();
+        form->ReverseComplementItem->trigger();
         QVERIFY(!static_cast<SequenceWindow*>(host.windows.back().data())->IsCircular());
         form->Editor->setSelection(0, 0);
-        form->T1->trigger();
+        form->TranslateOneFrameItem->trigger();
         QVERIFY(!static_cast<SequenceWindow*>(host.windows.back().data())->IsCircular());
         QCOMPARE(results(), before + 3);
 
@@ -135,7 +135,7 @@ private slots:
             digest->Choose({"EcoR I", "Pst I"});
             return int(digest->OKButton->isEnabled() ? QDialog::Accepted : QDialog::Rejected);
         };
-        form->Digest1->trigger();
+        form->DigestItem->trigger();
         DigestWindow* digest = LastDigestForm(host);
         QVERIFY(digest);
         // EcoR I spans pBR322's origin: it cuts the circle once.
@@ -152,7 +152,7 @@ private slots:
 
         // A selection is a linear piece.
         form->Editor->setSelection(3000, 4361);
-        form->Digest1->trigger();
+        form->DigestItem->trigger();
         DigestWindow* piece = LastDigestForm(host);
         QVERIFY(piece != digest);
         QCOMPARE(Lengths(piece), (QStringList{"750", "611"}));
@@ -259,9 +259,9 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         DnaWindow* dna = OpenDNA(host, "pBR322.gb");
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         dna->Editor->setSelection(0, 100);
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         QCOMPARE(host.restrictionMapsCircular, (std::vector<bool>{true, false}));
 
         auto* map = new RestrictionMapWindow;
@@ -275,16 +275,16 @@ private slots:
         };
         QCOMPARE(QString::fromStdString(map->Rows()[static_cast<std::size_t>(row("EcoR I"))].Positions),
                  QStringLiteral("4359,"));
-        map->DigestSelected1->trigger();  // nothing selected: nothing happens
+        map->DigestSelectedItem->trigger();  // nothing selected: nothing happens
         QVERIFY(!LastDigestForm(host));
         for (const char* name : {"EcoR I", "Pst I"})
             map->EnzymeView->selectionModel()->select(map->ListModel->index(row(name), 0),
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        map->DigestSelected1->trigger();
+        map->DigestSelectedItem->trigger();
         QVERIFY(LastDigestForm(host));
         QCOMPARE(Lengths(LastDigestForm(host)), (QStringList{"3613", "748"}));
 
-        map->DigestSingleCutters1->trigger();
+        map->DigestSingleCuttersItem->trigger();
         DigestWindow* singles = LastDigestForm(host);
         const auto counts = basepad::CutCounts(map->Sequence(), basepad::EnzymeTable(), true);
         QCOMPARE(singles->windowTitle(),
@@ -297,7 +297,7 @@ private slots:
         auto* empty = new RestrictionMapWindow;
         host.AddChildWindow(empty);
         empty->SetSequence(std::string(50, 'A'));
-        empty->DigestSingleCutters1->trigger();
+        empty->DigestSingleCuttersItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.front().text, QStringLiteral("No enzyme of the list cuts this sequence once."));
     }
@@ -330,28 +330,28 @@ private slots:
                                              "1506\t501\t996\tPst I\tEcoR I\n"
                                              "502\t1505\t1004\tEcoR I\tPst I\n");
         form->FragmentList->sortByColumn(FragmentModel::From, Qt::DescendingOrder);
-        form->Copy1->trigger();
+        form->CopyItem->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), table);
         form->FragmentList->selectRow(1);
-        form->Copy1->trigger();
+        form->CopyItem->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("From\tTo\tLength\tLeft End\tRight End\n502\t1505\t1004\tEcoR I\tPst I\n"));
 
         QTemporaryDir dir;
         prompts.paths = {dir.filePath("fragments.txt"), dir.filePath("gel.png"), dir.filePath("gel.svg"),
                          dir.filePath("no/such/folder/gel.png")};
-        form->SaveAs1->trigger();
+        form->SaveAsItem->trigger();
         QCOMPARE(QString::fromUtf8(ReadBytes(dir.filePath("fragments.txt"))), table);
-        form->ExportGel1->trigger();
+        form->ExportGelItem->trigger();
         const QImage png(dir.filePath("gel.png"));
         QVERIFY(!png.isNull());
         QVERIFY(png.width() >= 360 && png.height() >= 640);
-        form->ExportGel1->trigger();
+        form->ExportGelItem->trigger();
         const QByteArray svg = ReadBytes(dir.filePath("gel.svg"));
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.contains("1 kb ladder") || svg.contains("100 bp ladder"));
         QVERIFY(prompts.messages.isEmpty());
-        form->ExportGel1->trigger();
+        form->ExportGelItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY2(prompts.messages.front().text.startsWith(QStringLiteral("Cannot write the file: ")),
                  qPrintable(prompts.messages.front().text));
@@ -360,10 +360,10 @@ private slots:
         QPrinter& printer = host.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("gel.pdf"));
-        form->PrintGel1->trigger();  // no answer: cancelled, nothing printed
+        form->PrintGelItem->trigger();  // no answer: cancelled, nothing printed
         QVERIFY(!QFile::exists(dir.filePath("gel.pdf")));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        form->PrintGel1->trigger();
+        form->PrintGelItem->trigger();
         QVERIFY(ReadBytes(dir.filePath("gel.pdf")).startsWith("%PDF"));
     }
 

@@ -23,10 +23,10 @@ struct Result {
 };
 
 QAction* Command(DnaWindow* form, const QString& name) {
-    if (name == "Reverse1") return form->Reverse1;
-    if (name == "ReverseComplementry1") return form->ReverseComplementry1;
-    if (name == "T1") return form->T1;
-    return form->Translatethreeframe1;
+    if (name == "ReverseItem") return form->ReverseItem;
+    if (name == "ReverseComplementItem") return form->ReverseComplementItem;
+    if (name == "TranslateOneFrameItem") return form->TranslateOneFrameItem;
+    return form->TranslateThreeFramesItem;
 }
 
 }  // namespace
@@ -46,35 +46,35 @@ private slots:
         // Per window: text, then description.
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("reverse, whole") << "Reverse1" << "Untitled" << "ACGTN" << 0 << 0
+        QTest::newRow("reverse, whole") << "ReverseItem" << "Untitled" << "ACGTN" << 0 << 0
                                         << QStringList{"NTGCA", "Reverse Sequence"};
-        QTest::newRow("reverse complement keeps case") << "ReverseComplementry1" << "Untitled" << "AcgTn" << 0 << 0
+        QTest::newRow("reverse complement keeps case") << "ReverseComplementItem" << "Untitled" << "AcgTn" << 0 << 0
                                                        << QStringList{"nAcgT", "Reverse Complement Sequence"};
         QTest::newRow("reverse complement of one selected base")
-            << "ReverseComplementry1" << "Untitled" << "aagaa" << 3 << 3
+            << "ReverseComplementItem" << "Untitled" << "aagaa" << 3 << 3
             << QStringList{"c", "Reverse Complement Sequence"};
         QTest::newRow("reverse of a selection, no positions in the description")
-            << "Reverse1" << "Untitled" << "AACGTT" << 2 << 4 << QStringList{"GCA", "Reverse Sequence"};
+            << "ReverseItem" << "Untitled" << "AACGTT" << 2 << 4 << QStringList{"GCA", "Reverse Sequence"};
         QTest::newRow("empty window still opens a result")
-            << "ReverseComplementry1" << "Untitled" << "" << 0 << 0
+            << "ReverseComplementItem" << "Untitled" << "" << 0 << 0
             << QStringList{"", "Reverse Complement Sequence"};
         QTest::newRow("one frame, whole, file name without folders")
-            << "T1" << "/data/runs/gene.dna" << "atggcctaa" << 0 << 0
+            << "TranslateOneFrameItem" << "/data/runs/gene.dna" << "atggcctaa" << 0 << 0
             << QStringList{"MAZ", "Translation of gene.dna "};
-        QTest::newRow("one frame, selection") << "T1" << "Untitled" << "ATGGCCTAA" << 4 << 6
+        QTest::newRow("one frame, selection") << "TranslateOneFrameItem" << "Untitled" << "ATGGCCTAA" << 4 << 6
                                               << QStringList{"A", "Translation of Untitled 4->6 "};
         QTest::newRow("one frame, a codon running past the selection is left out")
-            << "T1" << "Untitled" << "ATGGCCTAA" << 1 << 4 << QStringList{"M", "Translation of Untitled 1->4 "};
+            << "TranslateOneFrameItem" << "Untitled" << "ATGGCCTAA" << 1 << 4 << QStringList{"M", "Translation of Untitled 1->4 "};
         QTest::newRow("three frames, whole, frame 3 last")
-            << "Translatethreeframe1" << "C:\\seq\\gene.dna" << "ATGGCCTAA" << 0 << 0
+            << "TranslateThreeFramesItem" << "C:\\seq\\gene.dna" << "ATGGCCTAA" << 0 << 0
             << QStringList{"MAZ", "Translation ofgene.dna Frame1", "WP", "Translation ofgene.dna Frame2", "GL",
                            "Translation ofgene.dna Frame3"};
         QTest::newRow("three frames, only whole codons inside the selection")
-            << "Translatethreeframe1" << "Untitled" << "ATGGCCTAA" << 4 << 6
+            << "TranslateThreeFramesItem" << "Untitled" << "ATGGCCTAA" << 4 << 6
             << QStringList{"A", "Translation ofUntitled 4->6Frame1", "", "Translation ofUntitled 4->6Frame2",
                            "", "Translation ofUntitled 4->6Frame3"};
         QTest::newRow("three frames of an empty window")
-            << "Translatethreeframe1" << "Untitled" << "" << 0 << 0
+            << "TranslateThreeFramesItem" << "Untitled" << "" << 0 << 0
             << QStringList{"", "Translation ofUntitled Frame1", "", "Translation ofUntitled Frame2", "",
                            "Translation ofUntitled Frame3"};
     }
@@ -128,7 +128,7 @@ private slots:
         source->FileOpenItem->trigger();
         QCOMPARE(source->Editor->length(), 4361);
 
-        source->ReverseComplementry1->trigger();
+        source->ReverseComplementItem->trigger();
         DnaWindow* result = program.frame.LastDNAForm;
         QVERIFY(result != source);
         QCOMPARE(result->Description(), QStringLiteral("Reverse Complement Sequence"));

@@ -70,7 +70,7 @@ private slots:
         QVERIFY(!form->Dragging);
         QCOMPARE(SelectionLabels(form), (QStringList{"5", "8", "4"}));
 
-        form->SelectAll1->trigger();
+        form->SelectAllItem->trigger();
         QCOMPARE(SelectionLabels(form), (QStringList{"1", "300", "300"}));
     }
 
@@ -115,7 +115,7 @@ private slots:
             select->ToEdit->setText(to);
             return int(QDialog::Accepted);
         };
-        form->Selectfromto1->trigger();
+        form->SelectRangeItem->trigger();
         QCOMPARE(dialogs, 1);
         QCOMPARE(form->Editor->selectionStart(), start);
         QCOMPARE(form->Editor->selectionLength(), length);
@@ -131,7 +131,7 @@ private slots:
 
         // Closed by its close box: nothing changes.
         program.prompts.onDialog = [](QDialog*) { return int(QDialog::Rejected); };
-        form->Selectfromto1->trigger();
+        form->SelectRangeItem->trigger();
         QCOMPARE(form->Editor->selectionStart(), start);
     }
 
@@ -158,7 +158,7 @@ private slots:
             select->ToEdit->setText(QString::number(to));
             return int(QDialog::Accepted);
         };
-        form->Selectfromto1->trigger();
+        form->SelectRangeItem->trigger();
         const std::int64_t row = (shownResidue - 1) / form->Editor->residuesPerRow();
         const std::int64_t first = form->Editor->firstVisibleRow();
         QVERIFY2(row >= first && row < first + form->Editor->visibleRows(),
@@ -199,7 +199,7 @@ private slots:
         DnaWindow* form = program.frame.LastDNAForm;
         form->SetSequenceText(upper ? "acgtn" : "acgTN");
         form->Editor->setSelection(from, to);
-        (upper ? form->TOUPPERCASE1 : form->tolowercase1)->trigger();
+        (upper ? form->ToUpperCaseItem : form->ToLowerCaseItem)->trigger();
         QCOMPARE(QByteArray::fromStdString(form->Editor->text()), after);
     }
 
@@ -208,10 +208,10 @@ private slots:
         DnaWindow* form = program.frame.LastDNAForm;
         QGuiApplication::clipboard()->setText(QStringLiteral("TT"));
         form->SetSequenceText("ACGTAC");
-        form->Clear1->trigger();  // nothing selected: nothing happens
+        form->ClearItem->trigger();  // nothing selected: nothing happens
         QCOMPARE(form->Editor->text(), "ACGTAC");
         form->Editor->setSelection(1, 3);
-        form->Clear1->trigger();
+        form->ClearItem->trigger();
         QCOMPARE(form->Editor->text(), "ATAC");
         QCOMPARE(form->LengthValue->text(), QStringLiteral("4"));
         // Paste by the menu's own key, Ctrl+P.
@@ -225,7 +225,7 @@ private slots:
     void importItemsAndSpeedButtonsRunTheFrameCommands() {
         Program program;
         DnaWindow* form = program.frame.LastDNAForm;
-        for (QAction* import : {form->Genebank1, form->FastaFormat1, form->DNAStar1}) import->trigger();
+        for (QAction* import : {form->GenBankItem, form->FastaFormatItem, form->DnaStarItem}) import->trigger();
         QCOMPARE(program.prompts.fileDialogFilters,
                  QStringList(3, program.frame.OpenDialog.filter));
 
@@ -258,7 +258,7 @@ private slots:
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form);
-        form->Genebank1->trigger();
+        form->GenBankItem->trigger();
         form->HelpButton->click();
         form->ExitButton->click();
         form->NewButton->click();

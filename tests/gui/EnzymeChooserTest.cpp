@@ -415,7 +415,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        form->Digest1->trigger();
+        form->DigestItem->trigger();
         InstallEnzymeStore(nullptr);
         DigestWindow* digest = nullptr;
         for (const auto& w : host.windows)
@@ -452,7 +452,7 @@ private slots:
             chooser->Choose({"BaeI", "BsmBI", "EcoRI", "SfiI"});
             return int(QDialog::Accepted);
         };
-        map.ChooseEnzymes1->trigger();
+        map.ChooseEnzymesItem->trigger();
         InstallEnzymeStore(nullptr);
         CutListWindow* list = nullptr;
         for (const auto& w : host.windows)

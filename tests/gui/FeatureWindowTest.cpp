@@ -67,7 +67,7 @@ private slots:
         QVERIFY(form->SavesInPlace());
 
         FeaturePane* pane = form->FeaturesPane;
-        QVERIFY(form->Features1->isChecked());
+        QVERIFY(form->FeaturesItem->isChecked());
         QVERIFY(pane->isVisible());
         FeatureTableModel& model = *pane->Model;
         QCOMPARE(model.rowCount(), 50);
@@ -149,7 +149,7 @@ private slots:
 
         // The whole reverse complement carries every feature, flipped.
         form->Editor->setSelection(0, 0);
-        form->ReverseComplementry1->trigger();
+        form->ReverseComplementItem->trigger();
         auto* result = qobject_cast<DnaWindow*>(host.windows.last().data());
         QVERIFY(result && result != form);
         QCOMPARE(result->FeaturesPane->Model->rowCount(), 50);
@@ -167,7 +167,7 @@ private slots:
         form->resize(900, 600);
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
         SequenceEditor* editor = form->Editor;
-        QVERIFY(form->FeatureLanes1->isChecked());
+        QVERIFY(form->FeatureLanesItem->isChecked());
         QCOMPARE(editor->laneCount(), SequenceEditor::kDefaultFeatureLanes);
         QVERIFY(editor->rowHeight() > editor->cellSize().height());
         const std::size_t bla = FeatureIndex(*form->Document(), "gene", "bla");
@@ -218,12 +218,12 @@ private slots:
         QCOMPARE(editor->featureBarRect(bla).top(), bar.top());
 
         // View > Feature Lanes takes them away and brings them back.
-        form->FeatureLanes1->trigger();
+        form->FeatureLanesItem->trigger();
         QCOMPARE(editor->laneCount(), 0);
         QCOMPARE(editor->rowHeight(), editor->cellSize().height());
         QVERIFY(editor->featureBarRect(bla).isEmpty());
         QCOMPARE(qRound(top(1) - top(0)), editor->rowHeight());
-        form->FeatureLanes1->trigger();
+        form->FeatureLanesItem->trigger();
         QCOMPARE(editor->laneCount(), SequenceEditor::kDefaultFeatureLanes);
     }
 

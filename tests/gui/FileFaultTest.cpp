@@ -76,7 +76,7 @@ private slots:
         qputenv("BASEPAD_FAIL_WRITES_AFTER", "4096");
         qputenv("BASEPAD_FAIL_WRITES_UNDER", QFile::encodeName(dir.path()));
         prompts.paths = {old};
-        form->SaveAs1->trigger();
+        form->SaveAsItem->trigger();
         qunsetenv("BASEPAD_FAIL_WRITES_UNDER");
 
         QCOMPARE(prompts.messages.size(), 1);
@@ -100,7 +100,7 @@ private slots:
         qputenv("BASEPAD_FAIL_WRITES_AFTER", "64");
         qputenv("BASEPAD_FAIL_WRITES_UNDER", QFile::encodeName(dir.path()));
         prompts.paths = {old};
-        map->ExportSvg1->trigger();
+        map->ExportSvgItem->trigger();
         qunsetenv("BASEPAD_FAIL_WRITES_UNDER");
 
         QCOMPARE(prompts.messages.size(), 1);

@@ -46,7 +46,7 @@ private slots:
 
     void findAndFindNext_data() {
         QTest::addColumn<QString>("window");   // "DNA" or "Protein"
-        QTest::addColumn<QString>("command");  // "Find1" or "FindORF1"
+        QTest::addColumn<QString>("command");  // "FindItem" or "FindOrfItem"
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("typed");    // typed over what the dialog opened with, unless null
         QTest::addColumn<QString>("presses");  // F = Find, N = Find Next
@@ -54,62 +54,62 @@ private slots:
 
         const QString keep;  // leave the field as the command filled it
         QTest::newRow("upper-case bases match a lower-case motif")
-            << "DNA" << "Find1" << "ccGAATTCgg" << "gaattc" << "F" << QStringList{"3 8 6"};
+            << "DNA" << "FindItem" << "ccGAATTCgg" << "gaattc" << "F" << QStringList{"3 8 6"};
         QTest::newRow("mixed-case bases never match")
-            << "DNA" << "Find1" << "ccGAAttc" << "gaattc" << "F" << QStringList{kNoMatch};
+            << "DNA" << "FindItem" << "ccGAAttc" << "gaattc" << "F" << QStringList{kNoMatch};
         QTest::newRow("overlapping matches one after the other")
-            << "DNA" << "Find1" << "AAAA" << "AA" << "FNNNF"
+            << "DNA" << "FindItem" << "AAAA" << "AA" << "FNNNF"
             << QStringList{"1 2 2", "2 3 2", "3 4 2", kNoMoreMatch, "1 2 2"};
         QTest::newRow("a miss keeps the selection and the resume point")
-            << "DNA" << "Find1" << "AAAA" << "AA" << "FNNNN" << QStringList{"1 2 2", "2 3 2", "3 4 2", kNoMoreMatch,
+            << "DNA" << "FindItem" << "AAAA" << "AA" << "FNNNN" << QStringList{"1 2 2", "2 3 2", "3 4 2", kNoMoreMatch,
                                                                          kNoMoreMatch};
-        QTest::newRow("motif at the very end") << "DNA" << "Find1" << "ACGT" << "GT" << "F" << QStringList{"3 4 2"};
+        QTest::newRow("motif at the very end") << "DNA" << "FindItem" << "ACGT" << "GT" << "F" << QStringList{"3 4 2"};
         QTest::newRow("motif as long as the sequence")
-            << "DNA" << "Find1" << "ACGT" << "acgt" << "F" << QStringList{"1 4 4"};
+            << "DNA" << "FindItem" << "ACGT" << "acgt" << "F" << QStringList{"1 4 4"};
         QTest::newRow("motif longer than the sequence")
-            << "DNA" << "Find1" << "ACGT" << "ACGTA" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+            << "DNA" << "FindItem" << "ACGT" << "ACGTA" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
         QTest::newRow("Find Next on a fresh dialog searches like Find")
-            << "DNA" << "Find1" << "ccAAcc" << "aa" << "N" << QStringList{"3 4 2"};
+            << "DNA" << "FindItem" << "ccAAcc" << "aa" << "N" << QStringList{"3 4 2"};
         QTest::newRow("empty motif moves the caret one base per Find Next")
-            << "DNA" << "Find1" << "ACG" << "" << "FNN" << QStringList{"1 1 0", "2 2 0", "3 3 0"};
+            << "DNA" << "FindItem" << "ACG" << "" << "FNN" << QStringList{"1 1 0", "2 2 0", "3 3 0"};
         QTest::newRow("any motif in an empty sequence")
-            << "DNA" << "Find1" << "" << "A" << "F" << QStringList{kNoMatch};
+            << "DNA" << "FindItem" << "" << "A" << "F" << QStringList{kNoMatch};
         QTest::newRow("letters outside the alphabet")
-            << "DNA" << "Find1" << "ACGTN" << "x*?\u00e9" << "F" << QStringList{kNoMatch};
-        QTest::newRow("N matches only N") << "DNA" << "Find1" << "ACGtnA" << "tn" << "F" << QStringList{"4 5 2"};
+            << "DNA" << "FindItem" << "ACGTN" << "x*?\u00e9" << "F" << QStringList{kNoMatch};
+        QTest::newRow("N matches only N") << "DNA" << "FindItem" << "ACGtnA" << "tn" << "F" << QStringList{"4 5 2"};
         QTest::newRow("a pasted 10,000-letter motif")
-            << "DNA" << "Find1" << "ACGT" << QString(10000, u'A') << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+            << "DNA" << "FindItem" << "ACGT" << QString(10000, u'A') << "FN" << QStringList{kNoMatch, kNoMoreMatch};
 
-        QTest::newRow("ORF in frame 3") << "DNA" << "FindORF1" << "ccATGAAATAGcc" << keep << "F"
+        QTest::newRow("ORF in frame 3") << "DNA" << "FindOrfItem" << "ccATGAAATAGcc" << keep << "F"
                                         << QStringList{"3 11 9"};
-        QTest::newRow("start right before a stop") << "DNA" << "FindORF1" << "ATGTAA" << keep << "F"
+        QTest::newRow("start right before a stop") << "DNA" << "FindOrfItem" << "ATGTAA" << keep << "F"
                                                    << QStringList{"1 6 6"};
         QTest::newRow("nested start ends at the same stop")
-            << "DNA" << "FindORF1" << "ATGATGTAA" << keep << "FNN" << QStringList{"1 9 9", "4 9 6", kNoMoreOrf};
-        QTest::newRow("no stop after the start") << "DNA" << "FindORF1" << "ATGAAAAAA" << keep << "FN"
+            << "DNA" << "FindOrfItem" << "ATGATGTAA" << keep << "FNN" << QStringList{"1 9 9", "4 9 6", kNoMoreOrf};
+        QTest::newRow("no stop after the start") << "DNA" << "FindOrfItem" << "ATGAAAAAA" << keep << "FN"
                                                  << QStringList{kNoOrf, kNoMoreOrf};
         QTest::newRow("frames in order, lower case too")
-            << "DNA" << "FindORF1" << "gATGTAAcATGTAGatgtga" << keep << "FNNN"
+            << "DNA" << "FindOrfItem" << "gATGTAAcATGTAGatgtga" << keep << "FNNN"
             << QStringList{"2 7 6", "9 14 6", "15 20 6", kNoMoreOrf};
         QTest::newRow("frame 1 before frame 2 further left")
-            << "DNA" << "FindORF1" << "cATGTAAccATGTAA" << keep << "FN" << QStringList{"10 15 6", "2 7 6"};
-        QTest::newRow("mixed-case start codon") << "DNA" << "FindORF1" << "AtGTAA" << keep << "F"
+            << "DNA" << "FindOrfItem" << "cATGTAAccATGTAA" << keep << "FN" << QStringList{"10 15 6", "2 7 6"};
+        QTest::newRow("mixed-case start codon") << "DNA" << "FindOrfItem" << "AtGTAA" << keep << "F"
                                                 << QStringList{kNoOrf};
-        QTest::newRow("empty sequence holds no ORF") << "DNA" << "FindORF1" << "" << keep << "F"
+        QTest::newRow("empty sequence holds no ORF") << "DNA" << "FindOrfItem" << "" << keep << "F"
                                                      << QStringList{kNoOrf};
         QTest::newRow("typing over the marker searches a motif")
-            << "DNA" << "FindORF1" << "ATGATGTAA" << "atg" << "FN" << QStringList{"1 3 3", "4 6 3"};
+            << "DNA" << "FindOrfItem" << "ATGATGTAA" << "atg" << "FN" << QStringList{"1 3 3", "4 6 3"};
         QTest::newRow("typing the marker searches ORFs")
-            << "DNA" << "Find1" << "ccATGTAA" << "To find ORF???" << "F" << QStringList{"3 8 6"};
+            << "DNA" << "FindItem" << "ccATGTAA" << "To find ORF???" << "F" << QStringList{"3 8 6"};
 
         QTest::newRow("protein motif in lower case")
-            << "Protein" << "Find1" << "MKTAYIAKQR" << "kqr" << "F" << QStringList{"8 10 3"};
+            << "Protein" << "FindItem" << "MKTAYIAKQR" << "kqr" << "F" << QStringList{"8 10 3"};
         QTest::newRow("protein overlapping matches")
-            << "Protein" << "Find1" << "MKKKA" << "KK" << "FNN" << QStringList{"2 3 2", "3 4 2", kNoMoreMatch};
-        QTest::newRow("protein motif at the end") << "Protein" << "Find1" << "MKTA" << "TA" << "F"
+            << "Protein" << "FindItem" << "MKKKA" << "KK" << "FNN" << QStringList{"2 3 2", "3 4 2", kNoMoreMatch};
+        QTest::newRow("protein motif at the end") << "Protein" << "FindItem" << "MKTA" << "TA" << "F"
                                                   << QStringList{"3 4 2"};
         QTest::newRow("the ORF marker is a plain motif in protein")
-            << "Protein" << "Find1" << "MATGTAAZ" << "To find ORF???" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
+            << "Protein" << "FindItem" << "MATGTAAZ" << "To find ORF???" << "FN" << QStringList{kNoMatch, kNoMoreMatch};
     }
 
     void findAndFindNext() {
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(qobject_cast<FindDnaDialog*>(dialog) != nullptr, window == "DNA");
         QVERIFY(dialog->isVisible() && !dialog->isModal());
         QCOMPARE(dialog->windowType(), Qt::Tool);  // above the frame
-        QCOMPARE(dialog->FindEdit->text(), command == "FindORF1" ? QStringLiteral("To find ORF???") : QString());
+        QCOMPARE(dialog->FindEdit->text(), command == "FindOrfItem" ? QStringLiteral("To find ORF???") : QString());
         if (!typed.isNull()) dialog->FindEdit->setText(typed);
 
         for (qsizetype i = 0; i < presses.size(); ++i) {
@@ -155,9 +155,9 @@ private slots:
         text.replace(1000, 6, "GAATTC");
         text.replace(150000, 6, "gaattc");
         genome->Editor->resetText(text);
-        genome->Find1->trigger();
+        genome->FindItem->trigger();
         SearchDialog* first = NewestDialog(genome);
-        genome->Find1->trigger();
+        genome->FindItem->trigger();
         SearchDialog* second = NewestDialog(genome);
         QVERIFY(first != second);
         auto* other = static_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
@@ -188,7 +188,7 @@ private slots:
         StubHost host;
         SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
         dna->Editor->resetText("ccGGATCCaaCATTCttGTACC");
-        dna->Find1->trigger();
+        dna->FindItem->trigger();
         SearchDialog* dialog = NewestDialog(dna);
         QVERIFY(dialog->BothStrands && dialog->IupacCodes);
         QVERIFY(!dialog->BothStrands->isChecked() && !dialog->IupacCodes->isChecked());
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(dna->StatusLine->currentMessage().contains(QStringLiteral("reverse strand")));
 
         SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
-        protein->Find1->trigger();
+        protein->FindItem->trigger();
         QVERIFY(!NewestDialog(protein)->BothStrands && !NewestDialog(protein)->IupacCodes);
     }
 
@@ -226,8 +226,8 @@ private slots:
         StubHost host;
         SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
         SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
-        dna->findChild<QAction*>("FindORF1")->trigger();
-        protein->Find1->trigger();
+        dna->findChild<QAction*>("FindOrfItem")->trigger();
+        protein->FindItem->trigger();
         QPointer<SearchDialog> dnaDialog = NewestDialog(dna);
         QPointer<SearchDialog> proteinDialog = NewestDialog(protein);
         QVERIFY(dnaDialog && proteinDialog);

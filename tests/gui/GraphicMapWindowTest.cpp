@@ -71,8 +71,8 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        QVERIFY(form->ViewMenu1->actions().contains(form->GraphicMap1));
-        form->GraphicMap1->trigger();
+        QVERIFY(form->ViewMenu->actions().contains(form->GraphicMapItem));
+        form->GraphicMapItem->trigger();
         QPointer<GraphicMapWindow> map = LastMap(host);
         QVERIFY(map);
         map->resize(800, 760);
@@ -81,10 +81,10 @@ private slots:
 
         // The file says circular; the map follows the window's topology both ways.
         QVERIFY(map->IsCircularView());
-        form->Circular1->setChecked(false);
+        form->CircularItem->setChecked(false);
         QVERIFY(!map->IsCircularView());
         QVERIFY(!map->Input().circular);
-        form->Circular1->setChecked(true);
+        form->CircularItem->setChecked(true);
         QVERIFY(map->IsCircularView());
 
         // Single cutters of the Classic set by default.
@@ -151,9 +151,9 @@ private slots:
         ScriptedPrompts prompts;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
-        QVERIFY(map->SitesMenu->actions().contains(map->ChooseEnzymes1));
+        QVERIFY(map->SitesMenu->actions().contains(map->ChooseEnzymesItem));
 
         // Any set: every site of the ticked enzymes.
         prompts.onDialog = [](QDialog* dialog) {
@@ -163,9 +163,9 @@ private slots:
             chooser->Choose({"BsaI", "BsmBI"});
             return int(QDialog::Accepted);
         };
-        map->ChooseEnzymes1->trigger();
+        map->ChooseEnzymesItem->trigger();
         QCOMPARE(map->SiteChoice(), MapSiteChoice::Chosen);
-        QVERIFY(map->ChooseEnzymes1->isChecked());
+        QVERIFY(map->ChooseEnzymesItem->isChecked());
         auto names = [&] {
             QStringList out;
             for (const MapSite& site : map->Input().sites) out << QString::fromStdString(site.name);
@@ -185,9 +185,9 @@ private slots:
         // Cancelled, the choice in force stays and stays ticked.
         map->SetSiteChoice(MapSiteChoice::ClassicSingle);
         prompts.onDialog = [](QDialog*) { return int(QDialog::Rejected); };
-        map->ChooseEnzymes1->trigger();
+        map->ChooseEnzymesItem->trigger();
         QCOMPARE(map->SiteChoice(), MapSiteChoice::ClassicSingle);
-        QVERIFY(!map->ChooseEnzymes1->isChecked());
+        QVERIFY(!map->ChooseEnzymesItem->isChecked());
         QVERIFY(names().contains(QStringLiteral("EcoR I")));
     }
 
@@ -195,7 +195,7 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->Job().SetPlace(JobPlace::Background);
         map->resize(800, 760);
@@ -262,10 +262,10 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         QVERIFY(!map->Input().sites.empty());  // short: searched at once
-        QVERIFY(!map->StopSearch1->isEnabled());
+        QVERIFY(!map->StopSearchItem->isEnabled());
         map->Job().SetPlace(JobPlace::Background);
         auto searches = std::make_shared<std::atomic<int>>(0);
         auto release = std::make_shared<std::atomic<bool>>(false);
@@ -277,14 +277,14 @@ private slots:
         });
         map->SetSiteChoice(MapSiteChoice::ClassicAll);
         QVERIFY(map->SitesPending());
-        QVERIFY(map->StopSearch1->isEnabled());
+        QVERIFY(map->StopSearchItem->isEnabled());
         QTRY_COMPARE(searches->load(), 1);
-        map->StopSearch1->trigger();
+        map->StopSearchItem->trigger();
         *release = true;
         QTRY_VERIFY(!map->SitesPending());
         QCOMPARE(searches->load(), 1);  // no enzyme searched after the stop
         QVERIFY(map->Input().sites.empty());
-        QVERIFY(!map->StopSearch1->isEnabled());
+        QVERIFY(!map->StopSearchItem->isEnabled());
         QVERIFY(prompts.messages.isEmpty());
     }
 
@@ -303,7 +303,7 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->Job().SetPlace(JobPlace::Background);
         map->SetSiteSearch([outOfMemory](std::string_view, std::span<const basepad::CutEnzyme>, bool, bool,
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text, message);
         QVERIFY(map->Input().sites.empty());
-        QVERIFY(!map->StopSearch1->isEnabled());
+        QVERIFY(!map->StopSearchItem->isEnabled());
     }
 
     // A map closed mid-search waits for its worker; nothing reaches it later.
@@ -325,7 +325,7 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         QPointer<GraphicMapWindow> map = LastMap(host);
         map->Job().SetPlace(JobPlace::Background);
         auto started = std::make_shared<std::atomic<int>>(0);
@@ -353,10 +353,10 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->resize(800, 760);
-        QVERIFY(!map->Primers1->isChecked());
+        QVERIFY(!map->PrimersItem->isChecked());
 
         auto* list = new PrimerListWindow(form->Primers);
         basepad::PrimerCandidate forward;
@@ -375,7 +375,7 @@ private slots:
 
         // Off by default; the View toggle draws them.
         QVERIFY(map->Input().primers.empty());
-        map->Primers1->trigger();
+        map->PrimersItem->trigger();
         QCOMPARE(map->Input().primers.size(), std::size_t{2});
         const MapPrimer& r = map->Input().primers[1];
         QCOMPARE(r.from, 881);
@@ -400,10 +400,10 @@ private slots:
         StubHost host;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->resize(900, 500);
-        map->Linear1->trigger();
+        map->LinearItem->trigger();
         QVERIFY(!map->IsCircularView());
 
         // The wheel zooms about the pointer down to single bases, with their letters.
@@ -443,7 +443,7 @@ private slots:
         QTemporaryDir dir;
         auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        form->GraphicMap1->trigger();
+        form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->resize(700, 640);
         const QSize canvas = map->Canvas()->size();
@@ -452,14 +452,14 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
         const QString png = dir.filePath(QStringLiteral("map.png"));
         prompts.paths = {svg, pdf, png};
-        map->ExportSvg1->trigger();
-        map->ExportPdf1->trigger();
+        map->ExportSvgItem->trigger();
+        map->ExportPdfItem->trigger();
         prompts.onDialog = [](QDialog* dialog) {
             auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("Scale"));
             scale->setCurrentIndex(scale->findData(3));
             return int(QDialog::Accepted);
         };
-        map->ExportPng1->trigger();
+        map->ExportPngItem->trigger();
         QVERIFY(prompts.messages.isEmpty());
         // Each dialog starts in the sequence's folder with the sequence's name.
         QCOMPARE(prompts.offeredPaths.value(0), Fixture("pBR322.svg"));
@@ -482,7 +482,7 @@ private slots:
         const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
         host.Printer().setOutputFormat(QPrinter::PdfFormat);
         host.Printer().setOutputFileName(printed);
-        map->Print1->trigger();
+        map->PrintItem->trigger();
         QVERIFY(PdfText(printed).contains(QLatin1String("pBR322")));
     }
 };

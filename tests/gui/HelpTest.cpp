@@ -51,8 +51,8 @@ private slots:
     void cleanup() { CheckNoWindowLeft(); }
     void contentsAndTheQuestionButtonOpenOneGuide() {
         Program program;
-        QCOMPARE(program.frame.Contents1->text(), QStringLiteral("&Contents"));
-        program.frame.Contents1->trigger();
+        QCOMPARE(program.frame.ContentsItem->text(), QStringLiteral("&Contents"));
+        program.frame.ContentsItem->trigger();
         HelpWindow* help = ShownHelp(program.frame);
         QVERIFY(help);
         QCOMPARE(help->Browser->source(), HelpWindow::HomePage());

@@ -31,7 +31,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        form->EvaluateaPrimer1->trigger();
+        form->EvaluatePrimerItem->trigger();
         auto* window = form->findChild<PrimerEvaluationWindow*>();
         QVERIFY(window);
         window->PrimerEdit->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
@@ -49,7 +49,7 @@ private slots:
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/NC_001416_lambda.fna")));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         PrimerListWindow* list = nullptr;
         for (const QPointer<QWidget>& window : host.windows)
             if (auto* found = qobject_cast<PrimerListWindow*>(window.data())) list = found;

@@ -145,12 +145,12 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
 
-        for (const char* name : {"FindORF1", "Find1", "RemoveVectorSeq1", "Reverse1", "ReverseComplementry1", "T1",
-                                 "Translatethreeframe1", "StartSelection1", "EvaluateaPrimer1", "FilePrintItem"}) {
+        for (const char* name : {"FindOrfItem", "FindItem", "RemoveVectorItem", "ReverseItem", "ReverseComplementItem", "TranslateOneFrameItem",
+                                 "TranslateThreeFramesItem", "StartSelectionItem", "EvaluatePrimerItem", "FilePrintItem"}) {
             auto* action = form->findChild<QAction*>(QLatin1String(name));
             QVERIFY2(action && action->isEnabled(), name);
         }
-        QCOMPARE(form->FindORF1->text(), QStringLiteral("Find &ORF..."));
+        QCOMPARE(form->FindOrfItem->text(), QStringLiteral("Find &ORF..."));
     }
 
     void splashClosesAtItsFirstTickAndIsGone() {
@@ -168,7 +168,7 @@ private slots:
     void menusFollowTheActiveWindow() {
         Program program;
         MainFrame& frame = program.frame;
-        frame.NewProteinSeq1->trigger();
+        frame.NewProteinSequenceItem->trigger();
         QCOMPARE(frame.LastProForm->windowTitle(), QStringLiteral("Protein->Untitled"));
         QCOMPARE(MenuBar(frame), (QStringList{"&File", "&Edit", "&Windows", "&Help"}));
         frame.MdiArea->closeAllSubWindows();
@@ -183,7 +183,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        frame.About1->trigger();
+        frame.AboutItem->trigger();
         QCOMPARE(aboutShown, 1);
         // The version and the Qt it runs on, for a bug report.
         QVERIFY(aboutText.contains(QString::fromLatin1(basepad::kVersion)));
@@ -196,30 +196,30 @@ private slots:
         ScriptedPrompts& prompts = program.prompts;
 
         // Cancelled: nothing happens.
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
         QCOMPARE(prompts.fileDialogFilters.value(0),
                  QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
                                 "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"));
 
         prompts.paths = {Fixture("pBR322.gb"), Fixture("pBAD30.gb")};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QCOMPARE(Captions(frame), QStringList{QStringLiteral("DNA->pBR322.gb")});
         QCOMPARE(frame.LastDNAForm->Editor->length(), 4361);
         QVERIFY(!frame.LastDNAForm->IsModified());
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QCOMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "DNA->pBAD30.gb"}));
 
         // The newest window has closed: a new one opens, nothing dangles.
-        frame.LastDNAForm->CLose1->trigger();
+        frame.LastDNAForm->CloseItem->trigger();
         QTRY_VERIFY(frame.LastDNAForm.isNull());
         prompts.paths = {Fixture("pBAD30.gb")};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QCOMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "DNA->pBAD30.gb"}));
 
         // Unreadable: the message, and the window made for it keeps its designed caption.
         prompts.paths = {QStringLiteral("/nonexistent/none.dna")};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text,
                  QStringLiteral("Cannot open the file: /nonexistent/none.dna: No such file or directory"));
@@ -229,7 +229,7 @@ private slots:
 
         // Protein files go the same way, into protein windows.
         prompts.paths = {Fixture("pBR322.gb")};
-        frame.OpenProteinfile1->trigger();
+        frame.OpenProteinFileItem->trigger();
         QVERIFY(frame.LastProForm);
         QCOMPARE(frame.LastProForm->windowTitle(), QStringLiteral("Protein->pBR322.gb"));
     }
@@ -241,7 +241,7 @@ private slots:
         Program program;
         MainFrame& frame = program.frame;
         program.prompts.paths = {fasta};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
 
         const QList<QMdiSubWindow*> windows = frame.MdiArea->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(windows.size(), 3);
@@ -286,7 +286,7 @@ private slots:
         MainFrame& frame = program.frame;
         // The start-up window holds a file, so the records need a new window.
         program.prompts.paths = {Fixture("pBR322.gb"), Fixture("cor6_6.gb")};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QStringList listed;
         program.prompts.onDialog = [&](QDialog* dialog) {
             auto* list = qobject_cast<RecordListDialog*>(dialog);
@@ -297,7 +297,7 @@ private slots:
             list->SelectRecords(selected);
             return answer;
         };
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
 
         QCOMPARE(listed.size(), 6);
         QVERIFY2(listed[0].startsWith(QStringLiteral("ATCOR66M  A.thaliana cor6.6 mRNA.")) && listed[0].endsWith(u"|513"),
@@ -353,7 +353,7 @@ private slots:
                 tick->start(0);
             };
             program.prompts.paths = {path};
-            frame.OpenDNAfile1->trigger();
+            frame.OpenDnaFileItem->trigger();
             QCOMPARE(asked, QStringLiteral("Open 100000 windows, one for each record?"));
             QTRY_COMPARE(frame.MdiArea->subWindowList().size(), c.windows);
             for (QMdiSubWindow* window : frame.MdiArea->subWindowList())
@@ -406,10 +406,10 @@ private slots:
         MainFrame& frame = program.frame;
         frame.ShowDNAResult("ACGT", {});
         frame.ShowProteinResult("MK", {});
-        frame.NewDNASeq1->trigger();  // unmodified: never asked
+        frame.NewDnaSequenceItem->trigger();  // unmodified: never asked
         program.prompts.answers.assign(answers.begin(), answers.end());
 
-        frame.Exit1->trigger();
+        frame.ExitItem->trigger();
         QCOMPARE(program.prompts.messages.size(), answers.size());
         QCOMPARE(frame.isVisible(), !exits);
         QCOMPARE(frame.MdiArea->subWindowList().size(), exits ? 0 : 4);
@@ -435,7 +435,7 @@ private slots:
             shown << active->widget();
         };
         program.prompts.answers = {QMessageBox::No, QMessageBox::Cancel};
-        frame.Exit1->trigger();
+        frame.ExitItem->trigger();
         QCOMPARE(shown, (QList<QWidget*>{first->widget(), second}));
     }
 
@@ -452,7 +452,7 @@ private slots:
         MainFrame& frame = program.frame;
         frame.resize(frameSize);
         QCoreApplication::processEvents();
-        for (int i = 0; i < 20; ++i) frame.NewDNASeq1->trigger();
+        for (int i = 0; i < 20; ++i) frame.NewDnaSequenceItem->trigger();
         const QRect area = frame.MdiArea->viewport()->rect();
         QSet<QPoint> corners;
         for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) {
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
         // Cascade keeps them inside too (smaller where all twenty title bars
         // would not show otherwise).
-        frame.Cascade1->trigger();
+        frame.CascadeItem->trigger();
         for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) QVERIFY(area.contains(window->geometry()));
         const QSize cascaded = frame.LastDNAForm->size();
 
@@ -502,9 +502,9 @@ private slots:
         Program program;
         MainFrame& frame = program.frame;
         frame.resize(frameSize);
-        for (int i = 1; i < windows; ++i) frame.NewDNASeq1->trigger();
+        for (int i = 1; i < windows; ++i) frame.NewDnaSequenceItem->trigger();
         frame.MdiArea->subWindowList().constLast()->showMaximized();
-        frame.Tile1->trigger();
+        frame.TileItem->trigger();
         QCoreApplication::processEvents();
 
         const QRect area = frame.MdiArea->viewport()->rect();
@@ -541,11 +541,11 @@ private slots:
         Program program;
         MainFrame& frame = program.frame;
         frame.resize(frameSize);
-        for (int i = 1; i < windows; ++i) frame.NewDNASeq1->trigger();
+        for (int i = 1; i < windows; ++i) frame.NewDnaSequenceItem->trigger();
         QMdiSubWindow* active = frame.MdiArea->subWindowList(QMdiArea::CreationOrder).at(windows / 2);
         frame.MdiArea->setActiveSubWindow(active);
         active->showMaximized();
-        frame.Cascade1->trigger();
+        frame.CascadeItem->trigger();
         QCoreApplication::processEvents();
 
         const QRect area = frame.MdiArea->viewport()->rect();
@@ -571,11 +571,11 @@ private slots:
         Program program;
         MainFrame& frame = program.frame;
         frame.ShowDNAResult("ACGT", {});
-        frame.NewProteinSeq1->trigger();
-        emit frame.Windows1->aboutToShow();
+        frame.NewProteinSequenceItem->trigger();
+        emit frame.WindowsMenu->aboutToShow();
         QStringList listed;
         QAction* first = nullptr;
-        for (QAction* action : frame.Windows1->actions()) {
+        for (QAction* action : frame.WindowsMenu->actions()) {
             if (!action->isCheckable()) continue;
             listed << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
             if (!first) first = action;
@@ -586,10 +586,10 @@ private slots:
 
         // Close All asks the modified window; Cancel there keeps it and what follows.
         program.prompts.answers = {QMessageBox::Cancel};
-        frame.CloseAll1->trigger();
+        frame.CloseAllItem->trigger();
         QTRY_COMPARE(frame.MdiArea->subWindowList().size(), 2);
         program.prompts.answers = {QMessageBox::No};
-        frame.CloseAll1->trigger();
+        frame.CloseAllItem->trigger();
         QTRY_COMPARE(frame.MdiArea->subWindowList().size(), 0);
     }
 
@@ -629,12 +629,12 @@ private slots:
             return form->Editor->length() == before + 1;
         };
         QVERIFY(typedInto(frame.LastDNAForm));  // the start-up window
-        frame.NewDNASeq1->trigger();
+        frame.NewDnaSequenceItem->trigger();
         QVERIFY(typedInto(frame.LastDNAForm));
-        frame.NewProteinSeq1->trigger();
+        frame.NewProteinSequenceItem->trigger();
         QVERIFY(typedInto(frame.LastProForm));
         program.prompts.paths = {Fixture("pBR322.gb")};
-        frame.OpenDNAfile1->trigger();
+        frame.OpenDnaFileItem->trigger();
         QVERIFY(typedInto(frame.LastDNAForm));
         QVERIFY(typedInto(frame.ShowDNAResult("AC", {})));
         // Back to an older window through the area.
@@ -658,7 +658,7 @@ private slots:
         form->SetSequenceText("ACGT");
         struct Case { QKeySequence key; QAction* action; };
         const Case cases[] = {
-            {QKeySequence(Qt::CTRL | Qt::Key_A), form->SelectAll1},
+            {QKeySequence(Qt::CTRL | Qt::Key_A), form->SelectAllItem},
             {QKeySequence(Qt::CTRL | Qt::Key_C), form->EditCopyItem},
             {QKeySequence(Qt::CTRL | Qt::Key_X), form->EditCutItem},
             {QKeySequence(Qt::CTRL | Qt::Key_Z), form->EditUndoItem},
@@ -667,9 +667,9 @@ private slots:
             {QKeySequence(Qt::CTRL | Qt::Key_P), form->EditPasteItem},
             {QKeySequence(Qt::CTRL | Qt::Key_O), form->FileOpenItem},
             {QKeySequence(Qt::CTRL | Qt::Key_S), form->FileSaveItem},
-            {QKeySequence(Qt::CTRL | Qt::Key_F), form->Find1},
-            {QKeySequence(Qt::CTRL | Qt::Key_W), form->CLose1},
-            {QKeySequence(Qt::CTRL | Qt::Key_N), frame.NewDNASeq1},
+            {QKeySequence(Qt::CTRL | Qt::Key_F), form->FindItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_W), form->CloseItem},
+            {QKeySequence(Qt::CTRL | Qt::Key_N), frame.NewDnaSequenceItem},
         };
         for (const Case& c : cases) {
             QVERIFY(c.action);
@@ -683,7 +683,7 @@ private slots:
             QTest::keySequence(form ? static_cast<QWidget*>(form->Editor) : &frame, c.key);
             disconnect(seen);
             QVERIFY2(reached, qPrintable(c.key.toString()));
-            if (c.action->objectName() == QStringLiteral("CLose1")) QTRY_VERIFY(form.isNull());
+            if (c.action->objectName() == QStringLiteral("CloseItem")) QTRY_VERIFY(form.isNull());
         }
         QCOMPARE(Captions(frame), QStringList{QStringLiteral("DNA->Untitled")});
     }
@@ -702,12 +702,12 @@ private slots:
         text.replace(1000, 6, "GAATTC");
         dna->SetSequenceText(text);
         program.prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        frame.NewProteinSeq1->trigger();
+        frame.NewProteinSequenceItem->trigger();
         frame.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dna->parentWidget()));
-        dna->RestrictionMap1->trigger();
-        dna->GraphicMap1->trigger();
-        dna->FindAllORFs1->trigger();
-        dna->StartSelection1->trigger();
+        dna->RestrictionMapItem->trigger();
+        dna->GraphicMapItem->trigger();
+        dna->FindAllOrfsItem->trigger();
+        dna->StartSelectionItem->trigger();
         auto* list = frame.findChild<PrimerListWindow*>();
         QVERIFY(list);
         QTRY_VERIFY(!list->IsScanning());

@@ -31,8 +31,8 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        form->EvaluateaPrimer1->trigger();
-        form->EvaluateaPrimer1->trigger();
+        form->EvaluatePrimerItem->trigger();
+        form->EvaluatePrimerItem->trigger();
         const QList<PrimerEvaluationWindow*> windows = form->findChildren<PrimerEvaluationWindow*>();
         QCOMPARE(windows.size(), 2);  // one a use
         PrimerEvaluationWindow* w = windows.front();
@@ -65,7 +65,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
-        form->EvaluateaPrimer1->trigger();
+        form->EvaluatePrimerItem->trigger();
         PrimerEvaluationWindow* w = form->findChild<PrimerEvaluationWindow*>();
         w->PrimerEdit->setText(QStringLiteral("GATCCGTACGGTCAAGCTTG"));
         w->EvaluateButton->click();

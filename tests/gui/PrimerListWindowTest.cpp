@@ -82,9 +82,9 @@ private slots:
     void lambdaRowsEqualTheCommandLineTool_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("preset");
-        QTest::newRow("standard") << "StartSelection1" << "standard";
-        QTest::newRow("higher") << "HighString1" << "higher";
-        QTest::newRow("lower") << "LowerStringency1" << "lower";
+        QTest::newRow("standard") << "StartSelectionItem" << "standard";
+        QTest::newRow("higher") << "HigherStringencyItem" << "higher";
+        QTest::newRow("lower") << "LowerStringencyItem" << "lower";
     }
     void lambdaRowsEqualTheCommandLineTool() {
         QFETCH(QString, command);
@@ -130,13 +130,13 @@ private slots:
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        PrimerListWindow* first = Scan(prompts, host, form, form->StartSelection1);
+        PrimerListWindow* first = Scan(prompts, host, form, form->StartSelectionItem);
         QVERIFY(first && first->ForwardRows->rowCount() > 3 && first->ReverseRows->rowCount() > 3);
         const int forward = first->ForwardRows->rowCount(), reverse = first->ReverseRows->rowCount();
         QCOMPARE(form->Primers->ScanState.ForwardCount, forward);
         QCOMPARE(form->Primers->ScanState.ReverseCount, reverse);
 
-        PrimerListWindow* second = Scan(prompts, host, form, form->StartSelection1);
+        PrimerListWindow* second = Scan(prompts, host, form, form->StartSelectionItem);
         QVERIFY(second && second != first);
         QCOMPARE(second->ForwardRows->Cells(0)[0], std::to_string(forward + 1));
         QCOMPARE(second->ReverseRows->Cells(0)[0], std::to_string(reverse + 1));
@@ -145,7 +145,7 @@ private slots:
         first->CloseButton->click();  // Cancel closes the list
         QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
         QCOMPARE(form->Primers->ScanState.ReverseCount, 0);
-        PrimerListWindow* third = Scan(prompts, host, form, form->StartSelection1);
+        PrimerListWindow* third = Scan(prompts, host, form, form->StartSelectionItem);
         QVERIFY(third);
         QCOMPARE(third->ForwardRows->Cells(0)[0], std::string("1"));
         QCOMPARE(third->ReverseRows->Cells(0)[0], std::string("1"));
@@ -190,7 +190,7 @@ private slots:
         list->ReverseRows->Commit();
 
         list->BestPairsButton->click();
-        list->Choosebestpairs1->trigger();  // the menu item does the same
+        list->ChooseBestPairsItem->trigger();  // the menu item does the same
         list->AllPairsButton->click();
         const QList<PairListWindow*> windows = Windows<PairListWindow>(host);
         QCOMPARE(windows.size(), 3);
@@ -207,7 +207,7 @@ private slots:
         for (char& c : text) c = "ACGT"[random() % 4];
         DnaWindow* form = NewDNA(host, std::move(text));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         PrimerListWindow* list = Windows<PrimerListWindow>(host).front();
         QVERIFY(list->IsScanning());
         QVERIFY(!list->BestPairsButton->isEnabled());
@@ -241,7 +241,7 @@ private slots:
         DnaWindow* form = NewDNA(host, RandomDNA(5'000'000, 3));
         form->SetModified(false);
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         QPointer<PrimerListWindow> list = Windows<PrimerListWindow>(host).front();
         QPointer<DnaWindow> formAlive = form;
         QPointer<PrimerDesign> design = form->Primers;
@@ -316,7 +316,7 @@ private slots:
         DnaWindow* form = program.frame.LastDNAForm;
         form->SetSequenceText(std::string(3000, 'A'));
         program.prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         auto* list = program.frame.findChild<PrimerListWindow*>();
         QVERIFY(list);
         QTRY_VERIFY(!list->IsScanning());
@@ -326,7 +326,7 @@ private slots:
         list->ReverseRows->Commit();
         list->BestPairsButton->click();
         list->AllPairsButton->click();
-        form->EvaluateaPrimer1->trigger();
+        form->EvaluatePrimerItem->trigger();
         QPointer<PrimerListWindow> listAlive = list;
         QList<QPointer<PairListWindow>> pairs;
         for (PairListWindow* p : program.frame.findChildren<PairListWindow*>()) pairs << p;
@@ -339,7 +339,7 @@ private slots:
         QTRY_VERIFY(!pairs[0]);
         QVERIFY(pairs[1] && listAlive);
         form->SetModified(false);
-        form->CLose1->trigger();
+        form->CloseItem->trigger();
         QTRY_VERIFY(!listAlive);
         QTRY_VERIFY(!pairs[1]);
         QVERIFY(!evaluation);
@@ -354,7 +354,7 @@ private slots:
         list->AllPairsButton->click();
         QPointer<PairListWindow> pairs = Windows<PairListWindow>(host).front();
         QCOMPARE(pairs->Model()->rowCount(), 0);  // no rows, no pairs, still a window
-        list->Close1->trigger();
+        list->CloseItem->trigger();
         QTRY_VERIFY(!pairs);
     }
 };

@@ -50,11 +50,11 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         // Starting from Tm 50, +/- 6, dimer 3, uniqueness 2, High.
         const QStringList current{"50", "6", "3", "2", "High"};
-        QTest::newRow("start") << "StartSelection1" << current;
+        QTest::newRow("start") << "StartSelectionItem" << current;
         QTest::newRow("edit") << "EditPrimerParameters" << current;
-        QTest::newRow("standard") << "StandardParameters1" << current;
-        QTest::newRow("higher") << "HighString1" << QStringList{"60", "5", "4", "7", "High"};
-        QTest::newRow("lower") << "LowerStringency1" << QStringList{"50", "10", "3", "4", "Medium"};
+        QTest::newRow("standard") << "StandardParametersItem" << current;
+        QTest::newRow("higher") << "HigherStringencyItem" << QStringList{"60", "5", "4", "7", "High"};
+        QTest::newRow("lower") << "LowerStringencyItem" << QStringList{"50", "10", "3", "4", "Medium"};
     }
     void commandsShowTheirPresetAndCancelStores() {
         QFETCH(QString, command);
@@ -89,7 +89,7 @@ private slots:
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         form->SetSequenceText(std::string(300, 'A'));
         prompts.onDialog = [](QDialog*) { return int(QDialog::Rejected); };
-        form->LowerStringency1->trigger();
+        form->LowerStringencyItem->trigger();
         QCOMPARE(Stored(form->Primers->PrimerParameters), (QStringList{"55", "10", "5", "4", "Medium"}));
 
         form->Editor->setSelection(10, 20);
@@ -106,7 +106,7 @@ private slots:
             regionFromSelection = d->WithinSelectionRadio->isChecked();
             return int(QDialog::Rejected);
         };
-        form->StandardParameters1->trigger();
+        form->StandardParametersItem->trigger();
         QCOMPARE(shown, (QStringList{"55", "10", "5", "4", "Medium"}));
         QCOMPARE(reset, (QStringList{"55", "7", "5", "5", "High", "20", "20", "500"}));
         QVERIFY(regionFromSelection);
@@ -129,7 +129,7 @@ private slots:
             d->TmToleranceEdit->setText("9");
             return int(QDialog::Accepted);
         };
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         const basepad::PrimerParameters& p = form->Primers->PrimerParameters;
         QCOMPARE((QList<int>{p.TrisMM, p.SaltMM, p.ProductLength, p.TargetTm, p.TmTolerance}),
                  (QList<int>{30, 60, 700, 55, 7}));
@@ -157,7 +157,7 @@ private slots:
                 (d->*(c.edit))->setText(c.edit == &PrimerParametersDialog::PrimerLengthEdit ? "-1" : "-5");
                 return int(QDialog::Accepted);
             };
-            form->StartSelection1->trigger();
+            form->StartSelectionItem->trigger();
             QCOMPARE(prompts.messages.size(), 1);
             QCOMPARE(prompts.messages[0].text, c.message);
             QVERIFY(Lists(host).isEmpty());
@@ -193,7 +193,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         if (answer) prompts.answers.push_back(QMessageBox::StandardButton(answer));
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         QCOMPARE(prompts.messages.size(), answer ? 1 : 0);
         if (answer) {
             QCOMPARE(prompts.messages[0].text, QStringLiteral("Search entire sequence instead?"));
@@ -210,7 +210,7 @@ private slots:
         // Each Start Selection opens a further list.
         prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
         prompts.answers.push_back(QMessageBox::No);
-        form->StartSelection1->trigger();
+        form->StartSelectionItem->trigger();
         QCOMPARE(Lists(host).size(), 2);
         QTRY_VERIFY(!Lists(host).back()->IsScanning());
     }

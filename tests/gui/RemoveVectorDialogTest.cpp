@@ -108,8 +108,8 @@ private slots:
         VectorAnswer answer{ok, typed[0], typed[1], {}};
         Answer(prompts, answer);
 
-        QVERIFY(form->RemoveVectorSeq1->isEnabled());
-        form->RemoveVectorSeq1->trigger();
+        QVERIFY(form->RemoveVectorItem->isEnabled());
+        form->RemoveVectorItem->trigger();
 
         QCOMPARE(answer.shown, remembered);
         QCOMPARE(QString::fromStdString(form->Editor->text()), expected);
@@ -135,7 +135,7 @@ private slots:
         first->Editor->resetText("ccGGATCCaaaAAGCTTgg");
         VectorAnswer answer{true, "GGATCC", "AAGCTT", {}};
         Answer(prompts, answer);
-        first->RemoveVectorSeq1->trigger();
+        first->RemoveVectorItem->trigger();
         QCOMPARE(QString::fromStdString(first->Editor->text()), QStringLiteral("aaa"));
         first->EditUndoItem->trigger();
         QCOMPARE(QString::fromStdString(first->Editor->text()), QStringLiteral("aaaAAGCTTgg"));
@@ -143,7 +143,7 @@ private slots:
         auto* second = static_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         second->Editor->resetText("GGATCCtttAAGCTT");
         answer = {false, "x", "y", {}};
-        second->RemoveVectorSeq1->trigger();
+        second->RemoveVectorItem->trigger();
         QCOMPARE(answer.shown, (QStringList{"GGATCC", "AAGCTT"}));
         QCOMPARE(QString::fromStdString(second->Editor->text()), QStringLiteral("ttt"));
     }

@@ -108,7 +108,7 @@ private slots:
         protein->SetSequenceText(residues);
         protein->SetDocumentName(QStringLiteral("kinase.pro"));
         RestrictionMapWindow* map = OpenMap(host, dna->Editor->text());
-        map->MapAllSites1->trigger();
+        map->MapAllSitesItem->trigger();
         const LineSource& mapLines = map->MapLines();
 
         struct Case {
@@ -132,7 +132,7 @@ private slots:
               "GACTTCGGGTGATGACGGTG", "-> 121", "-> 165", "\f", "-> 166", "-> 170", "\f", "Reverse Primers",
               "-> 171", "-> 173", "\f"}},
             {"map.pdf",
-             [&] { map->ExportPDF1->trigger(); },
+             [&] { map->ExportPdfItem->trigger(); },
              -1,
              {OneBlank(QString::fromStdString(mapLines.line(8))).trimmed(),
               OneBlank(QString::fromStdString(mapLines.line(9))).trimmed(),
@@ -327,16 +327,16 @@ private slots:
         }
         list->ForwardRows->Commit();
         list->ReverseRows->Commit();
-        QVERIFY(list->Print1->isEnabled());
+        QVERIFY(list->PrintItem->isEnabled());
 
         QPrinter& printer = host.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString printed = Path(QStringLiteral("list-printed.pdf"));
         printer.setOutputFileName(printed);
-        list->Print1->trigger();
+        list->PrintItem->trigger();
         const QString exported = Path(QStringLiteral("list-exported.pdf"));
         prompts.paths = {exported};
-        list->ExportPDF1->trigger();
+        list->ExportPdfItem->trigger();
         int previewPages = -1;
         prompts.onDialog = [&](QDialog* dialog) {
             if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
@@ -345,7 +345,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        list->PrintPreview1->trigger();
+        list->PrintPreviewItem->trigger();
         QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(previewPages, 3);
         for (const QString& path : {printed, exported}) {
@@ -367,9 +367,9 @@ private slots:
         StubHost host;
         ScriptedPrompts prompts;
         RestrictionMapWindow* map = OpenMap(host, "GAATTCAAGCTTGGATCC");
-        map->MapAllSites1->trigger();
+        map->MapAllSitesItem->trigger();
         QStringList menu;
-        for (QAction* action : map->File1->actions())
+        for (QAction* action : map->FileMenu->actions())
             if (!action->isSeparator()) menu << action->text();
         QCOMPARE(menu, (QStringList{"&Save As...", "&Print", "Print Pre&view...", "Export P&DF...", "&Close"}));
         QPrinter& printer = host.Printer();
@@ -388,12 +388,12 @@ private slots:
             }
             return answer;
         };
-        map->Print1->trigger();  // cancelled
+        map->PrintItem->trigger();  // cancelled
         QCOMPARE(dialogs, QStringList{QStringLiteral("QPrintDialog")});
         QVERIFY(!QFile::exists(path));
 
         answer = QDialog::Accepted;
-        map->Print1->trigger();
+        map->PrintItem->trigger();
         QCOMPARE(dialogs.size(), 2);
         QCOMPARE(printer.docName(), QStringLiteral("REMap"));
         const QString text = PdfText(path);
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(PdfPages(path), 1);
 
         answer = QDialog::Rejected;
-        map->PrintPreview1->trigger();
+        map->PrintPreviewItem->trigger();
         QCOMPARE(dialogs.last(), QStringLiteral("QPrintPreviewDialog"));
         QCOMPARE(previewPages, 1);
         QVERIFY(prompts.messages.isEmpty());

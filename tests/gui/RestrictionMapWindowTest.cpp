@@ -82,15 +82,15 @@ void Run(RestrictionMapWindow* form, ScriptedPrompts& prompts, const QStringList
     for (const QString& step : steps) {
         const QString argument = step.section(QLatin1Char(' '), 1);
         if (step == QLatin1String("all")) {
-            form->MapAllSites1->trigger();
+            form->MapAllSitesItem->trigger();
         } else if (step == QLatin1String("single")) {
-            form->MapSingleSites1->trigger();
+            form->MapSingleSitesItem->trigger();
         } else if (step == QLatin1String("selected")) {
-            form->MapSelectedSites1->trigger();
+            form->MapSelectedSitesItem->trigger();
         } else if (step == QLatin1String("sort")) {
-            form->SortEnzymeLists1->trigger();
+            form->SortEnzymeListsItem->trigger();
         } else if (step == QLatin1String("unsort")) {
-            form->UnsorttheLists1->trigger();
+            form->UnsortListsItem->trigger();
         } else if (step.startsWith(QLatin1String("select "))) {
             const QModelIndex index = form->ListModel->index(RowOf(form, argument), 0);
             form->EnzymeView->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -110,7 +110,7 @@ void Run(RestrictionMapWindow* form, ScriptedPrompts& prompts, const QStringList
                 trn->EndEdit->setText(argument.section(QLatin1Char(' '), 1, 1));
                 return int(QDialog::Accepted);
             };
-            form->AddTranslation1->trigger();
+            form->AddTranslationItem->trigger();
             prompts.onDialog = nullptr;
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
@@ -172,7 +172,7 @@ private slots:
         DnaWindow* dna = frame.LastDNAForm;
         dna->SetSequenceText(text);
         dna->Editor->setSelection(start, start + length);
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
 
         auto* form = qobject_cast<RestrictionMapWindow*>(frame.MdiArea->activeSubWindow()->widget());
         QVERIFY(form);
@@ -187,7 +187,7 @@ private slots:
         QStringList menus;
         for (QAction* action : frame.menuBar()->actions()) menus << action->text();
         QCOMPARE(menus, (QStringList{"&File", "&DrawMap", "Di&gest", "&Enzymes", "&Windows", "&Help"}));
-        QVERIFY(form->Print1->isEnabled());
+        QVERIFY(form->PrintItem->isEnabled());
 
         // Independent of its DNA window from now on.
         dna->Editor->setText("GAATTC");
@@ -196,10 +196,10 @@ private slots:
         // A second map of the same window is a window of its own; Close frees
         // one without a question.
         dna->Editor->selectAll();
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 3);
         QPointer<RestrictionMapWindow> first = form;
-        form->Close1->trigger();
+        form->CloseItem->trigger();
         QTRY_VERIFY(first.isNull());
         QCOMPARE(frame.MdiArea->subWindowList().size(), 2);
         QVERIFY(program.prompts.messages.isEmpty());
@@ -285,7 +285,7 @@ private slots:
         ScriptedPrompts prompts;
         StubHost host;
         RestrictionMapWindow* form = OpenMap(host, sequence);
-        if (sortedBefore) form->SortEnzymeLists1->trigger();
+        if (sortedBefore) form->SortEnzymeListsItem->trigger();
         Run(form, prompts, {"select BamH I", "select Alu I"});
         ClickHeader(form, column);
         QCOMPARE(Names(form), sortedAfter ? cutsOrder : tableOrder);
@@ -329,7 +329,7 @@ private slots:
             QCOMPARE(header->sortIndicatorOrder(), step.direction);
         }
         // The menu sorts ascending, and says so (cuts ties keep the name order).
-        form->SortEnzymeLists1->trigger();
+        form->SortEnzymeListsItem->trigger();
         QCOMPARE(Names(form), byCuts);
         QCOMPARE(header->sortIndicatorSection(), 2);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -361,24 +361,24 @@ private slots:
         program.frame.OpenFiles({file});
         DnaWindow* dna = program.frame.LastDNAForm;
         QCOMPARE(dna->FileName, file);
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         auto* map = qobject_cast<RestrictionMapWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
         QVERIFY(map);
-        map->SaveAs1->trigger();
+        map->SaveAsItem->trigger();
         QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_map.txt")));
-        map->DigestSingleCutters1->trigger();
+        map->DigestSingleCuttersItem->trigger();
         auto* digest = qobject_cast<DigestWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
         QVERIFY(digest);
-        digest->ExportGel1->trigger();
+        digest->ExportGelItem->trigger();
         QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_gel.png")));
-        digest->SaveAs1->trigger();
+        digest->SaveAsItem->trigger();
         QCOMPARE(program.prompts.offeredPaths.constLast(), dir.filePath(QStringLiteral("pBR322_fragments.txt")));
 
-        program.frame.NewDNASeq1->trigger();
+        program.frame.NewDnaSequenceItem->trigger();
         program.frame.LastDNAForm->SetSequenceText("GAATTCAAGCTT");
-        program.frame.LastDNAForm->RestrictionMap1->trigger();
+        program.frame.LastDNAForm->RestrictionMapItem->trigger();
         map = qobject_cast<RestrictionMapWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
-        map->SaveAs1->trigger();
+        map->SaveAsItem->trigger();
         QCOMPARE(program.prompts.offeredPaths.constLast(), QString());
     }
 
@@ -434,7 +434,7 @@ private slots:
             if (!end.isNull()) trn->EndEdit->setText(end);
             return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
-        form->AddTranslation1->trigger();
+        form->AddTranslationItem->trigger();
         QCOMPARE(offered, (QStringList{"Add AA Sequence", "1", "9"}));
         QCOMPARE(MapText(form).value(4), letters);
         QCOMPARE(prompts.messages.size(), message.isEmpty() ? 0 : 1);
@@ -508,13 +508,13 @@ private slots:
         Program program;
         DnaWindow* dna = program.frame.LastDNAForm;
         QVERIFY(dna->LoadSequenceFile(Fixture("pBR322.gb")));
-        dna->RestrictionMap1->trigger();
+        dna->RestrictionMapItem->trigger();
         auto* form = qobject_cast<RestrictionMapWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
         Run(form, program.prompts, steps);
 
         const QString path = dir.filePath("map.txt");
         program.prompts.paths = {path};
-        form->SaveAs1->trigger();
+        form->SaveAsItem->trigger();
         QCOMPARE(program.prompts.fileDialogFilters, QStringList{"Text Files|*.txt|All Files|*.*"});
         QCOMPARE(form->MapSaveDialog.defaultExtension, QStringLiteral("txt"));
         const QByteArray bytes = ReadBytes(path);
@@ -540,7 +540,7 @@ private slots:
 
         const QString missing = dir.filePath("no/such/map.txt");
         prompts.paths = {missing};
-        form->SaveAs1->trigger();
+        form->SaveAsItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text, "Cannot create file " + missing);
         QVERIFY(!QFile::exists(missing));
@@ -555,7 +555,7 @@ private slots:
         small.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &small);
         prompts.paths = {old};
-        form->SaveAs1->trigger();
+        form->SaveAsItem->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QCOMPARE(prompts.messages.size(), 2);

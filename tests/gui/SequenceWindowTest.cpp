@@ -27,7 +27,7 @@ namespace {
 // The frame's newest window of the kind, a new empty one for protein.
 SequenceWindow* EmptyForm(Program& program, SequenceKind kind) {
     if (kind == SequenceKind::DNA) return program.frame.LastDNAForm;
-    program.frame.NewProteinSeq1Click();
+    program.frame.NewProteinSequenceClick();
     return program.frame.LastProForm;
 }
 
@@ -310,7 +310,7 @@ private slots:
         } standard[] = {{"FileNewItem", QKeySequence::New},   {"FileOpenItem", QKeySequence::Open},
                         {"FileSaveItem", QKeySequence::Save}, {"EditUndoItem", QKeySequence::Undo},
                         {"EditRedoItem", QKeySequence::Redo}, {"EditCutItem", QKeySequence::Cut},
-                        {"Find1", QKeySequence::Find}};
+                        {"FindItem", QKeySequence::Find}};
         for (const SequenceKind kind : {SequenceKind::DNA, SequenceKind::Protein}) {
             const char* prefix = kind == SequenceKind::DNA ? "DNA " : "protein ";
             for (const auto& [action, key] : standard)
@@ -318,9 +318,9 @@ private slots:
             QTest::newRow(QByteArray(prefix).append("copy")) << kind << "EditCopyItem" << QKeySequence("Ctrl+C");
             QTest::newRow(QByteArray(prefix).append("paste")) << kind << "EditPasteItem" << QKeySequence("Ctrl+P");
             QTest::newRow(QByteArray(prefix).append("close"))
-                << kind << (kind == SequenceKind::DNA ? "CLose1" : "Close1") << QKeySequence(QKeySequence::Close);
+                << kind << (kind == SequenceKind::DNA ? "CloseItem" : "CloseItem") << QKeySequence(QKeySequence::Close);
         }
-        QTest::newRow("DNA select all") << SequenceKind::DNA << "SelectAll1" << QKeySequence(QKeySequence::SelectAll);
+        QTest::newRow("DNA select all") << SequenceKind::DNA << "SelectAllItem" << QKeySequence(QKeySequence::SelectAll);
     }
 
     void menusShowTheStandardShortcuts() {
@@ -392,7 +392,7 @@ private slots:
         prompts.answers = {answer};
         if (saveAsChoosesAPath) prompts.paths = {path};
 
-        auto* close = form->findChild<QAction*>(kind == SequenceKind::DNA ? "CLose1" : "Close1");
+        auto* close = form->findChild<QAction*>(kind == SequenceKind::DNA ? "CloseItem" : "CloseItem");
         QVERIFY(close);
         QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         close->trigger();

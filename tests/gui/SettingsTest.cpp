@@ -100,13 +100,13 @@ private slots:
             QVERIFY(form->FileSaveAs());
             program.frame.OpenFiles({gb});
             const QList<ReopenEntry> expected{{gb, true}, {saved, true}, {fasta, true}};
-            QCOMPARE(ReopenEntries(program.frame.Reopen1), expected);
+            QCOMPARE(ReopenEntries(program.frame.ReopenSubmenu), expected);
             QCOMPARE(ReopenEntries(form->FileReopenMenu), expected);
         }
         {
             Run run(settingsFile);
             Program& program = run.Start();
-            QCOMPARE(ReopenEntries(program.frame.Reopen1),
+            QCOMPARE(ReopenEntries(program.frame.ReopenSubmenu),
                      (QList<ReopenEntry>{{gb, true}, {saved, true}, {fasta, true}}));
             // Choosing an entry opens the file, here in the empty first window.
             auto* first = qobject_cast<SequenceWindow*>(program.frame.MdiArea->activeSubWindow()->widget());
@@ -115,7 +115,7 @@ private slots:
             QCOMPARE(opened->FileName, fasta);
             // A file that has gone since shows greyed.
             QVERIFY(QFile::remove(saved));
-            QCOMPARE(ReopenEntries(program.frame.Reopen1),
+            QCOMPARE(ReopenEntries(program.frame.ReopenSubmenu),
                      (QList<ReopenEntry>{{fasta, true}, {gb, true}, {saved, false}}));
             // Eight at most, the oldest dropping out.
             QStringList more;
@@ -125,8 +125,8 @@ private slots:
             }
             QCOMPARE(run.settings.RecentFiles(), more);
             // Clear list empties it.
-            program.frame.Reopen1->findChild<QAction*>(QStringLiteral("ClearRecent1"))->trigger();
-            QVERIFY(ReopenEntries(program.frame.Reopen1).isEmpty());
+            program.frame.ReopenSubmenu->findChild<QAction*>(QStringLiteral("ClearRecentItem"))->trigger();
+            QVERIFY(ReopenEntries(program.frame.ReopenSubmenu).isEmpty());
         }
     }
 
@@ -145,9 +145,9 @@ private slots:
             Run run(settingsFile);
             Program& program = run.Start();
             program.prompts.paths = {gb};
-            program.frame.OpenDNAfile1Click();
+            program.frame.OpenDnaFileClick();
             QCOMPARE(program.prompts.offeredFolders, QStringList{QString()});
-            program.frame.OpenDNAfile1Click();  // cancelled
+            program.frame.OpenDnaFileClick();  // cancelled
             QCOMPARE(program.prompts.offeredFolders.value(1), in);
             // A PDF export has a folder of its own.
             program.prompts.paths = {dir.filePath(QStringLiteral("pdf/report.pdf"))};
@@ -158,7 +158,7 @@ private slots:
         {
             Run run(settingsFile);
             Program& program = run.Start();
-            program.frame.OpenDNAfile1Click();
+            program.frame.OpenDnaFileClick();
             QCOMPARE(program.prompts.offeredFolders, QStringList{in});
             FileDialogSettings pdf{QStringLiteral("PDF Files|*.pdf"), QStringLiteral("pdf")};
             (void)AppPrompts().getSaveFileName(nullptr, pdf);
@@ -276,10 +276,10 @@ private slots:
         Run run(settingsFile);
         Program& program = run.Start();
         QVERIFY(!program.frame.RestoreFrameState());
-        QVERIFY(ReopenEntries(program.frame.Reopen1).isEmpty());
-        program.frame.OpenDNAfile1Click();
+        QVERIFY(ReopenEntries(program.frame.ReopenSubmenu).isEmpty());
+        program.frame.OpenDnaFileClick();
         QCOMPARE(program.prompts.offeredFolders, QStringList{QString()});
-        program.frame.NewDNASeq1Click();
+        program.frame.NewDnaSequenceClick();
         const basepad::PrimerParameters& params = program.frame.LastDNAForm->Primers->PrimerParameters;
         QCOMPARE(params.TargetTm, basepad::PrimerParameters{}.TargetTm);
         QCOMPARE(params.HighEndStability, true);

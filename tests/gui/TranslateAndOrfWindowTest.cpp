@@ -50,7 +50,7 @@ DnaWindow* NewDna(StubHost& host, const std::string& text) {
 }
 
 OrfFinderWindow* OpenOrfs(StubHost& host, DnaWindow* dna) {
-    dna->FindAllORFs1->trigger();
+    dna->FindAllOrfsItem->trigger();
     return qobject_cast<OrfFinderWindow*>(host.windows.back().data());
 }
 
@@ -124,7 +124,7 @@ private slots:
             SetCode(translate->CodeBox, table);
             return int(QDialog::Accepted);
         };
-        form->Translate1->trigger();
+        form->TranslateItem->trigger();
 
         QCOMPARE(host.windows.size(), 1 + expected.size() / 2);
         for (qsizetype i = 0; i < expected.size() / 2; ++i) {
@@ -169,7 +169,7 @@ private slots:
     void translateDialogCancelledOpensNothing() {
         ScriptedPrompts prompts;
         StubHost host;
-        NewDna(host, "ATG")->Translate1->trigger();
+        NewDna(host, "ATG")->TranslateItem->trigger();
         QCOMPARE(host.windows.size(), 1);
     }
 
@@ -310,8 +310,8 @@ private slots:
     void proteinWindowHasNoOrfCommand() {
         StubHost host;
         SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
-        QVERIFY(!protein->findChild<QAction*>(QStringLiteral("FindAllORFs1")));
-        QVERIFY(!protein->findChild<QAction*>(QStringLiteral("Translate1")));
+        QVERIFY(!protein->findChild<QAction*>(QStringLiteral("FindAllOrfsItem")));
+        QVERIFY(!protein->findChild<QAction*>(QStringLiteral("TranslateItem")));
     }
 
     // The ORF window goes with its DNA window, also in the middle of a scan.
