@@ -175,14 +175,15 @@ basepad::Feature OrfFeature(const OrfRow& row, const basepad::GeneticCode& code)
 // --- the window --------------------------------------------------------------
 
 OrfFinderWindow::OrfFinderWindow(SequenceWindow* dna, QWidget* parent)
-    : QWidget(parent), dna_(dna), tsvDialog_(QStringLiteral("Tab-separated values|*.tsv|All Files|*.*"),
-                                           QStringLiteral("tsv")),
-      fastaDialog_(QStringLiteral("FASTA|*.fasta;*.fa;*.faa|All Files|*.*"), QStringLiteral("fasta")),
+    : QWidget(parent),
+      dna_(dna),
       scan_([](std::string_view sequence, const basepad::GeneticCode& code, const basepad::OrfOptions& options,
                int threads, const std::function<void(const Orf&)>& visit,
                const std::function<bool(std::int64_t)>& keepGoing) {
           basepad::ScanOrfs(sequence, code, options, threads, visit, keepGoing);
-      }) {
+      }),
+      tsvDialog_(QStringLiteral("Tab-separated values|*.tsv|All Files|*.*"), QStringLiteral("tsv")),
+      fastaDialog_(QStringLiteral("FASTA|*.fasta;*.fa;*.faa|All Files|*.*"), QStringLiteral("fasta")) {
     setObjectName(QStringLiteral("OrfFinderWindow"));
     setWindowTitle(QStringLiteral("ORFs of %1").arg(dna ? FileNamePart(dna->FileName.isEmpty()
                                                                            ? QStringLiteral("Untitled")

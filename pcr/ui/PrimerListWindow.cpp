@@ -137,7 +137,7 @@ PrimerListWindow::PrimerListWindow(PrimerDesign* design, QWidget* parent)
     BestPairsButton->setObjectName(QStringLiteral("BestPairsButton"));
     BestPairsButton->setDefault(true);
     // A plain window has no default button of its own: Enter presses it here.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* enter = new QShortcut(key, this);
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {

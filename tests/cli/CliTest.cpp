@@ -293,7 +293,9 @@ TEST(Cli, TheProgramEndsCleanlyOnHostileInput) {
         const auto [status, out] = Shell(c.command);
         ASSERT_TRUE(WIFEXITED(status)) << c.command;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
-        if (!c.out.empty()) EXPECT_EQ(out, c.out) << c.command;
+        if (!c.out.empty()) {
+            EXPECT_EQ(out, c.out) << c.command;
+        }
     }
     EXPECT_EQ(Shell(tool + " desc - < " + Fixture("origin_line.gb")).second,
               Shell(tool + " desc " + Fixture("origin_line.gb")).second);

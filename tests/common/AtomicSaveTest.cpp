@@ -83,8 +83,11 @@ TEST_F(AtomicSaveTest, WritesWholeOrLeavesTheTargetAsItWas) {
             EXPECT_EQ(*failure, c.reason);
             EXPECT_EQ(SaveFailureMessage(c.target.string(), *failure),
                       "Cannot write the file: " + c.target.string() + ": " + c.reason);
-            if (c.contentAfter) EXPECT_EQ(ReadAll(c.target), c.contentAfter);
-            else if (c.target.filename() != "folder.dna") EXPECT_FALSE(fs::exists(c.target));
+            if (c.contentAfter) {
+                EXPECT_EQ(ReadAll(c.target), c.contentAfter);
+            } else if (c.target.filename() != "folder.dna") {
+                EXPECT_FALSE(fs::exists(c.target));
+            }
         }
         EXPECT_TRUE(Leftovers(c.target.parent_path(), c.target.filename().string()).empty());
     }

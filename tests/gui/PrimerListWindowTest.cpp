@@ -40,7 +40,7 @@ DnaWindow* NewDNA(StubHost& host, std::string text) {
 }
 
 // Start Selection with the fields as they are; waits for the scan's end.
-PrimerListWindow* Scan(ScriptedPrompts& prompts, StubHost& host, DnaWindow* form, QAction* command) {
+PrimerListWindow* Scan(ScriptedPrompts& prompts, StubHost& host, QAction* command) {
     prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
     command->trigger();
     PrimerListWindow* list = Windows<PrimerListWindow>(host).back();
@@ -94,7 +94,7 @@ private slots:
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("NC_001416_lambda.fna")));
         QCOMPARE(form->Editor->length(), 48502);
-        PrimerListWindow* list = Scan(prompts, host, form, form->findChild<QAction*>(command));
+        PrimerListWindow* list = Scan(prompts, host, form->findChild<QAction*>(command));
         QVERIFY(list);
         QCOMPARE(list->ForwardList->model()->rowCount(), list->ForwardRows->rowCount());
 
@@ -130,13 +130,13 @@ private slots:
         StubHost host;
         auto* form = qobject_cast<DnaWindow*>(host.NewSequenceForm(basepad::SequenceKind::DNA));
         QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
-        PrimerListWindow* first = Scan(prompts, host, form, form->StartSelectionItem);
+        PrimerListWindow* first = Scan(prompts, host, form->StartSelectionItem);
         QVERIFY(first && first->ForwardRows->rowCount() > 3 && first->ReverseRows->rowCount() > 3);
         const int forward = first->ForwardRows->rowCount(), reverse = first->ReverseRows->rowCount();
         QCOMPARE(form->Primers->ScanState.ForwardCount, forward);
         QCOMPARE(form->Primers->ScanState.ReverseCount, reverse);
 
-        PrimerListWindow* second = Scan(prompts, host, form, form->StartSelectionItem);
+        PrimerListWindow* second = Scan(prompts, host, form->StartSelectionItem);
         QVERIFY(second && second != first);
         QCOMPARE(second->ForwardRows->Cells(0)[0], std::to_string(forward + 1));
         QCOMPARE(second->ReverseRows->Cells(0)[0], std::to_string(reverse + 1));
@@ -145,7 +145,7 @@ private slots:
         first->CloseButton->click();  // Cancel closes the list
         QCOMPARE(form->Primers->ScanState.ForwardCount, 0);
         QCOMPARE(form->Primers->ScanState.ReverseCount, 0);
-        PrimerListWindow* third = Scan(prompts, host, form, form->StartSelectionItem);
+        PrimerListWindow* third = Scan(prompts, host, form->StartSelectionItem);
         QVERIFY(third);
         QCOMPARE(third->ForwardRows->Cells(0)[0], std::string("1"));
         QCOMPARE(third->ReverseRows->Cells(0)[0], std::string("1"));
