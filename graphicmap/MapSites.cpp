@@ -9,11 +9,11 @@
 namespace basepad::graphicmap {
 
 std::vector<MapSite> CutSites(std::string_view sequence, std::span<const CutEnzyme> enzymes, bool circular,
-                              bool singlesOnly, int threads) {
+                              bool singlesOnly, int threads, const StopQuery& stopped) {
     std::vector<MapSite> sites;
     const auto length = static_cast<std::int64_t>(sequence.size());
     if (enzymes.empty() || length == 0) return sites;
-    const auto cuts = FindCuts(sequence, enzymes, circular, threads);
+    const auto cuts = FindCuts(sequence, enzymes, circular, threads, stopped);
     for (std::size_t i = 0; i < enzymes.size(); ++i) {
         if (singlesOnly && cuts[i].size() != 1) continue;
         for (const std::int64_t cut : cuts[i]) sites.push_back({cut % length + 1, enzymes[i].name});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphicmap/MapModel.h"
+#include "restriction/CutSearch.h"
 #include "restriction/EnzymeSets.h"
 
 namespace basepad::graphicmap {
@@ -17,9 +18,11 @@ namespace basepad::graphicmap {
 // the top-strand cut (EcoR I's GAATTC at 4359..4364 of pBR322 marks 4360),
 // the position `sites --cuts` prints, where the mark's line falls on the cut
 // itself. A cut at the end of a circle marks base 1. With `singlesOnly`
-// only the enzymes that cut exactly once.
+// only the enzymes that cut exactly once. Once `stopped` says yes the
+// marks are incomplete.
 [[nodiscard]] std::vector<MapSite> CutSites(std::string_view sequence, std::span<const CutEnzyme> enzymes,
-                                            bool circular, bool singlesOnly, int threads = 1);
+                                            bool circular, bool singlesOnly, int threads = 1,
+                                            const StopQuery& stopped = {});
 
 // The ORFs of at least `minLength` bases in the six frames (standard code),
 // lower end first.

@@ -312,10 +312,11 @@ struct Found {
 // The cuts of every block of the sequence, each use's list ascending within
 // its block and after its lists in the blocks before; every stray (the
 // later blocks' too) in the first block's. With `joinLater` the first
-// block's lists get room for the later blocks' cuts.
+// block's lists get room for the later blocks' cuts. `stopped` is asked
+// between pieces of a block; once it says yes the cuts are incomplete.
 template <class Position>
 std::vector<Found<Position>> Collect(const CutSearch::Tables& t, std::string_view sequence, bool circular,
-                                     int threads, bool joinLater) {
+                                     int threads, bool joinLater, const StopQuery& stopped = {}) {
     const std::size_t n = sequence.size();
     const auto length = static_cast<std::int64_t>(n);
     using Part = Found<Position>;
@@ -351,7 +352,15 @@ std::vector<Found<Position>> Collect(const CutSearch::Tables& t, std::string_vie
         const double size = static_cast<double>(b == 0 && joinLater ? n : n / blocks);
         for (std::size_t k = 0; k < t.uses.size(); ++k)
             found.byUse[k].reserve(static_cast<std::size_t>(t.useRate[k] * size * 1.1) + 16);
-        t.Scan(sequence, n * b / blocks, n * (b + 1) / blocks, recorder(found, false));
+        // A block goes in pieces so that a stop is heard within one piece;
+        // a site across two pieces is found in the first, as across blocks.
+        constexpr std::size_t kStopPiece = std::size_t{4} << 20;
+        const std::size_t end = n * (b + 1) / blocks;
+        const auto record = recorder(found, false);
+        for (std::size_t from = n * b / blocks; from < end; from += kStopPiece) {
+            if (stopped && stopped()) return;
+            t.Scan(sequence, from, std::min(end, from + kStopPiece), record);
+        }
     };
     RunBlocks(blocks, searchBlock);
     Part& all = parts[0];
@@ -377,10 +386,10 @@ std::vector<Found<Position>> Collect(const CutSearch::Tables& t, std::string_vie
 
 template <class Position>
 std::vector<std::vector<Position>> Search(const CutSearch::Tables& t, std::string_view sequence, bool circular,
-                                          int threads) {
+                                          int threads, const StopQuery& stopped = {}) {
     using Lists = std::vector<std::vector<Position>>;
     if (sequence.empty()) return Lists(t.enzymeCount);
-    std::vector<Found<Position>> parts = Collect<Position>(t, sequence, circular, threads, true);
+    std::vector<Found<Position>> parts = Collect<Position>(t, sequence, circular, threads, true, stopped);
     const std::size_t blocks = parts.size();
     Found<Position>& all = parts[0];
     // A use's cuts in a later block follow its cuts in the earlier ones.
@@ -407,8 +416,9 @@ CutSearch::~CutSearch() = default;
 CutSearch::CutSearch(CutSearch&&) noexcept = default;
 CutSearch& CutSearch::operator=(CutSearch&&) noexcept = default;
 
-std::vector<std::vector<std::int64_t>> CutSearch::Cuts(std::string_view sequence, bool circular, int threads) const {
-    return Search<std::int64_t>(*tables_, sequence, circular, threads);
+std::vector<std::vector<std::int64_t>> CutSearch::Cuts(std::string_view sequence, bool circular, int threads,
+                                                      const StopQuery& stopped) const {
+    return Search<std::int64_t>(*tables_, sequence, circular, threads, stopped);
 }
 
 std::vector<std::vector<std::uint32_t>> CutSearch::CompactCuts(std::string_view sequence, bool circular,
@@ -419,8 +429,8 @@ std::vector<std::vector<std::uint32_t>> CutSearch::CompactCuts(std::string_view 
 }
 
 std::vector<std::vector<std::int64_t>> FindCuts(std::string_view sequence, std::span<const CutEnzyme> enzymes,
-                                                bool circular, int threads) {
-    return CutSearch(enzymes).Cuts(sequence, circular, threads);
+                                                bool circular, int threads, const StopQuery& stopped) {
+    return CutSearch(enzymes).Cuts(sequence, circular, threads, stopped);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <span>
@@ -47,6 +48,10 @@ namespace basepad {
 // read on the bottom strand: s + size - topCut), for drawing overhangs.
 enum class CutStrand { Top, Bottom };
 
+// Asked now and then during a long search; true ends it early, its cuts
+// incomplete (for a caller that throws them away).
+using StopQuery = std::function<bool()>;
+
 class CutSearch {
 public:
     explicit CutSearch(std::span<const CutEnzyme> enzymes, CutStrand strand = CutStrand::Top);
@@ -58,7 +63,7 @@ public:
     // threads, each taking a block of the sequence; the result does not
     // depend on the number.
     [[nodiscard]] std::vector<std::vector<std::int64_t>> Cuts(std::string_view sequence, bool circular,
-                                                              int threads = 1) const;
+                                                              int threads = 1, const StopQuery& stopped = {}) const;
     // The same in 32 bits for a sequence shorter than 4 Gb (std::length_error
     // otherwise): half the memory for the millions of cuts of a genome.
     [[nodiscard]] std::vector<std::vector<std::uint32_t>> CompactCuts(std::string_view sequence, bool circular,
@@ -76,10 +81,10 @@ private:
     std::unique_ptr<Tables> tables_;
 };
 
-// CutSearch(enzymes).Cuts(sequence, circular, threads).
+// CutSearch(enzymes).Cuts(sequence, circular, threads, stopped).
 [[nodiscard]] std::vector<std::vector<std::int64_t>> FindCuts(std::string_view sequence,
                                                               std::span<const CutEnzyme> enzymes, bool circular,
-                                                              int threads = 1);
+                                                              int threads = 1, const StopQuery& stopped = {});
 
 // The sizes of the lists.
 template <class Position>

@@ -63,10 +63,6 @@ std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vecto
 
 int SearchThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
 
-// Enzymes searched between two looks at Stop: the sites come enzyme by enzyme,
-// so the parts join into the whole search's list.
-constexpr std::size_t kEnzymesAtOnce = 32;
-
 QString RangeText(std::int64_t from, std::int64_t to) {
     return QStringLiteral("%1..%2").arg(from).arg(to);
 }
@@ -331,17 +327,15 @@ void GraphicMapWindow::RunSearch(const std::shared_ptr<SearchJob>& search, std::
     StopSearchItem->setEnabled(true);
     job_.Start(
         [search, text, threads, find = std::move(find)](JobContext& context) {
-            const std::span<const basepad::CutEnzyme> enzymes = search->enzymes;
-            const std::int64_t steps =
-                static_cast<std::int64_t>((enzymes.size() + kEnzymesAtOnce - 1) / kEnzymesAtOnce) + (search->orfs ? 1 : 0);
+            // One pass for every enzyme: the search costs by the base, not by
+            // the enzyme; it hears Stop between pieces of the sequence.
+            const std::int64_t steps = (search->enzymes.empty() ? 0 : 1) + (search->orfs ? 1 : 0);
             std::int64_t step = 0;
             Found found;
-            for (std::size_t from = 0; from < enzymes.size(); from += kEnzymesAtOnce) {
+            if (!search->enzymes.empty()) {
+                found.sites = find(text, search->enzymes, search->circular, search->singles, threads,
+                                   [&context] { return context.Stopped(); });
                 if (context.Stopped()) return;
-                std::vector<MapSite> part = find(text, enzymes.subspan(from, std::min(kEnzymesAtOnce, enzymes.size() - from)),
-                                                 search->circular, search->singles, threads);
-                found.sites.insert(found.sites.end(), std::make_move_iterator(part.begin()),
-                                   std::make_move_iterator(part.end()));
                 context.Progress(++step, steps);
             }
             if (search->orfs) {

@@ -21,6 +21,7 @@
 #include "documents/SequenceDocument.h"
 #include "graphicmap/MapModel.h"
 #include "graphicmap/MapScene.h"
+#include "graphicmap/MapSites.h"
 #include "platform/BackgroundJob.h"
 #include "restriction/EnzymeSets.h"
 
@@ -77,7 +78,7 @@ public:
     // The site search the job runs (CutSites unless a test puts another in).
     using SiteSearch = std::function<std::vector<basepad::graphicmap::MapSite>(
         std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes, bool circular, bool singlesOnly,
-        int threads)>;
+        int threads, const basepad::StopQuery& stopped)>;
     // Sequences from this length on are searched for sites and ORFs on a
     // worker thread; the map shows the rest at once and adds them when they
     // come. Shorter ones are searched at once.

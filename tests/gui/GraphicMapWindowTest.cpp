@@ -256,7 +256,7 @@ private slots:
         delete map;
     }
 
-    // Stop ends the search between two runs of enzymes; the map goes on without sites.
+    // Stop ends the search; the map goes on without sites.
     void stopEndsTheSearch() {
         ScriptedPrompts prompts;
         StubHost host;
@@ -270,10 +270,11 @@ private slots:
         auto searches = std::make_shared<std::atomic<int>>(0);
         auto release = std::make_shared<std::atomic<bool>>(false);
         map->SetSiteSearch([searches, release](std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes,
-                                               bool circular, bool singles, int threads) {
+                                               bool circular, bool singles, int threads,
+                                               const basepad::StopQuery& stopped) {
             ++*searches;
             while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads);
+            return basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads, stopped);
         });
         map->SetSiteChoice(MapSiteChoice::ClassicAll);
         QVERIFY(map->SitesPending());
@@ -282,7 +283,7 @@ private slots:
         map->StopSearchItem->trigger();
         *release = true;
         QTRY_VERIFY(!map->SitesPending());
-        QCOMPARE(searches->load(), 1);  // no enzyme searched after the stop
+        QCOMPARE(searches->load(), 1);  // not searched again after the stop
         QVERIFY(map->Input().sites.empty());
         QVERIFY(!map->StopSearchItem->isEnabled());
         QVERIFY(prompts.messages.isEmpty());
@@ -306,8 +307,8 @@ private slots:
         form->GraphicMapItem->trigger();
         GraphicMapWindow* map = LastMap(host);
         map->Job().SetPlace(JobPlace::Background);
-        map->SetSiteSearch([outOfMemory](std::string_view, std::span<const basepad::CutEnzyme>, bool, bool,
-                                         int) -> std::vector<basepad::graphicmap::MapSite> {
+        map->SetSiteSearch([outOfMemory](std::string_view, std::span<const basepad::CutEnzyme>, bool, bool, int,
+                                         const basepad::StopQuery&) -> std::vector<basepad::graphicmap::MapSite> {
             if (outOfMemory) throw std::bad_alloc();
             throw std::runtime_error("no room for the sites");
         });
@@ -331,10 +332,11 @@ private slots:
         auto started = std::make_shared<std::atomic<int>>(0);
         auto ended = std::make_shared<std::atomic<int>>(0);
         map->SetSiteSearch([started, ended](std::string_view sequence, std::span<const basepad::CutEnzyme> enzymes,
-                                            bool circular, bool singles, int threads) {
+                                            bool circular, bool singles, int threads,
+                                            const basepad::StopQuery& stopped) {
             ++*started;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            auto sites = basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads);
+            auto sites = basepad::graphicmap::CutSites(sequence, enzymes, circular, singles, threads, stopped);
             ++*ended;
             return sites;
         });

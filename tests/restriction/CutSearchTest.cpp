@@ -364,6 +364,40 @@ TEST(CutSearch, LongRowsWrittenInPiecesEqualRowsOfTheLists) {
         }
 }
 
+// A stop is heard between pieces of the sequence: what came before it is
+// what the whole search finds there, and nothing after it is searched.
+TEST(CutSearch, StopEndsTheSearchBetweenPieces) {
+    std::mt19937 random(61);
+    const std::string s = testdata::RandomDna(random, std::size_t{9} << 20);
+    const std::vector<CutEnzyme> classic = ClassicEnzymes();
+    const CutSearch search(classic);
+    const auto whole = search.Cuts(s, false);
+    EXPECT_EQ(search.Cuts(s, false, 1, [] { return false; }), whole);
+
+    int asked = 0;
+    const auto stopped = search.Cuts(s, false, 1, [&asked] { return ++asked > 1; });
+    EXPECT_EQ(asked, 2);
+    const std::int64_t piece = std::int64_t{4} << 20;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < classic.size(); ++i) {
+        std::vector<std::int64_t> before;
+        for (const std::int64_t c : whole[i])
+            if (c < piece) before.push_back(c);
+        // A cut just past the piece's end belongs to a site that starts in it.
+        std::vector<std::int64_t> found;
+        for (const std::int64_t c : stopped[i]) {
+            if (c < piece) {
+                found.push_back(c);
+            } else {
+                EXPECT_LT(c, piece + 64) << classic[i].name;
+            }
+        }
+        EXPECT_EQ(found, before) << classic[i].name;
+        kept += found.size();
+    }
+    EXPECT_GT(kept, 0U);
+}
+
 TEST(CutSearch, SitesAndCutsAcrossTheOrigin) {
     // EcoRI read over the origin of a circle (TTC|GAA), FokI's cut 9 bases
     // past its site landing beyond the origin.
