@@ -24,10 +24,10 @@ struct JobContext::Run {
     bool finished = false;
 
     // Under the lock.
-    void Wake(const std::shared_ptr<Run>& self) {
+    void Wake() {
         if (posted || inlineRun) return;
         posted = true;
-        job->Post(self);
+        job->Post();
     }
 };
 
@@ -38,13 +38,13 @@ void JobContext::Progress(std::int64_t done, std::int64_t total) {
     run_->done = done;
     run_->total = total;
     run_->progressNew = true;
-    run_->Wake(run_);
+    run_->Wake();
 }
 
 void JobContext::Rows(std::any batch) {
     const std::lock_guard lock(run_->mutex);
     run_->batches.push_back(std::move(batch));
-    run_->Wake(run_);
+    run_->Wake();
 }
 
 void JobContext::Result(std::any result) {
@@ -84,7 +84,7 @@ void BackgroundJob::Execute(const std::shared_ptr<Run>& run, const Work& work) {
     const std::lock_guard lock(run->mutex);
     run->error = error;
     run->finished = true;
-    run->Wake(run);
+    run->Wake();
 }
 
 void BackgroundJob::Start(Work work, std::int64_t size) {
@@ -150,8 +150,13 @@ void BackgroundJob::Reap() {
     });
 }
 
-void BackgroundJob::Post(const std::shared_ptr<Run>& run) {
-    QMetaObject::invokeMethod(this, [this, run] { Deliver(run); }, Qt::QueuedConnection);
+// The queued call carries nothing of ours: what the work hands over goes
+// through the run's own lock alone (Qt's hand-over between threads is not
+// visible to the thread sanitizer), and a superseded run is not delivered.
+void BackgroundJob::Post() { QMetaObject::invokeMethod(this, "DeliverCurrent", Qt::QueuedConnection); }
+
+void BackgroundJob::DeliverCurrent() {
+    if (const std::shared_ptr<Run> run = current_) Deliver(run);
 }
 
 void BackgroundJob::Deliver(const std::shared_ptr<Run>& run) {

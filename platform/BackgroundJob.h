@@ -100,7 +100,8 @@ private:
         std::shared_ptr<Run> run;
         std::thread thread;
     };
-    void Post(const std::shared_ptr<Run>& run);
+    void Post();
+    Q_INVOKABLE void DeliverCurrent();
     void Deliver(const std::shared_ptr<Run>& run);
     void Retire();
     void Reap();
