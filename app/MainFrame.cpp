@@ -138,6 +138,14 @@ QMenuBar* OwnMenuBar(QWidget* form) {
     return form->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// Whether these menus hold a command on the Quit keys.
+bool OffersQuit(const QList<QAction*>& actions) {
+    const QKeySequence quit(QKeySequence::Quit);
+    return std::any_of(actions.begin(), actions.end(), [&quit](QAction* action) {
+        return action->shortcuts().contains(quit) || (action->menu() && OffersQuit(action->menu()->actions()));
+    });
+}
+
 }  // namespace
 
 // The active window's menus stand in for the frame's File menu; Windows and
@@ -150,6 +158,10 @@ void MainFrame::MergeMenus() {
     // bar is hidden in the frame), so one Alt letter never opens two menus.
     if (QMenuBar* own = active && !form ? OwnMenuBar(active->widget()) : nullptr) wanted = own->actions();
     wanted << WindowsMenu->menuAction() << HelpMenu->menuAction();
+    // The Quit keys work whatever window is active; the frame's Exit holds
+    // them only where the window's menus have none, so no press is ambiguous.
+    if (OffersQuit(wanted)) removeAction(ExitItem);
+    else addAction(ExitItem);
     QMenuBar* bar = menuBar();
     if (bar->actions() == wanted) return;
     for (QAction* action : bar->actions()) bar->removeAction(action);

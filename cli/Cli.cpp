@@ -213,7 +213,8 @@ std::vector<Command> WithRecordOptions(std::vector<Command> commands) {
     for (Command& c : commands) {
         const bool onRecord = std::any_of(c.options.begin(), c.options.end(),
                                           [](const Option& o) { return o.name == "record"; });
-        if (onRecord && cli::RunsOnEveryRecord(c.name)) {
+        // convert writes every record unless --record names one: the flag only says so.
+        if (onRecord && (cli::RunsOnEveryRecord(c.name) || c.name == "convert")) {
             c.flags.insert("all-records");
             c.exclusions.push_back({"all-records", "record", "--all-records and --record exclude each other"});
         }
@@ -872,7 +873,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return 0;
         }
         if (parsed.Has("header")) cli::WriteColumnNames(command->name, parsed, out);
-        if (parsed.Has("all-records"))
+        if (parsed.Has("all-records") && cli::RunsOnEveryRecord(command->name))
             return cli::RunEveryRecord(command->name, parsed, in, out,
                                        [&](const Arguments& one, std::istream& text, std::ostream& o) {
                                            return command->run({one, text, o, err});

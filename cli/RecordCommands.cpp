@@ -123,7 +123,9 @@ bool RunsOnEveryRecord(const std::string& command) {
 
 std::string RecordOptionsHelp(const std::string& command, bool allRecords, bool header) {
     std::string text;
-    if (allRecords) {
+    if (allRecords && command == "convert") {
+        text += "--all-records: every record of the file, as without --record\n";
+    } else if (allRecords) {
         text += WritesSequence(command)
                     ? "--all-records: every record of the file in turn, each after a FASTA line >NAME\n"
                     : "--all-records: every record of the file in turn, its name (the LOCUS name or the FASTA "

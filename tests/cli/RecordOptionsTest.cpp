@@ -79,11 +79,18 @@ TEST(RecordOptions, AllRecordsReadsFastaFromStandardInputAndKeepsErrorsFatal) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("record r1"), std::string::npos) << missing.err;
 
+    // convert writes every record anyway; the flag says so and changes nothing.
+    const std::string two = ">a one\nAGGA\n>b\nTT\n";
+    const Result every = RunTool({"convert", "--all-records", "--to", "fasta", "-"}, two);
+    EXPECT_EQ(every.status, 0) << every.err;
+    EXPECT_EQ(every.out, RunTool({"convert", "--to", "fasta", "-"}, two).out);
+    EXPECT_NE(every.out.find(">b"), std::string::npos) << every.out;
+
     // Refused where it has no meaning or with --record.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"features", "--all-records", "--record", "2", "-"},
           std::vector<std::string>{"render", "--all-records", "--out", "x.svg", "-"},
-          std::vector<std::string>{"convert", "--all-records", "--to", "fasta", "-"},
+          std::vector<std::string>{"convert", "--all-records", "--record", "2", "--to", "fasta", "-"},
           std::vector<std::string>{"seq", "--header", "-"}}) {
         const Result refused = RunTool(args);
         EXPECT_EQ(refused.status, 2) << args[0] << " " << args[1];
