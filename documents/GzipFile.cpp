@@ -54,10 +54,31 @@ std::size_t GzipSizeHint(int fd, off_t fileSize) {
     return size >= compressed && size / 32 <= compressed ? size : 0;
 }
 
+namespace {
+thread_local std::string t_gzipFailure;
+}  // namespace
+
+std::string LastGzipFailure() { return t_gzipFailure; }
+
 std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t sizeHint) {
     z_stream z{};
+    std::size_t readIn = 0;  // compressed bytes read so far
+    const auto consumed = [&] { return readIn - z.avail_in; };
+    const auto readFailed = [] {
+        t_gzipFailure = std::strerror(errno);
+        return std::nullopt;
+    };
+    const auto damaged = [&] {
+        t_gzipFailure = "damaged gzip data at compressed byte " + std::to_string(consumed());
+        if (z.msg) t_gzipFailure += std::string(" (") + z.msg + ")";
+        return std::nullopt;
+    };
+    t_gzipFailure.clear();
     // 16 + 15: a gzip wrapper, the largest window.
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        t_gzipFailure = "not enough memory to inflate gzip data";
+        return std::nullopt;
+    }
     struct End {
         z_stream& z;
         ~End() { inflateEnd(&z); }
@@ -74,8 +95,9 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
     for (;;) {
         if (z.avail_in == 0 && !inputEnded) {
             const std::ptrdiff_t got = readSome(in.data(), in.size());
-            if (got < 0) return std::nullopt;
+            if (got < 0) return readFailed();
             if (got == 0) inputEnded = true;
+            readIn += static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0));
             z.next_in = reinterpret_cast<Bytef*>(in.data());
             z.avail_in = static_cast<uInt>(got);
         }
@@ -85,8 +107,9 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
             const std::size_t kept = z.avail_in;
             std::memmove(in.data(), z.next_in, kept);
             const std::ptrdiff_t got = readSome(in.data() + kept, in.size() - kept);
-            if (got < 0) return std::nullopt;
+            if (got < 0) return readFailed();
             if (got == 0) inputEnded = true;
+            readIn += static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0));
             z.next_in = reinterpret_cast<Bytef*>(in.data());
             z.avail_in = static_cast<uInt>(kept + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
             continue;
@@ -96,7 +119,7 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
             // else after a complete stream is padding and is left alone.
             if (z.avail_in >= 2 && !HasGzipMagic(std::string_view(reinterpret_cast<char*>(z.next_in), 2))) break;
             if (z.avail_in < 2 && inputEnded) break;
-            if (inflateReset(&z) != Z_OK) return std::nullopt;
+            if (inflateReset(&z) != Z_OK) return damaged();
             memberOpen = true;
         }
         if (used == text.size()) {
@@ -114,11 +137,17 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
         } else if (status == Z_BUF_ERROR) {
             // No progress: more input or more room is needed.
             if (z.avail_in == 0 && inputEnded) break;
-        } else if (status != Z_OK) {
+        } else if (status == Z_MEM_ERROR) {
+            t_gzipFailure = "not enough memory to inflate gzip data";
             return std::nullopt;
+        } else if (status != Z_OK) {
+            return damaged();
         }
     }
-    if (memberOpen) return std::nullopt;  // cut off before its end
+    if (memberOpen) {
+        t_gzipFailure = "the gzip data ends early, after " + std::to_string(consumed()) + " compressed bytes";
+        return std::nullopt;
+    }
     text.resize(used);
     if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
         text.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - text.data()));

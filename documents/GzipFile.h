@@ -31,8 +31,14 @@ using ReadSome = std::function<std::ptrdiff_t(char* buffer, std::size_t n)>;
 // Inflates every member of a gzip stream (bgzip and `cat a.gz b.gz` make
 // several) into one text, ending it at the first 0x1A as the plain readers
 // do. Bytes after the last member that are not another member are ignored.
-// No value on a read error or a damaged or cut-off stream.
+// No value on a read error or a damaged or cut-off stream; then
+// LastGzipFailure says which, and where.
 [[nodiscard]] std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t sizeHint);
+
+// Why the last InflateGzip on this thread gave no value: the system's reason
+// for a read error, "damaged gzip data at compressed byte N (...)", or "the
+// gzip data ends early, after N compressed bytes".
+[[nodiscard]] std::string LastGzipFailure();
 
 // A descriptor that can be read only once (a pipe): its first two bytes are
 // read to tell gzip from plain text and then given again before the rest.

@@ -33,6 +33,7 @@ constexpr int kChanged = -1;
 constexpr int kEndless = -2;
 constexpr int kNotAFile = -3;
 constexpr int kOddContent = -4;  // t_oddContent says what was found
+constexpr int kGzip = -5;        // LastGzipFailure says what went wrong
 
 thread_local int t_failure = 0;
 thread_local std::string t_oddContent;
@@ -163,12 +164,17 @@ std::optional<std::optional<std::string>> ReadGzipOrStream(int fd, const struct 
     if (!S_ISREG(st.st_mode)) {
         PeekedStream stream(fd);
         const ReadSome read = [&stream](char* buffer, std::size_t n) { return stream.Read(buffer, n); };
-        return stream.Gzipped() ? InflateGzip(read, 0) : ReadAll(read, 0, ReadLimit(st));
+        if (!stream.Gzipped()) return ReadAll(read, 0, ReadLimit(st));
+        std::optional<std::string> text = InflateGzip(read, 0);
+        if (!text) t_failure = kGzip;
+        return text;
     }
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at < 0 || !RegularFileIsGzip(fd, at)) return std::nullopt;
-    return InflateGzip([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
-                       at == 0 ? GzipSizeHint(fd, st.st_size) : 0);
+    std::optional<std::string> text = InflateGzip([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
+                                                  at == 0 ? GzipSizeHint(fd, st.st_size) : 0);
+    if (!text) t_failure = kGzip;
+    return text;
 }
 
 }  // namespace
@@ -351,6 +357,7 @@ std::string LastReadFailure() {
     case kEndless: return "the device does not end (more than 256 MB read)";
     case kNotAFile: return "not a regular file";
     case kOddContent: return t_oddContent;
+    case kGzip: return LastGzipFailure();
     default: return std::strerror(t_failure);
     }
 }

@@ -96,12 +96,22 @@ TEST(GzipFile, ADamagedOrCutOffStreamIsNotRead) {
     flipped[good.size() / 2] ^= 0x55;
     std::string badTrailer = good;
     badTrailer[good.size() - 6] ^= 1;  // the checksum
-    const std::string cases[] = {good.substr(0, good.size() / 2), good.substr(0, good.size() - 3), flipped,
-                                 badTrailer, std::string("\x1f\x8b", 2)};
-    for (const std::string& bytes : cases) {
-        const std::string path = WriteTemp("damaged.gb.gz", bytes);
-        EXPECT_FALSE(ReadSequenceFile(path, SequenceKind::DNA, RecordsWanted::All)) << bytes.size();
-        EXPECT_FALSE(ReadTextFile(path)) << bytes.size();
+    const struct {
+        std::string bytes;
+        std::string reason;  // how LastReadFailure begins
+    } cases[] = {
+        {good.substr(0, good.size() / 2), "the gzip data ends early, after " + std::to_string(good.size() / 2)},
+        {good.substr(0, good.size() - 3), "the gzip data ends early"},
+        {flipped, "damaged gzip data at compressed byte "},
+        {badTrailer, "damaged gzip data at compressed byte "},
+        {std::string("\x1f\x8b", 2), "the gzip data ends early, after 2 compressed bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteTemp("damaged.gb.gz", c.bytes);
+        EXPECT_FALSE(ReadSequenceFile(path, SequenceKind::DNA, RecordsWanted::All)) << c.bytes.size();
+        EXPECT_EQ(LastReadFailure().rfind(c.reason, 0), 0U) << LastReadFailure();
+        EXPECT_FALSE(ReadTextFile(path)) << c.bytes.size();
+        EXPECT_EQ(LastReadFailure().rfind(c.reason, 0), 0U) << LastReadFailure();
         std::remove(path.c_str());
     }
 }
