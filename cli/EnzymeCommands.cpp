@@ -1,6 +1,7 @@
 // sites and enzymes over any enzyme set, and digest with enzymes outside the
 // classic table.
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -24,12 +25,23 @@ std::vector<CutEnzyme> ChosenSet(const Arguments& args) {
     const std::string name = args.Value("set").value_or("classic");
     std::vector<CutEnzyme> enzymes;
     if (NamedSet(name, enzymes)) return enzymes;
+    const auto tooLarge = [&name] {
+        return InputError("the set file " + name + " is too large to be a list of enzyme names (over 16 MB)");
+    };
+    std::error_code error;
+    if (std::filesystem::is_regular_file(name, error) && std::filesystem::file_size(name, error) > kLargestNameList)
+        throw tooLarge();
     const auto text = ReadTextFile(name);
     if (!text) throw InputError("--set takes classic, commercial, all or a file of enzyme names; cannot open " + name);
+    if (text->size() > kLargestNameList) throw tooLarge();
     NameListResult list = ParseNameList(*text, {});
     if (!list.problems.empty()) {
+        // Every unknown name up to a screenful, then how many more.
+        constexpr std::size_t kListed = 20;
         std::string message = "the set file " + name + " names enzymes that are not known:";
-        for (const std::string& problem : list.problems) message += "\n  " + problem;
+        for (std::size_t i = 0; i < list.problems.size() && i < kListed; ++i) message += "\n  " + list.problems[i];
+        if (list.problems.size() > kListed)
+            message += "\n  ... and " + std::to_string(list.problems.size() - kListed) + " more";
         throw InputError(message);
     }
     if (list.enzymes.empty()) throw InputError("the set file " + name + " names no enzyme");

@@ -116,6 +116,8 @@ struct NameListResult {
     std::vector<std::string> problems;
 };
 [[nodiscard]] NameListResult ParseNameList(std::string_view text, std::span<const CutEnzyme> custom);
+// A set file is a list of names; anything larger than this is not one.
+inline constexpr std::size_t kLargestNameList = std::size_t{16} << 20;
 
 // The user's sets and enzymes, kept between sessions as one text.
 struct UserSet {

@@ -427,8 +427,7 @@ QString EnzymeChooser::SaveChecksAsSet(const QString& name) {
 QString EnzymeChooser::ImportSetFile(const QString& path) {
     const QString file = QFileInfo(path).fileName();
     QFile in(path);
-    // A set file is a list of names; anything this large is not one.
-    constexpr qint64 kLargest = qint64{16} << 20;
+    constexpr auto kLargest = static_cast<qint64>(basepad::kLargestNameList);
     if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("Cannot read %1.").arg(file);
     if (in.size() > kLargest) return QStringLiteral("%1 is too large to be a list of enzyme names.").arg(file);
     const QByteArray bytes = in.read(kLargest + 1);

@@ -284,6 +284,11 @@ TEST(AnnotationCommands, EnzymeSetsSitesAndDigests) {
     const std::string names = TempFile("names.txt", "# two enzymes\nEcoRI\n\nBsaI\n");
     const std::string unknown = TempFile("unknown.txt", "EcoRI\nFooI\n");
     const std::string empty = TempFile("empty.txt", "# nothing\n");
+    std::string manyUnknown;
+    for (int i = 0; i < 25; ++i) manyUnknown += "Foo" + std::to_string(i) + "I\n";
+    const std::string many = TempFile("many.txt", manyUnknown);
+    // A name list stops at 16 MB, as in the Enzymes chooser: past it the file is refused unread.
+    const std::string huge = TempFile("huge.txt", std::string((std::size_t{16} << 20) + 1, '#'));
     // Cut positions as Biopython reports them (peer_cuts.tsv: EcoRI 4360, BsaI 3428 on the circle).
     const Case cases[] = {
         {{"sites", "--set", names, pBR322}, 0, "EcoRI\tGAATTC\t1\t4360,\nBsaI\tGGTCTC\t1\t3428,\n"},
@@ -295,6 +300,8 @@ TEST(AnnotationCommands, EnzymeSetsSitesAndDigests) {
         {{"digest", "--linear", "--enzyme", "BsaI", pBR322}, 0, "1\t3427\t3427\t-\tBsaI\n3428\t4361\t934\tBsaI\t-\n"},
         {{"sites", "--set", unknown, pBR322}, 1, "line 2: unknown enzyme 'FooI'"},
         {{"sites", "--set", empty, pBR322}, 1, "names no enzyme"},
+        {{"sites", "--set", many, pBR322}, 1, "line 20: unknown enzyme 'Foo19I'\n  ... and 5 more\n"},
+        {{"sites", "--set", huge, pBR322}, 1, "is too large to be a list of enzyme names (over 16 MB)"},
         {{"sites", "--set", "/no/such/set", pBR322}, 1, "cannot open /no/such/set"},
         {{"sites", "--set", "all", "--sort", "cuts", pBR322}, 2, "not a --sort"},
         {{"digest", "--enzyme", "FooI", pBR322}, 2, "unknown enzyme 'FooI'"},
