@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintDialog>
@@ -555,6 +556,20 @@ bool SequenceWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Coming back to the window (from another window or another program) is
+// when a change on disk is told of.
+bool SequenceWindow::event(QEvent* event) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (event->type() == QEvent::WindowActivate) {
+        // The frame's activation reaches every window; only the active one asks.
+        if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame) QueueFileCheck();
+    } else if (event->type() == QEvent::ParentChange && frame) {
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &SequenceWindow::QueueFileCheck,
+                Qt::UniqueConnection);
+    }
+    return QWidget::event(event);
 }
 
 void SequenceWindow::resizeEvent(QResizeEvent* event) {

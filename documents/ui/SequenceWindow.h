@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/FileStamp.h"
 #include "documents/SequenceDocument.h"
 #include "documents/SequenceFile.h"
 #include "documents/SequenceText.h"
@@ -214,8 +215,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Another program may have written the file since this window read or
+    // wrote it: Save asks before overwriting, activation offers to reload.
+    void RememberFileStamp();
+    [[nodiscard]] bool FileChangedOnDisk() const;
+    void QueueFileCheck();
+    void CheckFileOnDisk();
     void BuildControls();
     void BuildSharedActions();
     void ShowLength();
@@ -241,4 +249,7 @@ private:
     bool savesInPlace_ = true;
     bool savesGenBank_ = false;  // File > Save writes GenBank (a file opened or saved as GenBank)
     std::size_t recordIndex_ = 0;  // from 1 in a window that shows one record of several
+    std::optional<basepad::FileStamp> fileStamp_;  // the file as last read or written here
+    std::optional<basepad::FileStamp> toldStamp_;  // the file as the user last heard of a change
+    bool fileCheckQueued_ = false;
 };

@@ -65,6 +65,8 @@ QString FileNamePart(const QString& path) {
 
 void SequenceWindow::SetDocumentName(const QString& name) {
     FileName = name;
+    fileStamp_.reset();
+    toldStamp_.reset();
     savesInPlace_ = true;
     recordIndex_ = 0;
     setWindowTitle(traits_.captionPrefix + FileNamePart(name));
@@ -120,6 +122,8 @@ void SequenceWindow::ShowRecord(basepad::SequenceRecord&& record) {
 }
 
 bool SequenceWindow::LoadSequenceFile(const QString& path) {
+    // Taken before reading: a change during the read counts as a change.
+    const std::optional<basepad::FileStamp> stamp = basepad::TakeFileStamp(QFile::encodeName(path).toStdString());
     std::optional<std::vector<basepad::SequenceRecord>> read =
         basepad::ReadSequenceFile(QFile::encodeName(path).toStdString(), Kind(), basepad::RecordsWanted::All,
                                   basepad::FileSources::RegularOnly);
@@ -180,6 +184,7 @@ bool SequenceWindow::LoadSequenceFile(const QString& path) {
         if (records.size() == 1) {
             target->SetDocumentName(path);
             target->savesInPlace_ = native;
+            target->fileStamp_ = stamp;
         } else {
             target->SetRecordName(path, i + 1, records.size());
         }
@@ -248,7 +253,24 @@ bool SequenceWindow::FileSave() {
     // Writing the native format over a GenBank or FASTA file would lose its
     // annotations or its other records.
     if (FileName == kUntitled || !savesInPlace_) return FileSaveAs();
+    if (FileChangedOnDisk()) {
+        switch (AppPrompts().messageBox(
+            this,
+            QStringLiteral("The file %1 was changed by another program since it was opened. Overwrite it with "
+                           "this window's text? (Yes overwrites it, No saves elsewhere.)")
+                .arg(FileName),
+            QStringLiteral("Save"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            QMessageBox::Warning)) {
+        case QMessageBox::Yes:
+            break;
+        case QMessageBox::No:
+            return FileSaveAs();
+        default:
+            return false;
+        }
+    }
     if (!SaveSequenceFile(FileName)) return false;
+    RememberFileStamp();
     AppSettings().AddRecentFile(FileName);
     SetModified(false);
     return true;
@@ -264,6 +286,7 @@ bool SequenceWindow::FileSaveAs() {
     const bool genBank = suffix == QLatin1String("gb") || suffix == QLatin1String("gbk") ||
                          suffix == QLatin1String("genbank") || suffix == QLatin1String("gbff");
     SetDocumentName(path);
+    RememberFileStamp();
     AppSettings().AddRecentFile(path);
     savesGenBank_ = genBank;
     // A FASTA copy loses the features: later saves go through Save As again.
@@ -285,4 +308,47 @@ bool SequenceWindow::ConfirmSave() {
     default:
         return false;
     }
+}
+
+void SequenceWindow::RememberFileStamp() {
+    fileStamp_ = basepad::TakeFileStamp(QFile::encodeName(FileName).toStdString());
+    toldStamp_.reset();
+}
+
+bool SequenceWindow::FileChangedOnDisk() const {
+    return fileStamp_ && basepad::FileChangedSince(QFile::encodeName(FileName).toStdString(), *fileStamp_);
+}
+
+void SequenceWindow::QueueFileCheck() {
+    if (!fileStamp_ || std::exchange(fileCheckQueued_, true)) return;
+    // After the activation is through: a question in the middle of it would
+    // activate windows again.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fileCheckQueued_ = false;
+            CheckFileOnDisk();
+        },
+        Qt::QueuedConnection);
+}
+
+void SequenceWindow::CheckFileOnDisk() {
+    if (!FileChangedOnDisk()) return;
+    const std::string path = QFile::encodeName(FileName).toStdString();
+    // A file that went is left to Save; each change is told of once.
+    const std::optional<basepad::FileStamp> now = basepad::TakeFileStamp(path);
+    if (!now || (toldStamp_ && !basepad::FileChangedSince(path, *toldStamp_))) return;
+    toldStamp_ = now;
+    if (IsModified()) {
+        AppPrompts().messageBox(this,
+                                QStringLiteral("The file %1 was changed by another program. This window has "
+                                               "changes of its own: Save will ask before overwriting the file.")
+                                    .arg(FileName),
+                                QStringLiteral("Information"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    if (AppPrompts().messageBox(
+            this, QStringLiteral("The file %1 was changed by another program. Reload it?").arg(FileName),
+            QStringLiteral("Reload"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes)
+        LoadSequenceFile(FileName);
 }

@@ -224,6 +224,140 @@ private slots:
         QCOMPARE(prompts.messages.size(), 1);
     }
 
+    void saveAsksBeforeOverwritingAnotherProgramsFile_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<Button>("answer");
+        QTest::addColumn<bool>("written");      // the window's text went over the file
+        QTest::addColumn<bool>("savedElsewhere");
+        const QString native = QStringLiteral("native");
+        QTest::newRow("untouched file: no question") << native << false << Button::Cancel << true << false;
+        QTest::newRow("Cancel") << native << true << Button::Cancel << false << false;
+        QTest::newRow("Yes overwrites") << native << true << Button::Yes << true << false;
+        QTest::newRow("No saves elsewhere") << native << true << Button::No << false << true;
+        QTest::newRow("GenBank Cancel") << "pBR322.gb" << true << Button::Cancel << false << false;
+        QTest::newRow("GenBank Yes") << "pBR322.gb" << true << Button::Yes << true << false;
+    }
+
+    void saveAsksBeforeOverwritingAnotherProgramsFile() {
+        QFETCH(QString, fixture);
+        QFETCH(bool, replaced);
+        QFETCH(Button, answer);
+        QFETCH(bool, written);
+        QFETCH(bool, savedElsewhere);
+        QTemporaryDir dir;
+        const bool native = fixture == QLatin1String("native");
+        const QString path = dir.filePath(native ? QStringLiteral("copy.dna") : QStringLiteral("copy.gb"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.dna"));
+        QVERIFY(WriteBytes(path, native ? QByteArray("Created by Basepad, Date: 1/2/03, 4bp DNA Sequence..\r\nACGT")
+                                        : ReadBytes(Fixture("pBR322.gb"))));
+        const QByteArray other = native ? QByteArray("Created by Basepad, Date: 4/5/06, 6bp DNA Sequence..\r\nTTTTTT")
+                                        : ReadBytes(Fixture("pBAD30.gb"));
+        Program program;
+        ScriptedPrompts& prompts = program.prompts;
+        SequenceWindow* form = program.frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(path));
+        QVERIFY(form->SavesInPlace());
+        QTest::keyClicks(form->Editor, "G");
+        if (replaced) QVERIFY(WriteBytes(path, other));
+        const QByteArray before = ReadBytes(path);
+
+        prompts.answers = {answer};
+        prompts.paths = {elsewhere};
+        form->FileSaveItem->trigger();
+        if (replaced) {
+            QCOMPARE(prompts.messages.size(), 1);
+            QCOMPARE(prompts.messages[0].text,
+                     "The file " + path +
+                         " was changed by another program since it was opened. Overwrite it with this window's "
+                         "text? (Yes overwrites it, No saves elsewhere.)");
+            QCOMPARE(prompts.messages[0].caption, QStringLiteral("Save"));
+        } else {
+            QCOMPARE(prompts.messages.size(), 0);
+        }
+        QCOMPARE(prompts.offeredPaths.size(), savedElsewhere ? 1 : 0);
+        QCOMPARE(form->IsModified(), !written && !savedElsewhere);
+        QCOMPARE(form->FileName, savedElsewhere ? elsewhere : path);
+        if (!written) QCOMPARE(ReadBytes(path), before);
+
+        // What the window wrote reads back as its text.
+        const QString target = savedElsewhere ? elsewhere : path;
+        if (written || savedElsewhere) {
+            SequenceWindow* reread = program.frame.NewSequenceForm(SequenceKind::DNA);
+            QVERIFY(reread->LoadSequenceFile(target));
+            QCOMPARE(reread->Editor->text(), form->Editor->text());
+            // Once written, the file is this window's again: Save asks nothing.
+            const qsizetype asked = prompts.messages.size();
+            QTest::keyClicks(form->Editor, "C");
+            form->FileSaveItem->trigger();
+            QCOMPARE(prompts.messages.size(), asked);
+            QVERIFY(!form->IsModified());
+        }
+        form->SetModified(false);
+    }
+
+    void activationOffersToReloadAChangedFile_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<Button>("answer");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("reload") << false << Button::Yes << "Reload" << true;
+        QTest::newRow("keep") << false << Button::No << "Reload" << false;
+        QTest::newRow("own changes: told once") << true << Button::Ok << "Information" << false;
+    }
+
+    void activationOffersToReloadAChangedFile() {
+        QFETCH(bool, typed);
+        QFETCH(Button, answer);
+        QFETCH(QString, caption);
+        QFETCH(bool, reloaded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("copy.dna"));
+        QVERIFY(WriteBytes(path, "Created by Basepad, Date: 1/2/03, 4bp DNA Sequence..\r\nACGT"));
+        Program program;
+        ScriptedPrompts& prompts = program.prompts;
+        SequenceWindow* form = program.frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(path));
+        QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        QVERIFY(window);
+        const auto comeBack = [&] {
+            program.frame.NewDnaSequenceClick();
+            QVERIFY(program.frame.MdiArea->activeSubWindow() != window);
+            program.frame.MdiArea->setActiveSubWindow(window);
+            QCoreApplication::processEvents();
+        };
+
+        // Coming back to an unchanged file asks nothing.
+        comeBack();
+        QCOMPARE(prompts.messages.size(), 0);
+
+        if (typed) QTest::keyClicks(form->Editor, "G");
+        const QByteArray other = "Created by Basepad, Date: 4/5/06, 6bp DNA Sequence..\r\nTTTTTT";
+        QVERIFY(WriteBytes(path, other));
+        prompts.answers = {answer};
+        comeBack();
+        QTRY_COMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].caption, caption);
+        QVERIFY2(prompts.messages[0].text.startsWith("The file " + path + " was changed by another program."),
+                 qPrintable(prompts.messages[0].text));
+        QCOMPARE(form->Editor->text(), reloaded ? "TTTTTT" : typed ? "GACGT" : "ACGT");
+        QCOMPARE(form->IsModified(), typed);
+        QCOMPARE(ReadBytes(path), other);
+
+        // The same change is not told of again.
+        comeBack();
+        QCOMPARE(prompts.messages.size(), 1);
+
+        // Save still asks over a change the window did not take in.
+        QTest::keyClicks(form->Editor, "A");
+        prompts.answers = {Button::Cancel};
+        form->FileSaveItem->trigger();
+        QCOMPARE(prompts.messages.size(), reloaded ? 1 : 2);
+        QCOMPARE(prompts.messages.last().caption, reloaded ? caption : QStringLiteral("Save"));
+        QCOMPARE(ReadBytes(path) == other, !reloaded);
+        form->SetModified(false);
+    }
+
     void foreignFilesAreSavedThroughSaveAs_data() {
         QTest::addColumn<SequenceKind>("kind");
         QTest::addColumn<QString>("name");
