@@ -45,13 +45,17 @@ std::optional<FileStamp> TakeFileStamp(const std::string& path) {
     return stamp;
 }
 
-bool FileChangedSince(const std::string& path, const FileStamp& since) {
-    const std::optional<FileStamp> now = TakeFileStamp(path);
-    if (!now || now->size != since.size) return true;
+bool StampsDiffer(const FileStamp& now, const FileStamp& since) {
+    if (now.size != since.size) return true;
     // The bytes decide when both were hashed; a clock's granularity could
     // hide a quick replacement of the same size.
-    if (now->hash && since.hash) return *now->hash != *since.hash;
-    return now->modifiedNs != since.modifiedNs;
+    if (now.hash && since.hash) return *now.hash != *since.hash;
+    return now.modifiedNs != since.modifiedNs;
+}
+
+bool FileChangedSince(const std::string& path, const FileStamp& since) {
+    const std::optional<FileStamp> now = TakeFileStamp(path);
+    return !now || StampsDiffer(*now, since);
 }
 
 }  // namespace basepad

@@ -22,8 +22,11 @@ inline constexpr std::uintmax_t kHashedFileLimit = 8u << 20;
 // The file's stamp now; none when it is missing or cannot be read.
 [[nodiscard]] std::optional<FileStamp> TakeFileStamp(const std::string& path);
 
-// The file is not what `since` describes: missing, another size, other bytes,
-// or (without a hash) another modification time.
+// Whether two stamps differ: another size, other bytes, or (without both
+// hashes) another modification time.
+[[nodiscard]] bool StampsDiffer(const FileStamp& now, const FileStamp& since);
+
+// The file is not what `since` describes: missing, or its stamp differs.
 [[nodiscard]] bool FileChangedSince(const std::string& path, const FileStamp& since);
 
 }  // namespace basepad

@@ -333,11 +333,12 @@ void SequenceWindow::QueueFileCheck() {
 }
 
 void SequenceWindow::CheckFileOnDisk() {
-    if (!FileChangedOnDisk()) return;
-    const std::string path = QFile::encodeName(FileName).toStdString();
-    // A file that went is left to Save; each change is told of once.
-    const std::optional<basepad::FileStamp> now = basepad::TakeFileStamp(path);
-    if (!now || (toldStamp_ && !basepad::FileChangedSince(path, *toldStamp_))) return;
+    if (!fileStamp_) return;
+    // The file is read once here. A file that went is left to Save; each
+    // change is told of once.
+    const std::optional<basepad::FileStamp> now = basepad::TakeFileStamp(QFile::encodeName(FileName).toStdString());
+    if (!now || !basepad::StampsDiffer(*now, *fileStamp_)) return;
+    if (toldStamp_ && !basepad::StampsDiffer(*now, *toldStamp_)) return;
     toldStamp_ = now;
     if (IsModified()) {
         AppPrompts().messageBox(this,
