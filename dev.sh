@@ -60,6 +60,9 @@ tsan_build_and_run() {
   # die_after_fork=0: the primer list test starts the tool with QProcess from
   # a process that already runs Qt's threads.
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
+  # The window tests remember folders and choices: in the build tree, as
+  # under ctest, never in the user's own settings.
+  export XDG_CONFIG_HOME="$tsan_dir/tests/gui/config"
   "$tsan_dir/tests/basepad_core_tests" --gtest_brief=1
   "$tsan_dir/tests/cli/basepad_cli_tests" --gtest_brief=1
   # Every window's worker runs through the background job.
