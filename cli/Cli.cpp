@@ -439,6 +439,7 @@ std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, st
     if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
     std::optional<std::string> text = ReadTextStream(in);
     if (!text) return std::nullopt;
+    DropByteOrderMark(*text);
     if (const auto odd = OddContent(*text)) throw InputError("Cannot read " + path + ": " + *odd);
     return ParseWantedRecords(std::move(*text), kind, wanted);
 }

@@ -44,7 +44,11 @@ std::string ReadWholeText(const Arguments& args, std::istream& in) {
     std::optional<std::string> text = path != "-"        ? ReadTextFile(path)
                                       : &in == &std::cin ? ReadTextDescriptor(0)
                                                          : ReadTextStream(in);
-    if (!text) throw InputError("Cannot open the file: " + path);
+    // The same decision as every other command's reader: what is no text is
+    // refused with what was found, never turned into a record.
+    if (!text) throw InputError("Cannot open the file: " + path + ": " + LastReadFailure());
+    DropByteOrderMark(*text);
+    if (const auto odd = OddBytes(*text)) throw InputError("Cannot open the file: " + path + ": " + *odd);
     return std::move(*text);
 }
 
@@ -295,7 +299,10 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     std::size_t count = 0;
     std::optional<RecordText> found;
     std::string copy;
-    std::string_view text = mapped.Text();
+    std::string_view text = WithoutByteOrderMark(mapped.Text());
+    if (mapped.Usable())
+        if (const auto odd = OddBytes(text))
+            throw InputError("Cannot open the file: " + args.operands.back() + ": " + *odd);
     bool asMapped = mapped.Usable() && IsGenBankText(text);
     if (asMapped) {
         found = NthRecord(text, n, count);

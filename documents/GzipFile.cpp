@@ -26,6 +26,23 @@ std::ptrdiff_t ReadRetrying(int fd, char* buffer, std::size_t n) {
 // piece stays in the cache while it is inflated.
 constexpr std::size_t kInPiece = std::size_t{1} << 18;
 
+// Sequence text compresses about 4 to 1; deflate cannot do better than about
+// 1,030 to 1. Text that is not sequence (blanks, line ends, NUL bytes)
+// inflating beyond this ratio is a bomb, refused as it shows itself rather
+// than after it has filled memory.
+constexpr std::size_t kBombRatio = 1000;
+constexpr std::size_t kBombFrom = std::size_t{1} << 20;
+// The first inflated bytes are looked at as a plain file's are.
+constexpr std::size_t kHead = std::size_t{1} << 16;
+
+bool IsSequenceByte(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '*' || c == '-'; }
+
+std::size_t CountNonSequence(const char* data, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) count += !IsSequenceByte(static_cast<unsigned char>(data[i]));
+    return count;
+}
+
 }  // namespace
 
 bool HasGzipMagic(std::string_view head) {
@@ -90,6 +107,8 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
     PreferLargePages(text);
     text.resize(text.capacity());
     std::size_t used = 0;
+    std::size_t counted = 0, nonSequence = 0;  // the bomb watch, once the ratio is high
+    bool headChecked = false;
     bool inputEnded = false;
     bool memberOpen = true;  // inside a member whose end has not been seen
     for (;;) {
@@ -132,6 +151,27 @@ std::optional<std::string> InflateGzip(const ReadSome& readSome, std::size_t siz
         z.avail_out = static_cast<uInt>(room);
         const int status = inflate(&z, Z_NO_FLUSH);
         used += room - z.avail_out;
+        if (!headChecked && used >= kHead) {
+            headChecked = true;
+            // A NUL in the first bytes makes it no text; nothing more is inflated.
+            const std::string_view head(text.data(), kHead);
+            if (head.find('\0') != std::string_view::npos) {
+                t_gzipFailure = head.find_first_not_of('\0') == std::string_view::npos
+                                    ? "only NUL bytes, no text"
+                                    : "binary data, not a sequence file";
+                return std::nullopt;
+            }
+        }
+        if (used >= kBombFrom && used / kBombRatio > consumed()) {
+            nonSequence += CountNonSequence(text.data() + counted, used - counted);
+            counted = used;
+            if (nonSequence / kBombRatio > consumed()) {
+                t_gzipFailure = "gzip data that inflates more than " + std::to_string(kBombRatio) +
+                                " times into text that is not sequence (stopped after " +
+                                std::to_string(used >> 20) + " MB): not a sequence file";
+                return std::nullopt;
+            }
+        }
         if (status == Z_STREAM_END) {
             memberOpen = false;
         } else if (status == Z_BUF_ERROR) {

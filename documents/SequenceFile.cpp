@@ -302,6 +302,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                                                        RecordsWanted wanted) {
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
         if (!*inflated) return std::nullopt;
+        DropByteOrderMark(**inflated);
         if (auto odd = OddContent(**inflated)) return FailOdd(std::move(*odd));
         return ParseWantedRecords(std::move(**inflated), kind, wanted);
     }
@@ -314,6 +315,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
         std::string_view text(loaded.data(), loaded.size());
         if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
             text = text.substr(0, static_cast<const char*>(eof) - text.data());
+        text = WithoutByteOrderMark(text);
         // Line ends other than LF: the text must be rewritten, so it is copied.
         if (!std::memchr(text.data(), '\r', text.size())) {
             if (auto odd = OddContent(text)) return FailOdd(std::move(*odd));
@@ -329,6 +331,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                : ReadAll([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
                          at == 0 ? SizeHint(st) : 0, ReadLimit(st));
     if (!text) return std::nullopt;
+    DropByteOrderMark(*text);
     if (auto odd = OddContent(*text)) return FailOdd(std::move(*odd));
     return ParseWantedRecords(std::move(*text), kind, wanted);
 }

@@ -121,7 +121,22 @@ std::vector<SplitText> SplitSequenceRecords(std::string_view text) {
     return records;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+void DropByteOrderMark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
 std::optional<std::string> OddContent(std::string_view text) {
+    if (auto odd = OddBytes(text)) return odd;
+    if (IsGenBank(text) && FindLineStart(text, "ORIGIN", 0) == std::string_view::npos)
+        return "a GenBank file without ORIGIN: it holds no sequence";
+    return std::nullopt;
+}
+
+std::optional<std::string> OddBytes(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
@@ -147,8 +162,6 @@ std::optional<std::string> OddContent(std::string_view text) {
     if (n >= 4 && (oddNul * 5 >= n * 2 || evenNul * 5 >= n * 2) && std::min(oddNul, evenNul) * 10 < nul)
         return "UTF-16 text, not a sequence file of single-byte text";
     if (nul > 0 || control * 20 > n) return "binary data, not a sequence file";
-    if (IsGenBank(text) && FindLineStart(text, "ORIGIN", 0) == std::string_view::npos)
-        return "a GenBank file without ORIGIN: it holds no sequence";
     return std::nullopt;
 }
 

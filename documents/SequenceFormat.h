@@ -52,6 +52,14 @@ struct SplitText {
 // sequence file (an empty one included). Looks at the first 64 KB, and
 // further only while they are all NUL.
 [[nodiscard]] std::optional<std::string> OddContent(std::string_view text);
+// The same look without the GenBank rule, for commands that read a record's
+// annotation and need no sequence: binary data, UTF-16, NUL bytes.
+[[nodiscard]] std::optional<std::string> OddBytes(std::string_view text);
+
+// A UTF-8 byte-order mark, which some editors write at a file's start, is no
+// part of the text.
+[[nodiscard]] std::string_view WithoutByteOrderMark(std::string_view text);
+void DropByteOrderMark(std::string& text);
 
 // The native header line, byte for byte, ending in CR LF:
 //   "Created by Basepad, Date: " + dateTime + ", " + lengthText

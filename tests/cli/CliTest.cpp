@@ -301,6 +301,38 @@ TEST(Cli, TheProgramEndsCleanlyOnHostileInput) {
               Shell(tool + " desc " + Fixture("origin_line.gb")).second);
 }
 
+// Every command reads a file the same way: what is no text is refused with
+// what was found (convert once wrote a record made of the noise), and a
+// byte-order mark is no part of the text.
+TEST(Cli, EveryCommandMakesTheSameReaderDecision) {
+    const std::string tool = BASEPAD_CLI;
+    const std::string dir = ::testing::TempDir();
+    struct Junk { std::string name, make, found; };
+    const Junk junk[] = {
+        {"binary.gb", "printf 'LOCUS\\001\\002\\000\\003ACGT'", "binary data, not a sequence file"},
+        {"utf16.fa", "printf '\\377\\376>\\000x\\000\\n\\000A\\000C\\000'", "UTF-16 text"},
+        {"zeros.fa", "head -c 5000 /dev/zero", "only NUL bytes, no text"},
+        {"twice.fa.gz", "printf '>x\\nACGT\\n' | gzip -c | gzip -c", "binary data, not a sequence file"},
+    };
+    const char* const commands[] = {"seq", "convert --to genbank", "convert --to fasta", "features", "sites"};
+    for (const Junk& j : junk) {
+        const std::string path = dir + "/" + j.name;
+        ASSERT_EQ(Shell(j.make + " > " + path).first, 0) << j.name;
+        for (const char* command : commands) {
+            const auto [status, out] = Shell(tool + " " + command + " " + path + " 2>&1");
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1) << command << " " << j.name;
+            EXPECT_EQ(out.rfind("basepad-cli: Cannot open the file: " + path + ": " + j.found, 0), 0u)
+                << command << " " << j.name << ": " << out;
+        }
+    }
+    const std::string plain = Fixture("pBR322.gb"), marked = dir + "/bom.gb";
+    ASSERT_EQ(Shell("(printf '\\357\\273\\277'; cat " + plain + ") > " + marked).first, 0);
+    for (const char* command : {"seq", "convert --to genbank", "features", "desc"})
+        EXPECT_EQ(Shell(tool + " " + command + " " + marked).second, Shell(tool + " " + command + " " + plain).second)
+            << command;
+}
+
 TEST(Cli, HelpForTheToolAndEachCommand) {
     EXPECT_NE(RunTool({"--help"}).out.find("primers"), std::string::npos);
     const Result help = RunTool({"map", "--help"});

@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -113,6 +115,40 @@ TEST(GzipFile, ADamagedOrCutOffStreamIsNotRead) {
         EXPECT_FALSE(ReadTextFile(path)) << c.bytes.size();
         EXPECT_EQ(LastReadFailure().rfind(c.reason, 0), 0U) << LastReadFailure();
         std::remove(path.c_str());
+    }
+}
+
+// A bomb is refused as it shows itself: a NUL in the first bytes, or text
+// that is not sequence inflating beyond 1,000 to 1. Sequence that
+// compresses as well (a run of N) is read whole.
+TEST(GzipFile, ABombIsStoppedEarly) {
+    const std::string header = ">x\n" + std::string(70000, 'A') + "\n";
+    const struct {
+        std::string label, plain, reason;  // no reason: read whole
+    } cases[] = {
+        {"zeros", std::string(8 << 20, '\0'), "only NUL bytes, no text"},
+        {"text, then NUL bytes", header.substr(0, 100) + std::string(8 << 20, '\0'), "binary data"},
+        {"blank lines", header + std::string(16 << 20, '\n'), "gzip data that inflates more than 1000 times"},
+        {"a run of N", header + std::string(16 << 20, 'N'), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Gzip(c.plain);
+        std::size_t given = 0;
+        const auto read = [&](char* buffer, std::size_t n) -> std::ptrdiff_t {
+            n = std::min({n, bytes.size() - given, std::size_t{4096}});
+            std::memcpy(buffer, bytes.data() + given, n);
+            given += n;
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        const auto text = InflateGzip(read, 0);
+        if (c.reason.empty()) {
+            ASSERT_TRUE(text) << c.label << ": " << LastGzipFailure();
+            EXPECT_EQ(text->size(), c.plain.size()) << c.label;
+            continue;
+        }
+        EXPECT_FALSE(text) << c.label;
+        EXPECT_EQ(LastGzipFailure().rfind(c.reason, 0), 0U) << c.label << ": " << LastGzipFailure();
+        EXPECT_LT(given, bytes.size()) << c.label << ": the whole stream was read";
     }
 }
 
