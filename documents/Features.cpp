@@ -26,13 +26,19 @@ std::size_t GetLength(const std::string& in, std::size_t& at) {
     }
 }
 
-std::string Unquote(std::string_view raw, bool translation) {
+std::string Unquote(std::string_view raw, bool translation,
+                    std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     std::string_view v = raw;
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     else if (v.size() == 1 && v.front() == '"') v = {};
     std::string out;
-    out.reserve(v.size());
+    out.reserve(std::min(v.size(), limit));
     for (std::size_t i = 0; i < v.size(); ++i) {
+        // Cut at a character's start, never inside a UTF-8 sequence.
+        if (out.size() >= limit && (static_cast<unsigned char>(v[i]) & 0xC0) != 0x80) {
+            out += "...";
+            break;
+        }
         const char c = v[i];
         if (c == '"' && i + 1 < v.size() && v[i + 1] == '"') {
             out += '"';
@@ -151,6 +157,12 @@ std::optional<std::string> Feature::Text(std::string_view name) const {
 std::string Feature::Name() const {
     for (std::string_view name : {"label", "gene", "product", "note"})
         if (auto text = Text(name)) return *text;
+    return {};
+}
+
+std::string Feature::ShortName(std::size_t limit) const {
+    for (std::string_view name : {"label", "gene", "product", "note"})
+        if (const auto q = Find(name)) return Unquote(q->value, false, limit);
     return {};
 }
 

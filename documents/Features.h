@@ -45,6 +45,11 @@ public:
     // The name shown for a feature: /label, /gene, /product or /note, the
     // first present, as Text; empty when none is.
     [[nodiscard]] std::string Name() const;
+    // The name as shown in tables, labels and tooltips: its first `limit`
+    // bytes (and the rest of a character cut there), ending in "..." when cut, so that a long /note is never laid out
+    // whole. Built without copying the rest.
+    static constexpr std::size_t kShownName = 200;
+    [[nodiscard]] std::string ShortName(std::size_t limit = kShownName) const;
 
     // /transl_table (1 when absent or not a number in 1..33) and /codon_start
     // (1 when absent or not 1, 2 or 3).

@@ -45,7 +45,7 @@ MapFeature DocumentFeatures::At(std::size_t index) const {
         out.from = out.to = 1;
         return out;
     }
-    name_ = f.Name();
+    name_ = f.ShortName();
     out.name = name_;
     out.key = f.key;
     out.from = whole.from;

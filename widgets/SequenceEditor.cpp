@@ -360,7 +360,7 @@ void SequenceEditor::Private::paintLanes(QPainter& painter, const basepad::RowLa
             painter.setBrush(fill);
             painter.drawPolygon(shape);
         }
-        const QString name = QString::fromStdString(f.Name());
+        const QString name = QString::fromStdString(f.ShortName());
         const int room = x1 - x0 - 2 * head - 4;
         if (!name.isEmpty() && fm.horizontalAdvance(name) <= room) {
             painter.setPen(Qt::black);
@@ -667,7 +667,7 @@ bool SequenceEditor::viewportEvent(QEvent* event) {
         const auto describe = [&](std::size_t index) {
             const basepad::Feature& f = table.At(index);
             QString line = QString::fromStdString(f.key);
-            const std::string name = f.Name();
+            const std::string name = f.ShortName();
             if (!name.empty()) line += u' ' + QString::fromStdString(name);
             return line + u' ' + QString::fromStdString(f.location.Format());
         };

@@ -86,7 +86,7 @@ QVariant FeatureTableModel::data(const QModelIndex& index, int role) const {
     case KeyColumn:
         return QString::fromStdString(f.key);
     case NameColumn:
-        return QString::fromStdString(f.Name());
+        return QString::fromStdString(f.ShortName());
     case LocationColumn:
         return LocationText(f);
     case StrandColumn:
@@ -191,7 +191,7 @@ void FeatureTableModel::SortRows() {
             keys[i].first = f.key;
             break;
         case NameColumn:
-            keys[i].first = f.Name();
+            keys[i].first = f.ShortName();
             break;
         case StrandColumn:
             keys[i].second = static_cast<std::int64_t>(f.location.GetStrand());

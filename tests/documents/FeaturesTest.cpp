@@ -97,6 +97,14 @@ TEST(FeaturesTest, QualifiersNamesAndCodes) {
     EXPECT_EQ(f.Name(), "abc");
     f.AddQualifier("label", "lbl");
     EXPECT_EQ(f.Name(), "lbl");
+    // Shown names stop at the limit, never inside a UTF-8 character.
+    Feature noted = Make("misc_feature", "1..9");
+    noted.AddQualifier("note", "\"abc d\u00e9f\nghi\"");
+    EXPECT_EQ(noted.ShortName(), "abc d\u00e9f ghi");
+    EXPECT_EQ(noted.ShortName(5), "abc d...");
+    EXPECT_EQ(noted.ShortName(6), "abc d\u00e9...");
+    EXPECT_EQ(noted.ShortName(7), "abc d\u00e9...");
+    EXPECT_EQ(noted.ShortName(8), "abc d\u00e9f...");
     Feature bad = Make("CDS", "1..9");
     bad.AddQualifier("transl_table", "99");
     bad.AddQualifier("codon_start", "x");

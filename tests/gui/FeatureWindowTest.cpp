@@ -56,6 +56,46 @@ class FeatureWindowTest : public QObject {
 private slots:
     void cleanup() { CheckNoWindowLeft(); }
 
+    // A feature carrying megabytes of /note is listed and drawn with the
+    // note's start only (laying it out whole froze the window), and Save
+    // still writes all of it.
+    void aLongNoteIsShownCutAndSavedWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.gb"));
+        std::string note;
+        for (int i = 0; note.size() < 2'000'000; ++i) note += "word" + std::to_string(i) + " ";
+        std::string text = "LOCUS       long                     120 bp    DNA     linear   SYN 01-JAN-2000\n"
+                           "FEATURES             Location/Qualifiers\n"
+                           "     misc_feature    10..90\n"
+                           "                     /note=\"" + note.substr(0, 50) + "\n";
+        for (std::size_t at = 50; at < note.size(); at += 58) text += std::string(21, ' ') + note.substr(at, 58) + "\n";
+        text.insert(text.size() - 1, "\"");
+        text += "ORIGIN\n        1 " + std::string(120, 'a') + "\n//\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.close();
+
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(path));
+        const QString shown = form->FeaturesPane->Model->index(0, FeatureTableModel::NameColumn).data().toString();
+        QVERIFY(shown.startsWith(QStringLiteral("word0 word1 ")));
+        QVERIFY(shown.endsWith(QStringLiteral("...")));
+        QVERIFY(shown.size() <= 203);
+
+        form->Editor->setSelection(0, 1);
+        form->Editor->replaceSelection("c");
+        form->FileSaveItem->trigger();
+        QVERIFY(prompts.messages.isEmpty());
+        const basepad::GenBankFile saved = basepad::ParseGenBankFile(ReadBytes(path).toStdString());
+        QCOMPARE(saved.entries.size(), std::size_t{1});
+        const basepad::GenBankFile read = basepad::ParseGenBankFile(text);
+        QCOMPARE(saved.entries[0].record.features.Features()[0].Text("note"),
+                 read.entries[0].record.features.Features()[0].Text("note"));
+    }
+
     void pBR322FromOpenToSave() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pBR322.gb"));
