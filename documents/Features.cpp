@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -630,6 +631,36 @@ std::size_t FeatureTable::MemoryBytes() const {
                         extents_.capacity() * sizeof(Extent) + blocks_.capacity() * sizeof(Block);
     for (const Feature& f : features_) bytes += f.HeapBytes();
     return bytes;
+}
+
+std::optional<std::string> QualifierLinesProblem(std::string_view lines) {
+    bool openQuote = false;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at <= lines.size();) {
+        const std::size_t nl = std::min(lines.find('\n', at), lines.size());
+        std::string_view line = lines.substr(at, nl - at);
+        at = nl + 1;
+        ++number;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        const auto quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
+        if (openQuote) {
+            openQuote = quotes % 2 == 0;
+            continue;
+        }
+        if (line.empty()) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (line.front() != '/') return where + "not /name=value";
+        std::size_t i = 1;
+        while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '-' ||
+                                   line[i] == '\''))
+            ++i;
+        if (i == 1) return where + "a qualifier without a name";
+        if (i < line.size() && line[i] != '=') return where + "not /name=value";
+        openQuote = quotes % 2 != 0;
+    }
+    if (openQuote) return "line " + std::to_string(number) + ": a quote that is not closed";
+    return std::nullopt;
 }
 
 }  // namespace basepad

@@ -182,4 +182,10 @@ bool EditLocation(FeatureLocation& location, std::int64_t offset, std::int64_t r
 // The location on the reverse complement of a sequence of `length` bases.
 [[nodiscard]] FeatureLocation ReverseComplementLocation(const FeatureLocation& location, std::int64_t length);
 
+// Qualifier lines as a user types them, one "/name=value" (or "/name") a
+// line, a quoted value going on over the lines until its quote closes: the
+// first line that is neither, as "line N: why"; no value when all are. A
+// line without its '/' would otherwise join the value before it.
+[[nodiscard]] std::optional<std::string> QualifierLinesProblem(std::string_view lines);
+
 }  // namespace basepad

@@ -1,6 +1,7 @@
 #include "documents/GenBank.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -54,7 +55,30 @@ public:
     // False when the line is not part of the table (it and the rest go to the trailer).
     bool Line(std::string_view line) {
         ++lineNumber_;
-        if (line.empty() || line[0] != ' ') return false;
+        if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;
+        if (line.find('\t') != std::string_view::npos) {
+            // Tabs where the layout wants blanks: the line is read by its
+            // indentation (tab stops of 8) and laid out again.
+            if (!tabsTold_) Problem("tabs in the feature table, read as blanks");
+            tabsTold_ = true;
+            Untabbed(line);
+            --lineNumber_;
+            return Line(untabbed_);
+        }
+        if (!inFeature_ && !StartsWith(line, "     ") ) {
+            // Lines before the first feature belong to no feature: kept as
+            // they are, and the features after them are still read.
+            Problem("a line before the first feature, kept as text");
+            record_.tableLead.append(line);
+            record_.tableLead += '\n';
+            return true;
+        }
+        if (!inFeature_ && line.size() > 5 && line[5] == ' ') {
+            Problem("a line before the first feature, kept as text");
+            record_.tableLead.append(line);
+            record_.tableLead += '\n';
+            return true;
+        }
         if (line.size() > 5 && StartsWith(line, "     ") && line[5] != ' ') {
             Flush();
             featureLine_ = lineNumber_;
@@ -76,10 +100,18 @@ public:
             const std::size_t at = line.find_first_not_of(' ');
             content = at == std::string_view::npos ? std::string_view() : line.substr(at);
         }
+        if (openQuote_ && StartsQualifier(content)) {
+            // A quote left open would take every later qualifier of the
+            // feature into its value: a line that starts one ends it.
+            Problem("a qualifier's quotes are not closed", qualifierLine_);
+            value_ += '"';
+            openQuote_ = false;
+        }
         if (!content.empty() && content[0] == '/' && !openQuote_) {
             FlushQualifier();
             const std::size_t eq = content.find('=');
             inQualifier_ = true;
+            qualifierLine_ = lineNumber_;
             if (eq == std::string_view::npos) {
                 name_.assign(content.substr(1));
                 hasValue_ = false;
@@ -111,9 +143,45 @@ private:
         record_.problems.push_back("line " + std::to_string(line ? line : lineNumber_) + ": " + why);
     }
 
+    // "/name=" (or "/name" alone) with a name as qualifiers have them.
+    static bool StartsQualifier(std::string_view content) {
+        if (content.size() < 2 || content[0] != '/') return false;
+        std::size_t i = 1;
+        while (i < content.size() && (std::isalnum(static_cast<unsigned char>(content[i])) || content[i] == '_')) ++i;
+        return i > 1 && (i == content.size() || content[i] == '=');
+    }
+
+    // The line with its tabs expanded and its fields put in their columns:
+    // a key line when the text starts left of the qualifier column.
+    void Untabbed(std::string_view line) {
+        std::string expanded;
+        for (char c : line) {
+            if (c == '\t') expanded.append(8 - expanded.size() % 8, ' ');
+            else expanded += c;
+        }
+        const std::size_t at = expanded.find_first_not_of(' ');
+        untabbed_.clear();
+        if (at == std::string::npos) return;
+        const std::string_view content = std::string_view(expanded).substr(at);
+        if (at < kColumn && content[0] != '/') {
+            const std::size_t keyEnd = std::min(content.find(' '), content.size());
+            untabbed_ = "     ";
+            untabbed_.append(content.substr(0, keyEnd));
+            untabbed_.append(untabbed_.size() < kColumn ? kColumn - untabbed_.size() : 1, ' ');
+            const std::size_t locAt = content.find_first_not_of(' ', keyEnd);
+            if (locAt != std::string_view::npos) untabbed_.append(content.substr(locAt));
+        } else {
+            untabbed_.assign(kColumn, ' ');
+            untabbed_.append(content);
+        }
+    }
+
     void FlushQualifier() {
         if (!inQualifier_) return;
-        if (openQuote_) Problem("a qualifier's quotes are not closed");
+        if (openQuote_) {
+            Problem("a qualifier's quotes are not closed", qualifierLine_);
+            value_ += '"';
+        }
         current_.AddQualifier(name_, value_, hasValue_, true);
         inQualifier_ = false;
         openQuote_ = false;
@@ -149,7 +217,9 @@ private:
 
     GenBankRecord& record_;
     std::size_t lineNumber_;
-    std::size_t featureLine_ = 0;
+    std::size_t featureLine_ = 0, qualifierLine_ = 0;
+    std::string untabbed_;
+    bool tabsTold_ = false;
     const FeatureVisitor* visit_;
     std::vector<Feature> features_;
     Feature current_;
@@ -442,6 +512,7 @@ std::string FormatGenBankRecord(const GenBankRecord& record, std::string_view se
     out += record.header;
     if (!record.featuresLine.empty() || !record.features.empty()) {
         AppendLine(out, record.featuresLine.empty() ? "FEATURES             Location/Qualifiers" : record.featuresLine);
+        out += record.tableLead;
         out += FormatFeatureTable(record.features);
     }
     out += record.trailer;

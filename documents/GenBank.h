@@ -42,6 +42,7 @@ struct GenBankRecord {
     GenBankLocus locus;     // its fields; edit these, the writer follows
     std::string header;     // lines after LOCUS up to FEATURES
     std::string featuresLine;  // "FEATURES             Location/Qualifiers", empty when no table
+    std::string tableLead;     // indented lines between FEATURES and the first feature, kept as read
     FeatureTable features;
     std::string trailer;     // lines after the table up to ORIGIN (BASE COUNT, CONTIG ...)
     std::string originLine;  // empty when the record has none

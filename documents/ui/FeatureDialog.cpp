@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,15 +69,26 @@ FeatureDialog::FeatureDialog(const basepad::Feature& feature, QWidget* parent)
     form->addRow(QStringLiteral("&Location:"), Location);
     form->addRow(QStringLiteral("&Name:"), Name);
     form->addRow(QStringLiteral("&Qualifiers:"), Qualifiers);
+    QualifierProblem = new QLabel(this);
+    QualifierProblem->setObjectName(QStringLiteral("QualifierProblem"));
+    QualifierProblem->setVisible(false);
+    form->addRow(QualifierProblem);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (Result()) accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    const auto check = [this, buttons] { buttons->button(QDialogButtonBox::Ok)->setEnabled(Result().has_value()); };
+    const auto check = [this, buttons] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(Result().has_value());
+        const auto problem = basepad::QualifierLinesProblem(Qualifiers->toPlainText().toStdString());
+        QualifierProblem->setText(problem ? QStringLiteral("Qualifiers, ") + QString::fromStdString(*problem)
+                                          : QString());
+        QualifierProblem->setVisible(problem.has_value());
+    };
     connect(Location, &QLineEdit::textChanged, this, check);
     connect(Key, &QComboBox::currentTextChanged, this, check);
+    connect(Qualifiers, &QPlainTextEdit::textChanged, this, check);
 }
 
 std::optional<basepad::Feature> FeatureDialog::Result() const {
@@ -89,7 +101,10 @@ std::optional<basepad::Feature> FeatureDialog::Result() const {
         out.location = basepad::FeatureLocation::Parse(locationText.toStdString());
         if (out.location.unparsed) return std::nullopt;
     }
-    if (Qualifiers->toPlainText() != originalQualifiers_) SetQualifierLines(out, Qualifiers->toPlainText());
+    if (Qualifiers->toPlainText() != originalQualifiers_) {
+        if (basepad::QualifierLinesProblem(Qualifiers->toPlainText().toStdString())) return std::nullopt;
+        SetQualifierLines(out, Qualifiers->toPlainText());
+    }
     const QString name = Name->text().trimmed();
     if (name != originalName_) {
         // The name is the /label: replace it (or add one), quoted.

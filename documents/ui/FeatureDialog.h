@@ -9,6 +9,7 @@
 #include "documents/Features.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -18,13 +19,15 @@ class FeatureDialog : public QDialog {
 public:
     FeatureDialog(const basepad::Feature& feature, QWidget* parent = nullptr);
 
-    // The feature as edited; none while the location does not parse.
+    // The feature as edited; none while the location does not parse or a
+    // qualifier line is not "/name=value".
     [[nodiscard]] std::optional<basepad::Feature> Result() const;
 
     QComboBox* Key;
     QLineEdit* Location;
     QLineEdit* Name;
     QPlainTextEdit* Qualifiers;
+    QLabel* QualifierProblem;  // why Ok is off, when the qualifier lines are the reason
 
 private:
     basepad::Feature original_;

@@ -280,5 +280,23 @@ TEST(FeatureTableTest, InsertEraseReplaceKeepOrder) {
     EXPECT_EQ(table.Query(6, 8), (std::vector<std::size_t>{149}));
 }
 
+// Qualifier lines typed in the feature dialog: a line without its '/'
+// would join the value before it on reading, so it is refused.
+TEST(FeaturesTest, QualifierLinesAreNameEqualsValue) {
+    const struct {
+        const char* lines;
+        std::optional<std::string> problem;
+    } cases[] = {
+        {"/gene=\"bla\"\n/pseudo\n/codon_start=1", std::nullopt},
+        {"/note=\"two\nlines\"\n/gene=x", std::nullopt},
+        {"", std::nullopt},
+        {"/gene=\"bla\"\nresistance", "line 2: not /name=value"},
+        {"/=x", "line 1: a qualifier without a name"},
+        {"/gene x", "line 1: not /name=value"},
+        {"/note=\"open\n/gene=a", "line 2: a quote that is not closed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QualifierLinesProblem(c.lines), c.problem) << c.lines;
+}
+
 }  // namespace
 }  // namespace basepad

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,13 +192,64 @@ TEST(GenBankTest, MalformedTablesKeepTheirText) {
     ASSERT_EQ(record.features.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(record.features.At(i).location.unparsed) << i;
     EXPECT_EQ(record.features.At(0).location.Format(), "join(1..5,");
-    EXPECT_EQ(record.features.At(0).QualifierCount(), 1u);
+    // The open quote ends where the next qualifier starts, and is closed.
+    EXPECT_EQ(record.features.At(0).Text("gene"), "open");
+    EXPECT_EQ(record.features.At(0).Text("note"), "inside the open quote");
     EXPECT_EQ(record.trailer, "BASE COUNT        3 a\n");
     EXPECT_GE(record.problems.size(), 4u);
+    EXPECT_NE(std::find(record.problems.begin(), record.problems.end(),
+                        "line 4: a qualifier's quotes are not closed"),
+              record.problems.end());
+    std::string repaired = text;
+    repaired.replace(repaired.find("\"open") + 5, 0, "\"");
     const std::string written = FormatGenBankFile(file);
     // All but the LOCUS length (no sequence here) comes back.
     const std::size_t second = text.find('\n');
-    EXPECT_EQ(written.substr(second, text.size() - second), text.substr(second));
+    EXPECT_EQ(written.substr(second, repaired.size() - second), repaired.substr(second));
+}
+
+// What a hand-made table gets wrong is read where it can be: a qualifier
+// before the first feature (once it dropped every feature), tabs for blanks
+// (once the table ended there). The stray line is kept as text.
+TEST(GenBankTest, HandMadeTablesAreReadWhereTheyCanBe) {
+    struct Case {
+        const char* label;
+        std::string table;
+        std::vector<std::string> keys;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"qualifier first",
+         "                     /note=\"orphan\"\n"
+         "     gene            1..5\n"
+         "                     /gene=\"a\"\n"
+         "     CDS             2..4\n",
+         {"gene", "CDS"}, "line 3: a line before the first feature, kept as text"},
+        {"tabs",
+         "\tgene\t\t1..5\n"
+         "\t\t\t/gene=\"a\"\n"
+         "     CDS             2..4\n",
+         {"gene", "CDS"}, "line 3: tabs in the feature table, read as blanks"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "LOCUS       X                         10 bp    DNA     linear   SYN 01-JAN-2000\n"
+                                 "FEATURES             Location/Qualifiers\n" +
+                                 c.table + "ORIGIN\n        1 acgtacgtac\n//\n";
+        const GenBankFile file = ParseGenBankFile(text);
+        ASSERT_EQ(file.entries.size(), 1u) << c.label;
+        const GenBankRecord& record = file.entries[0].record;
+        std::vector<std::string> keys;
+        for (const Feature& f : record.features.Features()) keys.push_back(f.key);
+        EXPECT_EQ(keys, c.keys) << c.label;
+        EXPECT_EQ(record.features.At(0).Text("gene"), "a") << c.label;
+        EXPECT_EQ(record.features.At(0).location.Format(), "1..5") << c.label;
+        ASSERT_FALSE(record.problems.empty()) << c.label;
+        EXPECT_EQ(record.problems[0], c.problem) << c.label;
+        // Written and read again: the same features, the stray text still there.
+        const GenBankFile again = ParseGenBankFile(FormatGenBankFile(file));
+        EXPECT_EQ(again.entries[0].record.features.size(), record.features.size()) << c.label;
+        EXPECT_EQ(again.entries[0].record.tableLead, record.tableLead) << c.label;
+    }
 }
 
 // Handed over one by one through one reused Feature, the features are the

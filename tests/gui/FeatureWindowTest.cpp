@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,6 +95,23 @@ private slots:
         const basepad::GenBankFile read = basepad::ParseGenBankFile(text);
         QCOMPARE(saved.entries[0].record.features.Features()[0].Text("note"),
                  read.entries[0].record.features.Features()[0].Text("note"));
+    }
+
+    // A qualifier line without its '/' would merge into the value before it
+    // on reading: the dialog says so and keeps Ok off.
+    void theDialogRefusesALineThatIsNotNameEqualsValue() {
+        basepad::Feature feature;
+        feature.key = "gene";
+        feature.location = basepad::FeatureLocation::Parse("1..10");
+        FeatureDialog dialog(feature);
+        dialog.Qualifiers->setPlainText(QStringLiteral("/gene=\"bla\"\nresistance"));
+        QVERIFY(!dialog.Result());
+        QVERIFY(!dialog.QualifierProblem->isHidden());
+        QCOMPARE(dialog.QualifierProblem->text(), QStringLiteral("Qualifiers, line 2: not /name=value"));
+        dialog.Qualifiers->setPlainText(QStringLiteral("/gene=\"bla\"\n/note=\"resistance\""));
+        QVERIFY(dialog.Result());
+        QVERIFY(dialog.QualifierProblem->isHidden());
+        QCOMPARE(dialog.Result()->Text("note"), std::string("resistance"));
     }
 
     void pBR322FromOpenToSave() {
