@@ -55,7 +55,7 @@ std::vector<RowLanes> LayOutLanes(const FeatureTable& table, std::int64_t length
     std::vector<std::vector<LaneBar>> candidates(rows.size());
     for (const std::size_t index : table.Query(from, to)) {
         const Feature& f = table.At(index);
-        if (f.key == "source") continue;
+        if (f.key == "source" || !FitsSequence(f.location, length)) continue;
         const FeatureLocation& loc = f.location;
         const Strand strand = loc.GetStrand();
         // The 3' end: after the last part in biological order on the plus

@@ -248,4 +248,17 @@ Strand FeatureLocation::GetStrand() const {
     return plus ? Strand::Plus : Strand::None;
 }
 
+bool FitsSequence(const FeatureLocation& location, std::int64_t length) {
+    if (location.unparsed) return true;
+    for (const LocationPart& p : location.parts) {
+        if (!p.IsLocal()) continue;
+        if (p.start < 0 || p.start >= length || p.end > length) return false;
+    }
+    return true;
+}
+
+std::string OutsideSequenceMessage(std::int64_t length) {
+    return "a location outside the sequence (1.." + std::to_string(length) + ")";
+}
+
 }  // namespace basepad

@@ -98,4 +98,11 @@ public:
     friend bool operator==(const FeatureLocation&, const FeatureLocation&) = default;
 };
 
+// Whether every local part lies on a sequence of that length, a part across
+// the origin going round once at most. A location that does not is listed but
+// drawn nowhere (it would be drawn as ring after ring, or past the end).
+[[nodiscard]] bool FitsSequence(const FeatureLocation& location, std::int64_t length);
+// What the file is told of one that does not: "a location outside the sequence (1..N)".
+[[nodiscard]] std::string OutsideSequenceMessage(std::int64_t length);
+
 }  // namespace basepad

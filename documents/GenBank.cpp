@@ -204,6 +204,8 @@ private:
             current_.location.unparsed = true;
             current_.location.text = location_;
         }
+        if (record_.locus.length > 0 && !FitsSequence(current_.location, record_.locus.length))
+            Problem(OutsideSequenceMessage(record_.locus.length).c_str(), featureLine_);
         inFeature_ = false;
         if (visit_) {
             (*visit_)(current_);

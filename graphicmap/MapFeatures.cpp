@@ -39,7 +39,7 @@ MapFeature DocumentFeatures::At(std::size_t index) const {
     const Feature& f = table_.At(index);
     MapFeature out;
     MapSpan whole;
-    if (!PlaceLocation(f.location, length_, circular_, pieces_, whole)) {
+    if (!FitsSequence(f.location, length_) || !PlaceLocation(f.location, length_, circular_, pieces_, whole)) {
         // Nothing on this sequence to draw: kept out like the record's own source entry.
         out.key = "source";
         out.from = out.to = 1;

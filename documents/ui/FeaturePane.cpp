@@ -1,12 +1,14 @@
 #include "documents/ui/FeaturePane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -80,6 +82,12 @@ QVariant FeatureTableModel::data(const QModelIndex& index, int role) const {
     const Feature& f = document_->Features().At(i);
     if (role == Qt::TextAlignmentRole && index.column() == LengthColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (index.column() == LocationColumn && (role == Qt::ToolTipRole || role == Qt::DecorationRole) &&
+        !basepad::FitsSequence(f.location, document_->Length())) {
+        // Listed with a mark, drawn nowhere.
+        if (role == Qt::DecorationRole) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return LocationText(f) + QStringLiteral(": outside the sequence (1..%1), not drawn").arg(document_->Length());
+    }
     if (role == Qt::ToolTipRole && index.column() == LocationColumn) return LocationText(f);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {

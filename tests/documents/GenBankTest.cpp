@@ -225,6 +225,11 @@ TEST(GenBankTest, HandMadeTablesAreReadWhereTheyCanBe) {
          "                     /gene=\"a\"\n"
          "     CDS             2..4\n",
          {"gene", "CDS"}, "line 3: a line before the first feature, kept as text"},
+        {"outside the sequence",
+         "     gene            1..5\n"
+         "                     /gene=\"a\"\n"
+         "     CDS             8..40\n",
+         {"gene", "CDS"}, "line 5: a location outside the sequence (1..10)"},
         {"tabs",
          "\tgene\t\t1..5\n"
          "\t\t\t/gene=\"a\"\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/FeatureLanes.h"
+
 namespace basepad::graphicmap {
 namespace {
 
@@ -103,6 +105,32 @@ TEST(MapFeatures, ReadsEveryTableEntryAtItsOwnIndex) {
     EXPECT_EQ(mixed.strand, 0);
     EXPECT_EQ(mixed.from, 50);
     EXPECT_EQ(mixed.to, 70);
+}
+
+// Locations that cannot lie on the sequence are drawn nowhere (once a
+// range from past the end to near the start was drawn as ring after ring).
+TEST(MapFeatures, ALocationOutsideTheSequenceIsNotDrawn) {
+    const struct {
+        const char* location;
+        bool fits;
+    } cases[] = {
+        {"250..300", true},       {"290..10", true},   {"300^1", true},  {"J00194.1:1..900", true},
+        {"4000..100", false},     {"<1..>400", false}, {"250..400", false}, {"301", false},
+        {"join(1..5,290..310)", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<Feature> features(1);
+        features[0].key = "CDS";
+        features[0].location = FeatureLocation::Parse(c.location);
+        ASSERT_FALSE(features[0].location.unparsed) << c.location;
+        EXPECT_EQ(FitsSequence(features[0].location, 300), c.fits) << c.location;
+        const FeatureTable table(features);
+        const bool drawn = DocumentFeatures(table, 300, true).At(0).key == "CDS";
+        EXPECT_EQ(drawn, c.fits && c.location[0] != 'J') << c.location;
+        std::size_t bars = 0;
+        for (const RowLanes& row : LayOutLanes(table, 300, 60, 0, 5, 3)) bars += row.bars.size();
+        EXPECT_EQ(bars > 0, drawn) << c.location;
+    }
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ private slots:
                            "                     /note=\"" + note.substr(0, 50) + "\n";
         for (std::size_t at = 50; at < note.size(); at += 58) text += std::string(21, ' ') + note.substr(at, 58) + "\n";
         text.insert(text.size() - 1, "\"");
+        text += "     CDS             100..400\n";  // past the end: listed with a mark
         text += "ORIGIN\n        1 " + std::string(120, 'a') + "\n//\n";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -85,6 +86,10 @@ private slots:
         QVERIFY(shown.startsWith(QStringLiteral("word0 word1 ")));
         QVERIFY(shown.endsWith(QStringLiteral("...")));
         QVERIFY(shown.size() <= 203);
+        const QModelIndex outside = form->FeaturesPane->Model->index(1, FeatureTableModel::LocationColumn);
+        QVERIFY(!outside.data(Qt::DecorationRole).isNull());
+        QVERIFY(outside.data(Qt::ToolTipRole).toString().contains(QStringLiteral("outside the sequence (1..120)")));
+        QVERIFY(form->FeaturesPane->Model->index(0, FeatureTableModel::LocationColumn).data(Qt::DecorationRole).isNull());
 
         form->Editor->setSelection(0, 1);
         form->Editor->replaceSelection("c");
