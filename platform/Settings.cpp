@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -79,9 +80,34 @@ private:
 
 }  // namespace
 
-Settings::Settings(const QString& path)
-    : settings_(path.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Basepad"), QStringLiteral("Basepad"))
-                               : std::make_unique<QSettings>(path, QSettings::IniFormat)) {
+namespace {
+
+// Settings are a few kilobytes; a file far larger was not written by us and
+// would hold the start up while it is parsed.
+constexpr qint64 kLargestSettings = qint64{1} << 20;
+
+std::unique_ptr<QSettings> OpenSettings(const QString& path) {
+    return path.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Basepad"), QStringLiteral("Basepad"))
+                          : std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+// Where QSettings keeps the user's own file, known before it is read.
+QString DefaultSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Basepad/Basepad.conf");
+}
+
+}  // namespace
+
+Settings::Settings(const QString& path) {
+    const QString stored = path.isEmpty() ? DefaultSettingsFile() : path;
+    if (QFileInfo(stored).size() > kLargestSettings) {
+        damaged_ = true;
+        const QString aside = stored + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (QFile::rename(stored, aside)) setAside_ = aside;
+    }
+    settings_ = OpenSettings(path);
     // The file is read at the first question; its status tells only then.
     (void)settings_->allKeys();
     if (settings_->status() != QSettings::FormatError) return;
@@ -94,8 +120,7 @@ Settings::Settings(const QString& path)
     settings_.reset();
     QFile::remove(aside);
     if (QFile::rename(file, aside)) setAside_ = aside;
-    settings_ = path.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Basepad"), QStringLiteral("Basepad"))
-                               : std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings_ = OpenSettings(path);
 }
 
 Settings::~Settings() = default;

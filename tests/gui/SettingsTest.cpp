@@ -267,6 +267,10 @@ private slots:
         QTest::newRow("wrong kinds") << QByteArray(
             "[Frame]\nGeometry=not a geometry\n[PCR]\nTargetTm=hot\nHighEndStability=7\n"
             "[Recent]\nFiles=@ByteArray(xyz)\n[Folders]\nOpen=@ByteArray(/tmp)\n");
+        // Well formed but far too large: parsing it held the start up.
+        QByteArray large("[PCR]\nTargetTm=70\n");
+        while (large.size() <= (1 << 20)) large += "; padding padding padding padding padding\n";
+        QTest::newRow("too large") << large;
     }
     void damagedSettingsGiveDefaultsAndOneMessage() {
         QFETCH(QByteArray, content);
