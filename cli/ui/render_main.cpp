@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
         const QString out = QString::fromStdString(request->out);
         const bool pdf = out.endsWith(QStringLiteral(".pdf"));
         const QByteArray bytes = pdf ? basepad::graphicmap::PdfBytes(scene) : basepad::graphicmap::PngBytes(scene);
+        // Nothing was drawn: the file was never the problem.
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "basepad-cli: %s\n", basepad::graphicmap::LastPictureFailure().c_str());
+            return 1;
+        }
         if (const auto failure = basepad::graphicmap::SaveMapFile(out, bytes)) {
             std::fprintf(stderr, "basepad-cli: %s\n", basepad::SaveFailureMessage(request->out, *failure).c_str());
             return 1;

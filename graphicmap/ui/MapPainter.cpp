@@ -126,10 +126,24 @@ void PaintSceneFitted(QPainter& painter, const MapScene& scene, const QRectF& ta
     painter.restore();
 }
 
+namespace {
+thread_local std::string t_pictureFailure;
+}  // namespace
+
+std::string LastPictureFailure() {
+    return t_pictureFailure.empty() ? std::string("the picture could not be drawn") : t_pictureFailure;
+}
+
 QByteArray PngBytes(const MapScene& scene, double scale) {
+    t_pictureFailure.clear();
     const QSize size(std::max(1, static_cast<int>(std::lround(scene.width * scale))),
                      std::max(1, static_cast<int>(std::lround(scene.height * scale))));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        t_pictureFailure = "not enough memory for a picture of " + std::to_string(size.width()) + " x " +
+                           std::to_string(size.height()) + " pixels: try a smaller width";
+        return {};
+    }
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -143,6 +157,7 @@ QByteArray PngBytes(const MapScene& scene, double scale) {
 }
 
 QByteArray PdfBytes(const MapScene& scene) {
+    t_pictureFailure.clear();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -181,7 +196,7 @@ QByteArray MapFileBytes(const MapScene& scene, const QString& path, double scale
 }
 
 std::optional<std::string> SaveMapFile(const QString& path, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return std::string("the picture could not be drawn");
+    if (bytes.isEmpty()) return LastPictureFailure();
     return SaveFileAtomically(QFile::encodeName(path).toStdString(),
                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -32,6 +32,9 @@ void PaintSceneFitted(QPainter& painter, const MapScene& scene, const QRectF& ta
 // The scene as file bytes, empty when it could not be drawn.
 [[nodiscard]] QByteArray PngBytes(const MapScene& scene, double scale = 1);
 [[nodiscard]] QByteArray PdfBytes(const MapScene& scene);
+// Why the last PngBytes or PdfBytes on this thread gave nothing, for the user:
+// "not enough memory for a picture of W x H pixels: try a smaller width".
+[[nodiscard]] std::string LastPictureFailure();
 [[nodiscard]] QByteArray SvgBytes(const MapScene& scene);
 // The file a path's extension asks for: PNG, PDF, else the core's SVG.
 [[nodiscard]] QByteArray MapFileBytes(const MapScene& scene, const QString& path, double scale = 1);

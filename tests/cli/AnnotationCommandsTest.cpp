@@ -385,6 +385,19 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     // A file that cannot be read: the helper's message and status come back.
     const int status = std::system((tool + " render --out " + png + " /no/such.gb 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    // A picture too large for the memory at hand says so (it once said the
+    // file could not be written). Not where the tool cannot run so confined
+    // (a sanitizer's build reserves more than this).
+    const std::string confined = "ulimit -v 1500000; ";
+    if (std::system(("sh -c '" + confined + tool + " --version' >/dev/null 2>&1").c_str()) == 0) {
+        const std::string err = TempFile("render.err");
+        const int large = std::system(("sh -c '" + confined + tool + " render --circular --width 20000 --out " + png +
+                                       " " + pBR322 + "' 2>" + err)
+                                          .c_str());
+        EXPECT_TRUE(WIFEXITED(large) && WEXITSTATUS(large) == 1);
+        EXPECT_EQ(FileText(err),
+                  "basepad-cli: not enough memory for a picture of 20000 x 20000 pixels: try a smaller width\n");
+    }
 }
 
 TEST(AnnotationCommands, HelpListsEveryCommand) {
