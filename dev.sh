@@ -79,14 +79,17 @@ tsan_build_and_run() {
 # Runs each fuzz target for $1 seconds on its corpus (kept in the build tree)
 # and the seeds: the test fixtures and fuzz/seeds/TARGET.
 run_fuzzers() {
-  local seconds=$1 status=0 target corpus seeds log
-  for target in reader convert search translation sites primers pairing evaluation print_lines cli features; do
+  local seconds=$1 status=0 target corpus seeds log dict
+  for target in reader convert numbers search translation sites primers pairing evaluation print_lines cli features; do
     corpus="$sanitizer_dir/fuzz-corpus/$target"
     mkdir -p "$corpus"
     seeds=(tests/fixtures)
     if [ -d "fuzz/seeds/$target" ]; then seeds+=("fuzz/seeds/$target"); fi
     log="$sanitizer_dir/fuzz-$target.log"
-    if "$sanitizer_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+    # The readers' targets mutate with the words of a record, not just bytes.
+    dict=()
+    case $target in reader | convert | features | cli) dict=(-dict=fuzz/genbank.dict) ;; esac
+    if "$sanitizer_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=20 "${dict[@]}" \
          -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$sanitizer_dir/fuzz-$target-" \
          "$corpus" "${seeds[@]}" >"$log" 2>&1; then
       echo "fuzz $target: $(grep -o 'number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no failure"

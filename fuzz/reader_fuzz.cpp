@@ -64,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
             ::lseek(fd, 0, SEEK_SET) == 0) {
             const auto read = ReadSequenceDescriptor(fd, SequenceKind::DNA, RecordsWanted::All);
-            const auto expected = ParseSequenceRecords(std::string(text), SequenceKind::DNA);
+            // A byte-order mark is skipped before anything else is looked at.
+            const std::string_view unmarked = WithoutByteOrderMark(text);
+            const auto expected = ParseSequenceRecords(std::string(unmarked), SequenceKind::DNA);
             // A text that is no sequence file is refused with what it holds.
-            const auto odd = OddContent(text);
+            const auto odd = OddContent(unmarked);
             FUZZ_CHECK(read.has_value() == !odd);
             if (odd) FUZZ_CHECK(LastReadFailure() == *odd);
             FUZZ_CHECK(!read || read->size() == expected.size());
