@@ -23,6 +23,9 @@
 #include "graphicmap/ui/GraphicMapWindow.h"
 #include "documents/ui/SelectRangeDialog.h"
 #include "restriction/ui/DigestWindow.h"
+#include "traces/ui/TracePane.h"
+#include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 #include "platform/FormHost.h"
 #include "pcr/ui/PrimerParametersDialog.h"
 #include "pcr/ui/PrimerDesign.h"
@@ -116,6 +119,8 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     AnalysisMenu = AddMenu("AnalysisMenu", QStringLiteral("&Analysis"));
     FindAllOrfsItem = AddCommand(AnalysisMenu, "FindAllOrfsItem", QStringLiteral("Find All &ORFs..."),
                               QStringLiteral("List every open reading frame of the sequence"));
+    AddReadsItem = AddCommand(AnalysisMenu, "AddReadsItem", QStringLiteral("Add Sequencing &Reads..."),
+                              QStringLiteral("Align sequencing reads (traces, FASTA, FASTQ) to the sequence"));
 
     PcrPrimersMenu = AddMenu("PcrPrimersMenu", QStringLiteral("&PCRPrimers"));
     StartSelectionItem = AddCommand(PcrPrimersMenu, "StartSelectionItem", QStringLiteral("Start Primer Selection"));
@@ -164,6 +169,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     ConnectCommand(LowerStringencyItem, &QAction::triggered, this, &DnaWindow::LowerStringencyClick);
     ConnectCommand(EvaluatePrimerItem, &QAction::triggered, this, &DnaWindow::EvaluatePrimerClick);
     ConnectCommand(RestrictionMapItem, &QAction::triggered, this, &DnaWindow::RestrictionMapClick);
+    ConnectCommand(AddReadsItem, &QAction::triggered, this, &DnaWindow::AddReadsClick);
 
     BuildFeaturePane();
 
@@ -420,4 +426,36 @@ void DnaWindow::EvaluatePrimerClick() {
     // Each use opens another evaluation window; they go with this window.
     auto* evaluation = new PrimerEvaluationWindow(this);
     evaluation->show();
+}
+
+void DnaWindow::AddReadsClick() {
+    FileDialogSettings settings(
+        QStringLiteral("Sequencing Reads|*.ab1 *.abi *.fsa *.scf *.ztr *.fastq *.fq *.fasta *.fa|All Files|*.*"), {},
+        true);
+    settings.purpose = QStringLiteral("Reads");
+    const QString path = AppPrompts().getOpenFileName(this, settings);
+    if (path.isEmpty()) return;
+    if (!ReadsPane) {
+        ReadsPane = new TracePane(EditorSplit);
+        EditorSplit->addWidget(ReadsPane);
+        connect(ReadsPane, &TracePane::differenceChosen, this, [this](qint64 start, qint64 end) {
+            Editor->setSelection(start, end);
+            Editor->ensureCaretVisible();
+            UpdateSelectionInfo();
+        });
+    }
+    const auto& document = *Document();
+    std::vector<basepad::Feature> features;
+    for (std::size_t i = 0; i < document.Features().size(); ++i) features.push_back(document.Features().At(i));
+    QString failure;
+    {
+        WaitCursor wait;
+        failure = ReadsPane->AddReadsFile(path, document.Text(), document.IsCircular(), features);
+    }
+    if (!failure.isEmpty()) {
+        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot read the reads"), path, failure),
+                                QStringLiteral("Add Sequencing Reads"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    ReadsPane->setVisible(true);
 }
