@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 #include "tests/TestData.h"
+
+extern "C" {
+#include <io_lib/Read.h>
+}
 
 namespace basepad {
 namespace {
@@ -47,6 +53,29 @@ TEST(Trace, AbiFilesReadAsThePeerReadsThem) {
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+// The same trace written as SCF and as ZTR by io_lib's own writer reads back
+// with the ABI file's calls, qualities, peaks and channels.
+TEST(Trace, ScfAndZtrTracesReadAsTheAbiOne) {
+    const ReadFile abi = ReadReads(FixturePath("3730.ab1"));
+    ASSERT_EQ(abi.reads.size(), 1U);
+    std::string source = FixturePath("3730.ab1");
+    Read* r = read_reading(source.data(), TT_ABI);
+    ASSERT_NE(r, nullptr);
+    for (const auto& [format, extension] : {std::pair{TT_SCF, ".scf"}, std::pair{TT_ZTR, ".ztr"}}) {
+        std::string path = ::testing::TempDir() + "trace_" + std::to_string(format) + extension;
+        ASSERT_EQ(write_reading(path.data(), r, format), 0) << extension;
+        const ReadFile file = ReadReads(path);
+        std::remove(path.c_str());
+        ASSERT_EQ(file.reads.size(), 1U) << extension << ": " << file.error;
+        const SequencingRead& read = file.reads[0];
+        EXPECT_EQ(read.calls, abi.reads[0].calls) << extension;
+        EXPECT_EQ(read.quality, abi.reads[0].quality) << extension;
+        EXPECT_EQ(read.peaks, abi.reads[0].peaks) << extension;
+        EXPECT_EQ(read.channels, abi.reads[0].channels) << extension;
+    }
+    read_deallocate(r);
 }
 
 TEST(Trace, MottTrimKeepsTheGoodMiddle) {
