@@ -189,7 +189,18 @@ struct ReadAligner::Impl {
     std::string reference;  // upper case, the circle's start appended once
     std::int64_t length = 0;  // of the reference itself
     bool circular = false;
-    std::unordered_map<std::uint32_t, std::vector<std::int32_t>> seeds;
+    // Each seed word of the reference with where it starts, packed as
+    // word << 32 | position and sorted: 8 bytes a base, a genome included.
+    std::vector<std::uint64_t> seeds;
+
+    template <class Visit>
+    void VisitSeed(std::uint32_t word, const Visit& visit) const {
+        const auto from = std::lower_bound(seeds.begin(), seeds.end(), std::uint64_t{word} << 32);
+        const auto to = std::lower_bound(from, seeds.end(), (std::uint64_t{word} + 1) << 32);
+        // Words found everywhere (low complexity) say nothing about the place.
+        if (to - from > 64) return;
+        for (auto it = from; it != to; ++it) visit(static_cast<std::int64_t>(*it & 0xFFFFFFFFU));
+    }
     std::vector<CdsMap> cds;
 
     std::string Effect(const ReadDifference& d, std::int64_t refIndex) const {
@@ -218,6 +229,7 @@ ReadAligner::ReadAligner(std::string_view reference, bool circular, const std::v
         m.reference += m.reference.substr(0, extra);
     }
     if (m.length * 2000 > kSmallProblem) {
+        m.seeds.reserve(m.reference.size());
         std::uint32_t word = 0;
         int valid = 0;
         for (std::size_t i = 0; i < m.reference.size(); ++i) {
@@ -227,11 +239,9 @@ ReadAligner::ReadAligner(std::string_view reference, bool circular, const std::v
                 continue;
             }
             word = ((word << 2) | static_cast<std::uint32_t>(b)) & ((1U << (2 * kSeed)) - 1);
-            if (++valid >= kSeed) m.seeds[word].push_back(static_cast<std::int32_t>(i + 1 - kSeed));
+            if (++valid >= kSeed) m.seeds.push_back(std::uint64_t{word} << 32 | (i + 1 - kSeed));
         }
-        // Words found everywhere (low complexity) say nothing about the place.
-        for (auto it = m.seeds.begin(); it != m.seeds.end();)
-            it = it->second.size() > 64 ? m.seeds.erase(it) : std::next(it);
+        std::sort(m.seeds.begin(), m.seeds.end());
     }
 }
 
@@ -293,9 +303,11 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
                 }
                 word = ((word << 2) | static_cast<std::uint32_t>(b)) & ((1U << (2 * kSeed)) - 1);
                 if (++valid < kSeed) continue;
-                const auto it = m.seeds.find(word);
-                if (it == m.seeds.end()) continue;
-                for (const std::int32_t at : it->second) ++diagonals[(at - (i + 1 - kSeed)) / 64];
+                const std::int64_t start = i + 1 - kSeed;
+                m.VisitSeed(word, [&](std::int64_t at) {
+                    const std::int64_t d = at - start;
+                    ++diagonals[d >= 0 ? d / 64 : -((-d + 63) / 64)];
+                });
             }
             std::int64_t best = 0;
             int votes = 0;
@@ -454,7 +466,9 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
         out.differences.push_back(std::move(d));
         i = end;
     }
-    for (ReadDifference& d : out.differences) d.lowQuality = d.quality >= 0 && d.quality < settings_.minQuality;
+    // An N is no call at all: listed with the poor calls, whatever its quality.
+    for (ReadDifference& d : out.differences)
+        d.lowQuality = (d.quality >= 0 && d.quality < settings_.minQuality) || d.readBases == "N";
     return out;
 }
 

@@ -34,7 +34,7 @@ struct ReadDifference {
     std::string referenceBases;  // "-" for an insertion
     std::string readBases;       // on the reference's strand; "-" for a deletion
     int quality = -1;            // the lowest of the read calls involved; -1 when the read has none
-    bool lowQuality = false;     // below the setting's minimum
+    bool lowQuality = false;     // below the setting's minimum, or an N call
     std::int64_t readIndex = 0;  // the read's call (0-based, as read) at or next to the difference
     std::string effect;          // on the CDS features at this place: "noncoding" when none
 };

@@ -219,6 +219,14 @@ TEST(ReadAlignment, LowQualityCallsAreListedButNotCounted) {
     AlignmentSettings all;
     all.countLowQuality = true;
     EXPECT_EQ(Verdict(ReadAligner(p.sequence, false, p.features, all).AlignRead(read)), "differs at 2 positions");
+    // An N is no call: a read without qualities does not differ by it.
+    SequencingRead plain = MakeRead(5001, 600, {{Change::Sub, 5200, "N"}}, false);
+    plain.quality.clear();
+    const ReadAlignment n = ReadAligner(p.sequence, false, p.features).AlignRead(plain);
+    ASSERT_EQ(n.differences.size(), 1U);
+    EXPECT_TRUE(n.differences[0].lowQuality);
+    EXPECT_EQ(n.differences[0].quality, -1);
+    EXPECT_EQ(Verdict(n), "matches");
 }
 
 TEST(ReadAlignment, ReadsThatCannotBeAlignedSayWhy) {
