@@ -336,7 +336,7 @@ const std::vector<Command>& Commands() {
          "<TAB>EFFECT (- for an inserted or deleted side; an insertion follows POSITION; QUALITY - when the read "
          "has none; EFFECT on REF's CDS features: silent, missense, nonsense, frameshift, in-frame or noncoding), "
          "then a line # READ<TAB>STRAND<TAB>FROM-TO<TAB>IDENTITY<TAB>VERDICT (matches, differs at N positions, "
-         "no alignment). Calls under Q (default 20) are left out unless --low-quality",
+         "no alignment). Calls under Q (default 20) and N calls are left out unless --low-quality",
          {{"min-quality", cli::QualityValue}, {"cutoff", cli::TrimCutoffValue}},
          {"circular", "linear", "low-quality", "no-trim"}, {"REF", "READ..."},
          {{"circular", "linear", "--circular and --linear exclude each other"},
