@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -428,6 +429,12 @@ void DnaWindow::EvaluatePrimerClick() {
     evaluation->show();
 }
 
+std::vector<basepad::Feature> DnaWindow::DocumentFeatures() const {
+    std::vector<basepad::Feature> features;
+    for (std::size_t i = 0; i < Document()->Features().size(); ++i) features.push_back(Document()->Features().At(i));
+    return features;
+}
+
 void DnaWindow::AddReadsClick() {
     FileDialogSettings settings(
         QStringLiteral("Sequencing Reads|*.ab1 *.abi *.fsa *.scf *.ztr *.fastq *.fq *.fasta *.fa|All Files|*.*"), {},
@@ -443,14 +450,22 @@ void DnaWindow::AddReadsClick() {
             Editor->ensureCaretVisible();
             UpdateSelectionInfo();
         });
+        // The reads follow the sequence: aligned again once typing pauses.
+        auto* realign = new QTimer(ReadsPane);
+        realign->setSingleShot(true);
+        realign->setInterval(300);
+        connect(Editor, &SequenceEditor::textChanged, realign, qOverload<>(&QTimer::start));
+        connect(this, &SequenceWindow::circularChanged, realign, qOverload<>(&QTimer::start));
+        connect(realign, &QTimer::timeout, this, [this] {
+            if (!ReadsPane->HasReads()) return;
+            WaitCursor wait;
+            ReadsPane->Realign(Document()->Text(), Document()->IsCircular(), DocumentFeatures());
+        });
     }
-    const auto& document = *Document();
-    std::vector<basepad::Feature> features;
-    for (std::size_t i = 0; i < document.Features().size(); ++i) features.push_back(document.Features().At(i));
     QString failure;
     {
         WaitCursor wait;
-        failure = ReadsPane->AddReadsFile(path, document.Text(), document.IsCircular(), features);
+        failure = ReadsPane->AddReadsFile(path, Document()->Text(), Document()->IsCircular(), DocumentFeatures());
     }
     if (!failure.isEmpty()) {
         AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot read the reads"), path, failure),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "documents/ui/SequenceWindow.h"
 
@@ -98,6 +99,7 @@ private:
     [[nodiscard]] std::string_view SelectedOrWhole() const;
     void OpenFindDialog(const QString& text);
     void Translate(bool threeFrames);
+    [[nodiscard]] std::vector<basepad::Feature> DocumentFeatures() const;
 
     bool featuresShown_ = false;
 };

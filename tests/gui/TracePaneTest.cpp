@@ -1,7 +1,7 @@
 // Sequencing reads in the DNA window: added through the Analysis menu, stacked
 // in the reads pane with their differences listed, a difference chosen in the
 // list or in the view selected in the editor, the view zoomed and painted
-// only where it shows.
+// only where it shows, the reads aligned again after an edit.
 #include <QAction>
 #include <QMenu>
 #include <QScrollBar>
@@ -99,6 +99,12 @@ private slots:
         view->SetZoom(0.1);  // the whole plasmid in view: every column of the two reads
         (void)view->viewport()->grab();
         QVERIFY(view->LastPaintedColumns() >= 1000);
+
+        // The reads follow an edit of the sequence once typing pauses.
+        form->Editor->replaceRange(0, 0, "GATTACA");
+        QTRY_COMPARE(pane->Differences->topLevelItem(0)->text(1), QStringLiteral("3208-3807"));
+        QCOMPARE(pane->Differences->topLevelItem(0)->child(0)->text(1), QStringLiteral("3507"));
+        QCOMPARE(pane->View->ReadCount(), 3);
         delete form;
     }
 };

@@ -72,9 +72,23 @@ QString TracePane::AddReadsFile(const QString& path, const std::string& referenc
 
 void TracePane::AddReads(std::vector<basepad::SequencingRead> reads, const std::string& reference, bool circular,
                          const std::vector<basepad::Feature>& features) {
+    const std::size_t first = reads_.size();
+    for (basepad::SequencingRead& read : reads) reads_.push_back(std::move(read));
+    Show(first, reference, circular, features);
+}
+
+void TracePane::Realign(const std::string& reference, bool circular, const std::vector<basepad::Feature>& features) {
+    View->Clear();
+    Differences->clear();
+    Show(0, reference, circular, features);
+}
+
+void TracePane::Show(std::size_t first, const std::string& reference, bool circular,
+                     const std::vector<basepad::Feature>& features) {
     const basepad::ReadAligner aligner(reference, circular, features, Settings);
     View->SetReference(reference, static_cast<std::int64_t>(reference.size()));
-    for (basepad::SequencingRead& read : reads) {
+    for (std::size_t i = first; i < reads_.size(); ++i) {
+        const basepad::SequencingRead& read = reads_[i];
         basepad::ReadAlignment a = aligner.AlignRead(read);
         const int lane = View->ReadCount();
         auto* top = new QTreeWidgetItem(Differences);
@@ -107,12 +121,13 @@ void TracePane::AddReads(std::vector<basepad::SequencingRead> reads, const std::
                 for (int c = 0; c < Differences->columnCount(); ++c) row->setForeground(c, palette().color(QPalette::PlaceholderText));
         }
         top->setExpanded(true);
-        View->AddRead(std::move(read), std::move(a), Settings.minQuality);
+        View->AddRead(read, std::move(a), Settings.minQuality);
     }
     Differences->resizeColumnToContents(0);
 }
 
 void TracePane::ClearReads() {
+    reads_.clear();
     View->Clear();
     Differences->clear();
 }

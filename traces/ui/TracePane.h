@@ -28,7 +28,10 @@ public:
                          const std::vector<basepad::Feature>& features);
     void AddReads(std::vector<basepad::SequencingRead> reads, const std::string& reference, bool circular,
                   const std::vector<basepad::Feature>& features);
+    // The reads shown aligned again, to a reference that changed.
+    void Realign(const std::string& reference, bool circular, const std::vector<basepad::Feature>& features);
     void ClearReads();
+    [[nodiscard]] bool HasReads() const { return !reads_.empty(); }
 
     TraceView* View;
     QTreeWidget* Differences;  // a row per read, its differences under it
@@ -43,4 +46,9 @@ signals:
 
 private:
     void Choose(QTreeWidgetItem* item);
+    // Aligns the reads from `first` on and shows them under those before.
+    void Show(std::size_t first, const std::string& reference, bool circular,
+              const std::vector<basepad::Feature>& features);
+
+    std::vector<basepad::SequencingRead> reads_;
 };
