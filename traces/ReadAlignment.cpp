@@ -269,7 +269,10 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
                       std::to_string(settings_.maxReadLength) + " are aligned";
         return out;
     }
-    const TrimSpan span = settings_.trim && read.HasQuality() ? MottTrim(read.quality, settings_.trimCutoff)
+    // Old base callers wrote no confidences: a trace of zeros has none.
+    const bool hasQuality = read.HasQuality() && std::any_of(read.quality.begin(), read.quality.end(),
+                                                             [](std::int16_t q) { return q > 0; });
+    const TrimSpan span = settings_.trim && hasQuality ? MottTrim(read.quality, settings_.trimCutoff)
                                                               : TrimSpan{0, readLength};
     if (span.to - span.from < kSeed) {
         out.message = "too few good calls to align";
@@ -386,7 +389,7 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
     // Query index to the read's own call index and quality.
     const auto callOf = [&](std::int64_t q) { return chosen.reverse ? span.to - 1 - q : span.from + q; };
     const auto qualityOf = [&](std::int64_t q) -> int {
-        if (!read.HasQuality() || q < 0 || q >= qn) return -1;
+        if (!hasQuality || q < 0 || q >= qn) return -1;
         return read.quality[callOf(q)];
     };
     const auto fold = [&](std::int64_t refIndex) { return m.length ? refIndex % m.length : refIndex; };

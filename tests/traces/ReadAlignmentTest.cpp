@@ -227,6 +227,17 @@ TEST(ReadAlignment, LowQualityCallsAreListedButNotCounted) {
     EXPECT_TRUE(n.differences[0].lowQuality);
     EXPECT_EQ(n.differences[0].quality, -1);
     EXPECT_EQ(Verdict(n), "matches");
+    // A trace whose caller wrote no confidences (all 0) reads as one without
+    // qualities: kept whole, its differences counted.
+    SequencingRead zeros = MakeRead(5001, 600, {{Change::Sub, 5300, Other(5300)}}, false);
+    std::fill(zeros.quality.begin(), zeros.quality.end(), 0);
+    const ReadAlignment z = ReadAligner(p.sequence, false, p.features).AlignRead(zeros);
+    ASSERT_TRUE(z.aligned) << z.message;
+    EXPECT_EQ(z.referenceFrom, 5001);
+    EXPECT_EQ(z.referenceTo, 5600);
+    ASSERT_EQ(z.differences.size(), 1U);
+    EXPECT_EQ(z.differences[0].quality, -1);
+    EXPECT_EQ(Verdict(z), "differs at 1 position");
 }
 
 TEST(ReadAlignment, ReadsThatCannotBeAlignedSayWhy) {
