@@ -76,6 +76,7 @@ void TraceView::AddRead(basepad::SequencingRead read, basepad::ReadAlignment ali
         }
         if (!lane.columns.empty()) extent_ = std::max(extent_, lane.columns.back().x + 1);
     }
+    lane.hasQuality = std::any_of(read.quality.begin(), read.quality.end(), [](std::int16_t q) { return q > 0; });
     lane.read = std::move(read);
     lane.alignment = std::move(alignment);
     lanes_.push_back(std::move(lane));
@@ -249,7 +250,7 @@ void TraceView::PaintLane(QPainter& p, const Lane& lane, int top, double fromBas
     // The calls, faint where their quality is under the minimum.
     if (zoom_ >= 5) {
         for (auto c = from; c != to; ++c) {
-            const int q = c->call >= 0 && r.HasQuality() ? r.quality[c->call] : 99;
+            const int q = c->call >= 0 && lane.hasQuality ? r.quality[c->call] : 99;
             const int channel = BaseIndex(c->base);
             QColor colour = channel >= 0 ? kChannelColours[channel] : palette().color(QPalette::Text);
             if (q < lane.minQuality) colour.setAlpha(70);

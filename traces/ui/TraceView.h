@@ -63,6 +63,7 @@ private:
         basepad::ReadAlignment alignment;
         std::vector<Column> columns;  // by x
         int minQuality = 20;
+        bool hasQuality = false;  // some call has a quality above 0
     };
     void UpdateScrollBars();
     void PaintLane(class QPainter& p, const Lane& lane, int top, double fromBase, double toBase);
