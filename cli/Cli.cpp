@@ -244,6 +244,8 @@ int RunFeatures(const Run& run);
 int RunExtract(const Run& run);
 int RunConvert(const Run& run);
 int RunRender(const Run& run);
+int RunTrace(const Run& run);
+int RunAlignReads(const Run& run);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = WithRecordOptions({
@@ -322,6 +324,24 @@ const std::vector<Command>& Commands() {
          {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
           {"out", cli::RenderOutValue, false, true}},
          {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}, RunRender},
+        {"trace", "trace [--trim] [--cutoff P] FILE",
+         "a sequencing read (ABI, SCF or ZTR trace, FASTA or FASTQ; each record of a FASTA or FASTQ file) as "
+         "FASTQ: its calls and Phred qualities (0 where the file has none); --trim cuts the poor ends by Mott's "
+         "algorithm (P: the error probability cutoff, default 0.05)",
+         {{"cutoff", cli::TrimCutoffValue}}, {"trim"}, {"FILE"}, {}, RunTrace},
+        {"align-reads",
+         "align-reads [--circular|--linear] [--min-quality Q] [--low-quality] [--no-trim] [--cutoff P] REF READ...",
+         "each read (trimmed as trace --trim does, unless --no-trim) aligned to the first sequence of REF on the "
+         "strand that aligns better, a row per difference READ<TAB>POSITION<TAB>REF<TAB>READ-BASES<TAB>QUALITY"
+         "<TAB>EFFECT (- for an inserted or deleted side; an insertion follows POSITION; QUALITY - when the read "
+         "has none; EFFECT on REF's CDS features: silent, missense, nonsense, frameshift, in-frame or noncoding), "
+         "then a line # READ<TAB>STRAND<TAB>FROM-TO<TAB>IDENTITY<TAB>VERDICT (matches, differs at N positions, "
+         "no alignment). Calls under Q (default 20) and N calls are left out unless --low-quality",
+         {{"min-quality", cli::QualityValue}, {"cutoff", cli::TrimCutoffValue}},
+         {"circular", "linear", "low-quality", "no-trim"}, {"REF", "READ..."},
+         {{"circular", "linear", "--circular and --linear exclude each other"},
+          {"no-trim", "cutoff", "--no-trim keeps the whole read, not a --cutoff"}},
+         RunAlignReads},
     });
     return commands;
 }
@@ -399,7 +419,10 @@ Arguments CheckedArguments(const Command& command, const std::vector<std::string
         }
     }
     if (parsed.help) return parsed;
-    if (parsed.operands.size() != command.operands.size()) {
+    // A last operand NAME... takes one or more.
+    const bool repeatsLast = !command.operands.empty() && command.operands.back().ends_with("...");
+    if (repeatsLast ? parsed.operands.size() < command.operands.size()
+                    : parsed.operands.size() != command.operands.size()) {
         std::string wanted;
         for (const std::string& o : command.operands) wanted += (wanted.empty() ? "" : " ") + o;
         throw UsageError("expected " + wanted);
@@ -844,6 +867,8 @@ int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.
 int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out); }
 int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out); }
 int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
+int RunTrace(const Run& run) { return cli::RunTrace(run.args, run.in, run.out); }
+int RunAlignReads(const Run& run) { return cli::RunAlignReads(run.args, run.in, run.out, run.err, ToolThreads()); }
 
 }  // namespace
 

@@ -112,6 +112,12 @@ int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream&
 int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int RunEnzymes(const Arguments& args, std::ostream& out);
 
+// Sequencing reads: trace as FASTQ, align-reads against a reference.
+void TrimCutoffValue(const std::string& value);  // an error probability between 0 and 1
+void QualityValue(const std::string& value);     // Phred 0-93
+int RunTrace(const Arguments& args, std::istream& in, std::ostream& out);
+int RunAlignReads(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err, int threads);
+
 // The commands over a record Cli.cpp has read.
 // translate with --table, a reverse frame or six (the genetic-code letters).
 [[nodiscard]] bool UsesGeneticCode(const Arguments& args);

@@ -22,15 +22,21 @@ for f in ls_orchid.gbk cor6_6.gb pBR322.gb NC_005816.gb NC_001802lc.fna hg38.fa;
   cp "$root/tests/fixtures/$f" "$work/sequences/"
 done
 gzip -c "$root/tests/fixtures/pBAD30.gb" >"$work/sequences/pBAD30.gb.gz"
+mkdir -p "$work/reads"
+cp "$root/tests/fixtures/3730.ab1" "$root/tests/fixtures/310.ab1" "$work/reads/"
+reference=$root/tests/fixtures/addgene-plasmid-11664-sequence-180430.gbk
 enzymes=(EcoRI HindIII PstI NotI)
 cat >"$work/config.yaml" <<CONFIG
 input_dir: sequences
 results_dir: results
 basepad_cli: $cli
 enzymes: [$(IFS=,; echo "${enzymes[*]}")]
-outputs: [features, digest, primers, maps]
+outputs: [features, digest, primers, maps, reads]
 primer_preset: standard
 map_width: 600
+reads_reference: $reference
+reads_dir: reads
+reads_min_quality: 20
 CONFIG
 
 if ! snakemake -s "$root/workflows/Snakefile" --configfile "$work/config.yaml" --directory "$work" \
@@ -72,5 +78,8 @@ for kind in features digest primers; do
   # Rows, not only a header: the files have features, cuts and primers.
   [ "$(wc -l <"results/$kind.tsv")" -gt 1 ] || { echo "workflow: the $kind table is empty"; status=1; }
 done
+"$cli" align-reads --min-quality 20 "$reference" reads/310.ab1 reads/3730.ab1 >direct-reads.tsv
+cmp -s direct-reads.tsv results/reads.tsv || differ "the reads table"
+grep -q '^# 3730' results/reads.tsv || { echo "workflow: the reads table lacks 3730"; status=1; }
 [ $status -eq 0 ] && echo "workflow: every table and map matches basepad-cli's own runs"
 exit $status

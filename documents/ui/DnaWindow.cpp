@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -23,6 +24,9 @@
 #include "graphicmap/ui/GraphicMapWindow.h"
 #include "documents/ui/SelectRangeDialog.h"
 #include "restriction/ui/DigestWindow.h"
+#include "traces/ui/TracePane.h"
+#include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
 #include "platform/FormHost.h"
 #include "pcr/ui/PrimerParametersDialog.h"
 #include "pcr/ui/PrimerDesign.h"
@@ -116,6 +120,8 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     AnalysisMenu = AddMenu("AnalysisMenu", QStringLiteral("&Analysis"));
     FindAllOrfsItem = AddCommand(AnalysisMenu, "FindAllOrfsItem", QStringLiteral("Find All &ORFs..."),
                               QStringLiteral("List every open reading frame of the sequence"));
+    AddReadsItem = AddCommand(AnalysisMenu, "AddReadsItem", QStringLiteral("Add Sequencing &Reads..."),
+                              QStringLiteral("Align sequencing reads (traces, FASTA, FASTQ) to the sequence"));
 
     PcrPrimersMenu = AddMenu("PcrPrimersMenu", QStringLiteral("&PCRPrimers"));
     StartSelectionItem = AddCommand(PcrPrimersMenu, "StartSelectionItem", QStringLiteral("Start Primer Selection"));
@@ -164,6 +170,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     ConnectCommand(LowerStringencyItem, &QAction::triggered, this, &DnaWindow::LowerStringencyClick);
     ConnectCommand(EvaluatePrimerItem, &QAction::triggered, this, &DnaWindow::EvaluatePrimerClick);
     ConnectCommand(RestrictionMapItem, &QAction::triggered, this, &DnaWindow::RestrictionMapClick);
+    ConnectCommand(AddReadsItem, &QAction::triggered, this, &DnaWindow::AddReadsClick);
 
     BuildFeaturePane();
 
@@ -420,4 +427,50 @@ void DnaWindow::EvaluatePrimerClick() {
     // Each use opens another evaluation window; they go with this window.
     auto* evaluation = new PrimerEvaluationWindow(this);
     evaluation->show();
+}
+
+std::vector<basepad::Feature> DnaWindow::DocumentFeatures() const {
+    std::vector<basepad::Feature> features;
+    for (std::size_t i = 0; i < Document()->Features().size(); ++i) features.push_back(Document()->Features().At(i));
+    return features;
+}
+
+void DnaWindow::AddReadsClick() {
+    FileDialogSettings settings(
+        QStringLiteral("Sequencing Reads|*.ab1 *.abi *.fsa *.scf *.ztr *.fastq *.fq *.fasta *.fa|All Files|*.*"), {},
+        true);
+    settings.purpose = QStringLiteral("Reads");
+    const QString path = AppPrompts().getOpenFileName(this, settings);
+    if (path.isEmpty()) return;
+    if (!ReadsPane) {
+        ReadsPane = new TracePane(EditorSplit);
+        EditorSplit->addWidget(ReadsPane);
+        connect(ReadsPane, &TracePane::differenceChosen, this, [this](qint64 start, qint64 end) {
+            Editor->setSelection(start, end);
+            Editor->ensureCaretVisible();
+            UpdateSelectionInfo();
+        });
+        // The reads follow the sequence: aligned again once typing pauses.
+        auto* realign = new QTimer(ReadsPane);
+        realign->setSingleShot(true);
+        realign->setInterval(300);
+        connect(Editor, &SequenceEditor::textChanged, realign, qOverload<>(&QTimer::start));
+        connect(this, &SequenceWindow::circularChanged, realign, qOverload<>(&QTimer::start));
+        connect(realign, &QTimer::timeout, this, [this] {
+            if (!ReadsPane->HasReads()) return;
+            WaitCursor wait;
+            ReadsPane->Realign(Document()->Text(), Document()->IsCircular(), DocumentFeatures());
+        });
+    }
+    QString failure;
+    {
+        WaitCursor wait;
+        failure = ReadsPane->AddReadsFile(path, Document()->Text(), Document()->IsCircular(), DocumentFeatures());
+    }
+    if (!failure.isEmpty()) {
+        AppPrompts().messageBox(this, FileFailureText(QStringLiteral("Cannot read the reads"), path, failure),
+                                QStringLiteral("Add Sequencing Reads"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    ReadsPane->setVisible(true);
 }

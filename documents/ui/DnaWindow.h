@@ -2,11 +2,13 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "documents/ui/SequenceWindow.h"
 
 class PrimerDesign;
 class FeaturePane;
+class TracePane;
 
 class DnaWindow : public SequenceWindow {
     Q_OBJECT
@@ -48,6 +50,8 @@ public:
     QAction* FeatureLanesItem;  // View > Feature Lanes: bars under the editor's rows
     FeaturePane* FeaturesPane;
     QAction* GraphicMapItem;
+    QAction* AddReadsItem;  // Analysis > Add Sequencing Reads...
+    TracePane* ReadsPane = nullptr;  // under the editor once reads are added
 
     // The primer parameters of this window and what its scans leave; all the
     // primer windows know of this window.
@@ -84,6 +88,9 @@ public slots:
     void RestrictionMapClick();
     // Opens a map window that follows this window's document.
     void GraphicMapClick();
+    // Asks for a trace, FASTA or FASTQ file and shows its reads aligned to
+    // the sequence in the reads pane.
+    void AddReadsClick();
 
 private:
     void BuildFeaturePane();
@@ -92,6 +99,7 @@ private:
     [[nodiscard]] std::string_view SelectedOrWhole() const;
     void OpenFindDialog(const QString& text);
     void Translate(bool threeFrames);
+    [[nodiscard]] std::vector<basepad::Feature> DocumentFeatures() const;
 
     bool featuresShown_ = false;
 };
