@@ -60,6 +60,10 @@ Molecule MoleculeFromRecord(std::string description, std::string sequence, std::
         molecule.features = std::move(record.features);
     } else {
         molecule.name = FirstWord(description);
+        // "gi|9626243|ref|NC_001416.1|": the accession, the last field.
+        while (!molecule.name.empty() && molecule.name.back() == '|') molecule.name.pop_back();
+        if (const std::size_t bar = molecule.name.rfind('|'); bar != std::string::npos)
+            molecule.name.erase(0, bar + 1);
     }
     if (molecule.name.empty()) molecule.name = std::string(fallbackName);
     return molecule;

@@ -177,9 +177,8 @@ bool CutsAt(const std::string& product, std::int64_t at, const CutEnzyme& enzyme
     const std::int64_t from = at - width / 2;
     const std::string window = CircularSlice(product, from, width);
     const std::vector<CutEnzyme> one = {enzyme};
-    for (const std::int64_t cut : FindCuts(window, one, false)[0])
-        if (cut == width / 2) return true;
-    return false;
+    const auto cuts = FindCuts(window, one, false);
+    return std::find(cuts[0].begin(), cuts[0].end(), width / 2) != cuts[0].end();
 }
 
 std::string JunctionText(const std::string& product, std::int64_t at, const std::string& leftEnzyme,
