@@ -52,15 +52,19 @@ void BM_RestrictionCloningLargeVector(benchmark::State& state) {
     for (char& c : vector.sequence) c = "ACGT"[rng() % 4];
     // No EcoRI site but the two put in.
     for (std::size_t p = vector.sequence.find("GAATTC"); p != std::string::npos; p = vector.sequence.find("GAATTC", p))
-        vector.sequence[p] = 'C';
+        vector.sequence[p] = 'T';
     vector.sequence.replace(1000, 6, "GAATTC");
     Molecule insert{"insert", "CCCCGAATTC" + std::string(3000, 'T') + "GAATTCGGGG", false, {}};
     const auto enzymes = CloningEnzymes("EcoRI", "vector");
+    std::int64_t product = 0;
     for (auto _ : state) {
         const CloningPlan plan = PlanCloning(vector, enzymes, insert, enzymes);
-        benchmark::DoNotOptimize(LigateFragments(vector, enzymes, plan, plan.vectorPick, insert, enzymes,
-                                                 plan.insertPick, InsertOrientation::Forward));
+        const Construct made = LigateFragments(vector, enzymes, plan, plan.vectorPick, insert, enzymes,
+                                               plan.insertPick, InsertOrientation::Forward);
+        product = made.product.Length();
+        benchmark::DoNotOptimize(made);
     }
+    state.counters["product_bases"] = static_cast<double>(product);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * vector.sequence.size()));
 }
 BENCHMARK(BM_RestrictionCloningLargeVector)->Arg(16)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(2);
