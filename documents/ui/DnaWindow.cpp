@@ -125,7 +125,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
                                         QStringLiteral("Ligate a vector fragment and an insert fragment"));
     GibsonAssemblyItem = AddCommand(CloningMenu, "GibsonAssemblyItem", QStringLiteral("&Gibson Assembly..."),
                                     QStringLiteral("Join fragments by their terminal overlaps"));
-    GoldenGateItem = AddCommand(CloningMenu, "GoldenGateItem", QStringLiteral("Golden &Gate..."),
+    GoldenGateItem = AddCommand(CloningMenu, "GoldenGateItem", QStringLiteral("Golden G&ate..."),
                                 QStringLiteral("Join parts by the overhangs of a Type IIS enzyme"));
     for (const auto& [item, kind] : {std::pair{PcrProductItem, CloningKind::Pcr},
                                      std::pair{RestrictionCloningItem, CloningKind::Restriction},

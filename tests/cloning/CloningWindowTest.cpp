@@ -45,7 +45,7 @@ private slots:
         QStringList captions;
         for (QAction* action : form->CloningMenu->actions()) captions << action->text();
         QCOMPARE(captions, (QStringList{"&PCR Product...", "&Restriction Cloning...", "&Gibson Assembly...",
-                                        "Golden &Gate..."}));
+                                        "Golden G&ate..."}));
     }
 
     void restrictionCloningOpensTheProduct() {
