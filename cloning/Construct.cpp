@@ -29,7 +29,7 @@ std::string SequenceChecksum(std::string_view sequence) {
 
 std::string InputLine(const Molecule& molecule) {
     return molecule.name + " (" + std::to_string(molecule.Length()) + " bp, " +
-           (molecule.circular ? "circular" : "linear") + ", crc32 " + SequenceChecksum(molecule.sequence) + ")";
+           (molecule.circular ? "circular" : "linear") + ", crc32 " + SequenceChecksum(molecule.Bases()) + ")";
 }
 
 namespace {

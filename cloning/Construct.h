@@ -20,8 +20,14 @@ struct Molecule {
     std::string sequence;
     bool circular = false;
     FeatureTable features;
+    // Bases read where they stand (a window's document, a genome) instead of
+    // `sequence`: they must outlive every use of the molecule.
+    std::string_view borrowed = {};
 
-    [[nodiscard]] std::int64_t Length() const { return static_cast<std::int64_t>(sequence.size()); }
+    [[nodiscard]] std::string_view Bases() const {
+        return borrowed.data() ? borrowed : std::string_view(sequence);
+    }
+    [[nodiscard]] std::int64_t Length() const { return static_cast<std::int64_t>(Bases().size()); }
 };
 
 // Input a construction cannot use: the message names the input and says why.

@@ -153,7 +153,7 @@ std::vector<Construct> PcrProducts(const Molecule& tmpl, const PcrPrimer& forwar
                            std::to_string(settings.anchor) + ".");
     const std::int64_t length = tmpl.Length();
     const std::vector<std::string> sequences = {forward.sequence, reverse.sequence};
-    const std::vector<PrimerSite> sites = FindPrimerSites(tmpl.sequence, tmpl.circular, sequences, settings);
+    const std::vector<PrimerSite> sites = FindPrimerSites(tmpl.Bases(), tmpl.circular, sequences, settings);
     const PcrPrimer* primers[2] = {&forward, &reverse};
 
     struct Pair {
@@ -211,10 +211,10 @@ std::vector<Construct> PcrProducts(const Molecule& tmpl, const PcrPrimer& forwar
             if (tmpl.circular) {
                 const std::int64_t from = (r.to) % length;
                 const std::int64_t first = std::min(between, length - from);
-                m.sequence.append(tmpl.sequence, static_cast<std::size_t>(from), static_cast<std::size_t>(first));
-                m.sequence.append(tmpl.sequence, 0, static_cast<std::size_t>(between - first));
+                m.sequence.append(tmpl.Bases(), static_cast<std::size_t>(from), static_cast<std::size_t>(first));
+                m.sequence.append(tmpl.Bases(), 0, static_cast<std::size_t>(between - first));
             } else {
-                m.sequence.append(tmpl.sequence, static_cast<std::size_t>(r.to), static_cast<std::size_t>(between));
+                m.sequence.append(tmpl.Bases(), static_cast<std::size_t>(r.to), static_cast<std::size_t>(between));
             }
             m.sequence += bReversed;
         } else {

@@ -20,15 +20,15 @@ void AppendPiece(std::string& out, const Molecule& source, std::int64_t from, st
     if (count <= 0 || length == 0) return;
     from = Mod(from, length);
     const std::int64_t first = std::min(count, length - from);
-    out.append(source.sequence, static_cast<std::size_t>(from), static_cast<std::size_t>(first));
-    if (count > first) out.append(source.sequence, 0, static_cast<std::size_t>(count - first));
+    out.append(source.Bases(), static_cast<std::size_t>(from), static_cast<std::size_t>(first));
+    if (count > first) out.append(source.Bases(), 0, static_cast<std::size_t>(count - first));
 }
 
 // The single-stranded bases of an end in the source's top-strand count.
 std::string Overhang(const Molecule& source, const FragmentEnd& end) {
     if (end.shift == 0) return {};
     const std::int64_t from = end.shift > 0 ? end.cut : end.cut + end.shift;
-    return CircularSlice(source.sequence, from, std::abs(end.shift));
+    return CircularSlice(source.Bases(), from, std::abs(end.shift));
 }
 
 std::string Plural(std::int64_t n, const char* one, const char* many) {
@@ -72,7 +72,7 @@ std::vector<CutEnzyme> CloningEnzymes(std::string_view names, std::string_view r
 }
 
 std::vector<CloningFragment> CloningDigest(const Molecule& molecule, const std::vector<CutEnzyme>& enzymes) {
-    const auto cuts = FindCuts(molecule.sequence, enzymes, molecule.circular);
+    const auto cuts = FindCuts(molecule.Bases(), enzymes, molecule.circular);
     std::map<std::int64_t, FragmentEnd> ends;  // by cut; enzymes cutting at one place share it
     for (std::size_t i = 0; i < enzymes.size(); ++i) {
         if (cuts[i].empty()) throw CloningError(enzymes[i].name + " does not cut " + molecule.name + ".");

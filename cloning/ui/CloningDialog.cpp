@@ -44,7 +44,9 @@ Molecule FromWindow(const SequenceWindow& window) {
         m.name = QFileInfo(window.FileName).completeBaseName().toStdString();
     else
         m.name = window.windowTitle().section(QStringLiteral("->"), -1).toStdString();
-    m.sequence = document.Text();
+    // Read where it stands: a genome is not copied for the dialog (the
+    // dialog keeps the document while it lives).
+    m.borrowed = document.Text();
     m.circular = document.IsCircular();
     m.features = document.Features();
     return m;
@@ -74,7 +76,10 @@ CloningDialog::CloningDialog(CloningKind kind, SequenceWindow* current, QWidget*
               [](SequenceWindow* a, SequenceWindow* b) { return a->windowTitle() < b->windowTitle(); });
     if (current) windows.insert(windows.begin(), current);
     for (SequenceWindow* w : windows)
-        if (!w->Document()->Text().empty()) sources_.push_back(FromWindow(*w));
+        if (!w->Document()->Text().empty()) {
+            documents_.push_back(w->Document());
+            sources_.push_back(FromWindow(*w));
+        }
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

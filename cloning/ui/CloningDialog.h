@@ -6,10 +6,12 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "cloning/Construct.h"
+#include "documents/SequenceDocument.h"
 
 class QCheckBox;
 class QComboBox;
@@ -87,6 +89,8 @@ private:
 
     CloningKind kind_;
     std::vector<basepad::Molecule> sources_;
+    // The windows' documents whose bases the sources read in place.
+    std::vector<std::shared_ptr<const basepad::SequenceDocument>> documents_;
     std::optional<basepad::Construct> product_;
     std::vector<basepad::Construct> products_;  // every PCR product
     QString digested_;  // the inputs and enzymes the fragment lists were made for
