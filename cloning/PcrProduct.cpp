@@ -190,6 +190,10 @@ std::vector<Construct> PcrProducts(const Molecule& tmpl, const PcrPrimer& forwar
         throw CloningError(message);
     }
 
+    if (static_cast<int>(pairs.size()) > settings.maxProducts)
+        throw CloningError("The primers make " + std::to_string(pairs.size()) + " products on " + tmpl.name +
+                           ", more than " + std::to_string(settings.maxProducts) + ": their 3' ends match " +
+                           std::to_string(sites.size()) + " places.");
     std::vector<Construct> products;
     for (std::size_t n = 0; n < pairs.size(); ++n) {
         const Pair& pair = pairs[n];

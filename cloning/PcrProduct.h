@@ -21,6 +21,9 @@ struct PcrSettings {
     int anchor = 15;
     // Mismatches allowed while the annealed part extends 5'-ward from the anchor.
     int mismatches = 3;
+    // More products than this are not made (a primer in a repeat): the
+    // count is said instead.
+    int maxProducts = 100;
 };
 
 // Where a primer anneals. On the forward strand it points right (its 3'
