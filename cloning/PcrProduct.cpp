@@ -262,6 +262,9 @@ std::vector<Construct> PcrProducts(const Molecule& tmpl, const PcrPrimer& forwar
                             std::to_string(tail) + " bases of tail at the left end and " +
                             std::to_string(b.size() - static_cast<std::size_t>(l.to - l.from)) +
                             " at the right end.");
+        // Lines that start with a primer's name start as sentences.
+        for (std::string& line : c.history)
+            if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
         if (pairs.size() > 1)
             c.notes.push_back("The primers make " + std::to_string(pairs.size()) + " products; this is product " +
                               std::to_string(n + 1) + ".");
