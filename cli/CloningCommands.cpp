@@ -11,6 +11,7 @@
 #include "common/AtomicSave.h"
 #include "common/Convert.h"
 #include "documents/SequenceFile.h"
+#include "documents/Topology.h"
 
 namespace basepad::cli {
 
@@ -54,15 +55,18 @@ namespace {
 
 // A sequence file's first record as a molecule; `circular` forces the
 // topology when given, else a GenBank LOCUS line says it.
-Molecule ReadMolecule(const std::string& path, std::optional<bool> circular = std::nullopt) {
+Molecule ReadMolecule(const std::string& path, std::optional<bool> circular = std::nullopt,
+                      bool circularUnlessSaid = false) {
     auto records = ReadSequenceFile(path, SequenceKind::DNA, RecordsWanted::First);
     if (!records) throw InputError("Cannot open the file: " + path + ": " + LastReadFailure());
     if (records->empty() || (*records)[0].sequence.empty()) throw InputError("no sequence in " + path);
     SequenceRecord& record = (*records)[0];
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (const auto dot = name.find('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    const std::optional<basepad::Topology> said = LocusTopology(record.description);
     Molecule m = MoleculeFromRecord(std::move(record.description), std::move(record.sequence), name);
     if (circular) m.circular = *circular;
+    else if (!said && circularUnlessSaid) m.circular = true;
     return m;
 }
 
@@ -129,7 +133,8 @@ int RunPcr(const Arguments& args, std::ostream& out, std::ostream& err) {
 }
 
 int RunClone(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const Molecule vector = ReadMolecule(*args.Value("vector"));
+    // A vector is a plasmid unless its LOCUS line says linear.
+    const Molecule vector = ReadMolecule(*args.Value("vector"), std::nullopt, true);
     const Molecule insert = ReadMolecule(*args.Value("insert"));
     const auto vectorEnzymes = Checked([&] { return CloningEnzymes(*args.Value("vector-enzymes"), "vector"); });
     const auto insertEnzymes = Checked([&] { return CloningEnzymes(*args.Value("insert-enzymes"), "insert"); });

@@ -38,6 +38,13 @@ std::string RecordFile(const std::string& name) {
     return path;
 }
 
+// pBR322's bases as a FASTA file, which says nothing of its topology.
+std::string PlasmidFasta() {
+    const std::string path = ::testing::TempDir() + "/pBR322_plain.fa";
+    std::ofstream(path) << ">pBR322\n" << cloningtest::FixtureMolecule("pBR322.gb").sequence << "\n";
+    return path;
+}
+
 TEST(CloningCommands, ProductsMatchThePeer) {
     const std::string pbr = Fixture("pBR322.gb"), lambda = Fixture("NC_001416_lambda.fna");
     const struct {
@@ -46,6 +53,9 @@ TEST(CloningCommands, ProductsMatchThePeer) {
     } cases[] = {
         {"ecori_bamhi", {"clone", "--vector", pbr, "--vector-enzymes", "EcoRI,BamHI", "--insert", lambda,
                          "--insert-enzymes", "EcoRI, BamHI"}},
+        // A vector whose file does not say circular is taken as the plasmid it is.
+        {"ecori_bamhi", {"clone", "--vector", PlasmidFasta(), "--vector-enzymes", "EcoRI,BamHI", "--insert", lambda,
+                         "--insert-enzymes", "EcoRI,BamHI"}},
         {"ecori_reverse", {"clone", "--vector", pbr, "--vector-enzymes", "ecori", "--insert", lambda,
                            "--insert-enzymes", "EcoRI", "--orientation", "reverse"}},
         {"pcr_origin", {"pcr", "--forward", Case("pcr_origin.forward"), "--reverse", Case("pcr_origin.reverse"), pbr}},
