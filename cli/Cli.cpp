@@ -333,7 +333,8 @@ const std::vector<Command>& Commands() {
          "fasta|genbank] [--out FILE] TEMPLATE",
          "every PCR product of two primers (5'->3' as ordered) on the template: a primer anneals where its 3'-most "
          "--anchor bases (15) match exactly, extended 5'-ward with up to --mismatches (3); the rest is a tail the "
-         "product carries. Template features inside are kept, primer_bind features added",
+         "product carries. Template features inside are kept, primer_bind features added; several products are "
+         "all written, a note says how many",
          {{"forward", AnyValue, false, true}, {"reverse", AnyValue, false, true},
           {"mismatches", cli::MismatchesValue}, {"anchor", cli::AnchorValue}, kProductFormat, kProductOut},
          {"circular", "linear"}, {"TEMPLATE"}, {{"circular", "linear", "--circular and --linear exclude each other"}},
@@ -341,8 +342,9 @@ const std::vector<Command>& Commands() {
         {"clone",
          "clone --vector FILE --vector-enzymes E[,E] --insert FILE --insert-enzymes E[,E] [--vector-fragment N] "
          "[--insert-fragment N] [--orientation forward|reverse] [--fragments] [--format fasta|genbank] [--out FILE]",
-         "restriction cloning: both cut (any enzyme of enzymes --set all), the largest vector fragment and the "
-         "insert fragment between the enzymes' sites ligated into a circle when their ends match; --fragments "
+         "restriction cloning: both cut (any enzyme of enzymes --set all; the vector is circular unless its LOCUS "
+         "line says linear), the largest vector fragment and the insert fragment between the enzymes' sites "
+         "ligated into a circle when their ends match; --fragments "
          "lists the digests as MOLECULE<TAB>No.<TAB>FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_END<TAB>RIGHT_END<TAB>PICK",
          {{"vector", AnyValue, false, true}, {"vector-enzymes", AnyValue, false, true},
           {"insert", AnyValue, false, true}, {"insert-enzymes", AnyValue, false, true},
