@@ -379,6 +379,9 @@ std::string ToolUsage() {
         "default.\n"
         "--all-records: the command on every record of the file, each record's name first on its lines (a "
         "FASTA line >NAME before a sequence output). --header: the column names first on a table output.\n"
+        "pcr, clone, gibson, goldengate: the product as FASTA on standard output; --out FILE writes GenBank (FASTA "
+        "for a .fa, .fasta or .fna name), --format fasta|genbank chooses; the history of the product is in "
+        "its GenBank COMMENT and its FASTA title.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;

@@ -76,15 +76,17 @@ std::optional<bool> Topology(const Arguments& args) {
     return std::nullopt;
 }
 
+// Standard output takes FASTA, a file GenBank (the history kept), unless
+// --format says otherwise or the file is named as FASTA.
 bool WantsGenBank(const Arguments& args) {
     if (const auto format = args.Value("format")) return *format == "genbank";
-    if (const auto out = args.Value("out")) {
-        for (const char* ext : {".gb", ".gbk", ".genbank"}) {
-            const std::string e(ext);
-            if (out->size() > e.size() && out->compare(out->size() - e.size(), e.size(), e) == 0) return true;
-        }
+    const auto out = args.Value("out");
+    if (!out) return false;
+    for (const char* ext : {".fa", ".fasta", ".fna", ".fas"}) {
+        const std::string e(ext);
+        if (out->size() > e.size() && out->compare(out->size() - e.size(), e.size(), e) == 0) return false;
     }
-    return false;
+    return true;
 }
 
 // The products to standard output, or to --out; notes to the error stream.
