@@ -246,6 +246,12 @@ int RunConvert(const Run& run);
 int RunRender(const Run& run);
 int RunTrace(const Run& run);
 int RunAlignReads(const Run& run);
+int RunPcrCommand(const Run& run) { return cli::RunPcr(run.args, run.out, run.err); }
+int RunCloneCommand(const Run& run) { return cli::RunClone(run.args, run.out, run.err); }
+int RunGibsonCommand(const Run& run) { return cli::RunGibson(run.args, run.out, run.err); }
+int RunGoldenGateCommand(const Run& run) { return cli::RunGoldenGate(run.args, run.out, run.err); }
+const Option kProductFormat{"format", cli::OutputFormatValue};
+const Option kProductOut{"out"};
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = WithRecordOptions({
@@ -342,6 +348,41 @@ const std::vector<Command>& Commands() {
          {{"circular", "linear", "--circular and --linear exclude each other"},
           {"no-trim", "cutoff", "--no-trim keeps the whole read, not a --cutoff"}},
          RunAlignReads},
+        {"pcr",
+         "pcr --forward SEQ --reverse SEQ [--mismatches N] [--anchor N] [--circular|--linear] [--format "
+         "fasta|genbank] [--out FILE] TEMPLATE",
+         "every PCR product of two primers (5'->3' as ordered) on the template: a primer anneals where its 3'-most "
+         "--anchor bases (15) match exactly, extended 5'-ward with up to --mismatches (3); the rest is a tail the "
+         "product carries. Template features inside are kept, primer_bind features added; several products are "
+         "all written, a note says how many",
+         {{"forward", AnyValue, false, true}, {"reverse", AnyValue, false, true},
+          {"mismatches", cli::MismatchesValue}, {"anchor", cli::AnchorValue}, kProductFormat, kProductOut},
+         {"circular", "linear"}, {"TEMPLATE"}, {{"circular", "linear", "--circular and --linear exclude each other"}},
+         RunPcrCommand},
+        {"clone",
+         "clone --vector FILE --vector-enzymes E[,E] --insert FILE --insert-enzymes E[,E] [--vector-fragment N] "
+         "[--insert-fragment N] [--orientation forward|reverse] [--fragments] [--format fasta|genbank] [--out FILE]",
+         "restriction cloning: both cut (any enzyme of enzymes --set all; the vector is circular unless its LOCUS "
+         "line says linear), the largest vector fragment and the insert fragment between the enzymes' sites "
+         "ligated into a circle when their ends match; --fragments "
+         "lists the digests as MOLECULE<TAB>No.<TAB>FROM<TAB>TO<TAB>LENGTH<TAB>LEFT_END<TAB>RIGHT_END<TAB>PICK",
+         {{"vector", AnyValue, false, true}, {"vector-enzymes", AnyValue, false, true},
+          {"insert", AnyValue, false, true}, {"insert-enzymes", AnyValue, false, true},
+          {"vector-fragment", cli::FragmentNumberValue}, {"insert-fragment", cli::FragmentNumberValue},
+          {"orientation", cli::OrientationValue}, kProductFormat, kProductOut},
+         {"fragments"}, {}, {}, RunCloneCommand},
+        {"gibson",
+         "gibson [--circular] [--min-overlap N] [--in-fusion] [--format fasta|genbank] [--out FILE] FRAGMENT...",
+         "2 to 10 linear fragments joined in the order given by their terminal overlaps (at least 20 bases, "
+         "15 with --in-fusion), each overlap's Tm in the history",
+         {{"min-overlap", cli::OverlapValue}, kProductFormat, kProductOut}, {"circular", "in-fusion"},
+         {"FRAGMENT..."}, {}, RunGibsonCommand},
+        {"goldengate",
+         "goldengate --enzyme BsaI|BsmBI|BbsI [--circular] [--format fasta|genbank] [--out FILE] PART...",
+         "Golden Gate: each part (the vector is one of them) cut at its two sites, the pieces joined in the order "
+         "of their 4-base overhangs from the first part; palindromic or repeated overhangs are warned of",
+         {{"enzyme", cli::GoldenGateEnzymeValue, false, true}, kProductFormat, kProductOut}, {"circular"},
+         {"PART..."}, {}, RunGoldenGateCommand},
     });
     return commands;
 }
@@ -358,6 +399,9 @@ std::string ToolUsage() {
         "default.\n"
         "--all-records: the command on every record of the file, each record's name first on its lines (a "
         "FASTA line >NAME before a sequence output). --header: the column names first on a table output.\n"
+        "pcr, clone, gibson, goldengate: the product as FASTA on standard output; --out FILE writes GenBank (FASTA "
+        "for a .fa, .fasta or .fna name), --format fasta|genbank chooses; the history of the product is in "
+        "its GenBank COMMENT and its FASTA title.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;

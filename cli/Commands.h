@@ -117,6 +117,18 @@ void TrimCutoffValue(const std::string& value);  // an error probability between
 void QualityValue(const std::string& value);     // Phred 0-93
 int RunTrace(const Arguments& args, std::istream& in, std::ostream& out);
 int RunAlignReads(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err, int threads);
+// Cloning: products written as FASTA (or GenBank) with how they were made.
+void OutputFormatValue(const std::string& value);      // fasta genbank
+void MismatchesValue(const std::string& value);        // 0..100
+void AnchorValue(const std::string& value);            // 1..32
+void OverlapValue(const std::string& value);           // 1 and up
+void FragmentNumberValue(const std::string& value);    // 1 and up
+void OrientationValue(const std::string& value);       // forward reverse
+void GoldenGateEnzymeValue(const std::string& value);  // BsaI BsmBI Esp3I BbsI
+int RunPcr(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunClone(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunGibson(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunGoldenGate(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The commands over a record Cli.cpp has read.
 // translate with --table, a reverse frame or six (the genetic-code letters).

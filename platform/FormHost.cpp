@@ -1,5 +1,6 @@
 #include "platform/FormHost.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -7,6 +8,13 @@
 
 namespace {
 FormHost* installed = nullptr;
+}
+
+QList<QWidget*> FormHost::SequenceForms() {
+    QList<QWidget*> forms;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->inherits("SequenceWindow")) forms << widget;
+    return forms;
 }
 
 FormHost& Host() {

@@ -51,6 +51,10 @@ public:
     virtual void ShowHelp() = 0;
     // The printer that Print Setup chooses and the reports print on.
     virtual QPrinter& Printer() = 0;
+    // The open sequence windows (widgets inheriting SequenceWindow), for a
+    // dialog that takes several as inputs. By default every such widget of
+    // the application, in no set order.
+    virtual QList<QWidget*> SequenceForms();
 
     // The vector sites that Remove Vector Seq remembers between uses.
     std::string LeftVectorSeq;

@@ -20,6 +20,7 @@
 #include "analysis/Translation.h"
 #include "analysis/ui/RemoveVectorDialog.h"
 #include "analysis/VectorTrim.h"
+#include "cloning/ui/CloningDialog.h"
 #include "documents/ui/FeaturePane.h"
 #include "graphicmap/ui/GraphicMapWindow.h"
 #include "documents/ui/SelectRangeDialog.h"
@@ -122,6 +123,21 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
                               QStringLiteral("List every open reading frame of the sequence"));
     AddReadsItem = AddCommand(AnalysisMenu, "AddReadsItem", QStringLiteral("Add Sequencing &Reads..."),
                               QStringLiteral("Align sequencing reads (traces, FASTA, FASTQ) to the sequence"));
+    CloningMenu = AnalysisMenu->addMenu(QStringLiteral("&Cloning"));
+    CloningMenu->setObjectName(QStringLiteral("CloningMenu"));
+    PcrProductItem = AddCommand(CloningMenu, "PcrProductItem", QStringLiteral("&PCR Product..."),
+                                QStringLiteral("The products of two primers on a template"));
+    RestrictionCloningItem = AddCommand(CloningMenu, "RestrictionCloningItem", QStringLiteral("&Restriction Cloning..."),
+                                        QStringLiteral("Ligate a vector fragment and an insert fragment"));
+    GibsonAssemblyItem = AddCommand(CloningMenu, "GibsonAssemblyItem", QStringLiteral("&Gibson Assembly..."),
+                                    QStringLiteral("Join fragments by their terminal overlaps"));
+    GoldenGateItem = AddCommand(CloningMenu, "GoldenGateItem", QStringLiteral("Golden G&ate..."),
+                                QStringLiteral("Join parts by the overhangs of a Type IIS enzyme"));
+    for (const auto& [item, kind] : {std::pair{PcrProductItem, CloningKind::Pcr},
+                                     std::pair{RestrictionCloningItem, CloningKind::Restriction},
+                                     std::pair{GibsonAssemblyItem, CloningKind::Gibson},
+                                     std::pair{GoldenGateItem, CloningKind::GoldenGate}})
+        connect(item, &QAction::triggered, this, [this, kind = kind] { RunCloningDialog(kind, this); });
 
     PcrPrimersMenu = AddMenu("PcrPrimersMenu", QStringLiteral("&PCRPrimers"));
     StartSelectionItem = AddCommand(PcrPrimersMenu, "StartSelectionItem", QStringLiteral("Start Primer Selection"));

@@ -35,6 +35,11 @@ public:
     QAction* TranslateItem;  // any frame, any genetic code
     QMenu* AnalysisMenu;
     QAction* FindAllOrfsItem;
+    QMenu* CloningMenu;  // Analysis > Cloning
+    QAction* PcrProductItem;
+    QAction* RestrictionCloningItem;
+    QAction* GibsonAssemblyItem;
+    QAction* GoldenGateItem;
     QAction* RestrictionMapItem;
     QMenu* PcrPrimersMenu;
     QAction* StartSelectionItem;
