@@ -101,31 +101,45 @@ std::optional<DuplexEnergy> NearestNeighbourEnergy(std::string_view oligo) {
 
 std::optional<double> OligoTm(std::string_view oligo, const TmConditions& c) {
     const auto e = NearestNeighbourEnergy(oligo);
-    if (!e || c.dnaNM <= 0 || c.monovalentMM < 0 || c.divalentMM < 0 || c.dntpMM < 0) return std::nullopt;
+    if (!e) return std::nullopt;
+    std::size_t gc = 0;
+    for (const char ch : oligo) {
+        const int b = BaseIndex(ch);
+        gc += b == 1 || b == 2;
+    }
+    return DuplexTm(*e, oligo.size(), gc, c);
+}
+
+std::optional<double> DuplexTm(const DuplexEnergy& e, std::size_t length, std::size_t gcCount,
+                               const TmConditions& c) {
+    if (length < 2 || c.dnaNM <= 0 || c.monovalentMM < 0 || c.divalentMM < 0 || c.dntpMM < 0) return std::nullopt;
     const double saltMM = EquivalentMonovalentMM(c);
     if (saltMM <= 0 && c.salt != SaltCorrection::Owczarzy) return std::nullopt;
     const double salt = saltMM / 1000.0;
     // Two different strands at equal concentration: Ct/4; one self-complementary strand: Ct.
-    const double strands = c.dnaNM / (e->selfComplementary ? 1e9 : 4e9);
-    const double concentration = kGasConstant * std::log(strands);
+    const double strands = c.dnaNM / (e.selfComplementary ? 1e9 : 4e9);
     switch (c.salt) {
         case SaltCorrection::SantaLucia: {
-            const double dS = e->dS + 0.368 * static_cast<double>(oligo.size() - 1) * std::log(salt);
-            return e->dH / (dS + concentration) - kKelvin;
+            const double dS = e.dS + 0.368 * static_cast<double>(length - 1) * std::log(salt);
+            return e.dH / (dS + kGasConstant * std::log(strands)) - kKelvin;
         }
         case SaltCorrection::Schildkraut:
-            return e->dH / (e->dS + concentration) - kKelvin + 16.6 * std::log10(salt);
-        case SaltCorrection::Owczarzy: {
-            std::size_t gc = 0;
-            for (const char ch : oligo) {
-                const int b = BaseIndex(ch);
-                gc += b == 1 || b == 2;
-            }
-            const double fraction = static_cast<double>(gc) / static_cast<double>(oligo.size());
-            return OwczarzyTm(e->dH / (e->dS + kOwczarzyGas * std::log(strands)), fraction, c);
-        }
+            return e.dH / (e.dS + kGasConstant * std::log(strands)) - kKelvin + 16.6 * std::log10(salt);
+        case SaltCorrection::Owczarzy:
+            return OwczarzyTm(e.dH / (e.dS + kOwczarzyGas * std::log(strands)),
+                              static_cast<double>(gcCount) / static_cast<double>(length), c);
     }
     return std::nullopt;
+}
+
+StackTable NearestNeighbourStacks() {
+    StackTable table{};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y) table.stacks[x][y] = {kStacks[x][y].dH, kStacks[x][y].dS};
+    table.endAT = {kEndAT.dH, kEndAT.dS};
+    table.endGC = {kEndGC.dH, kEndGC.dS};
+    table.symmetryDS = kSymmetryDS;
+    return table;
 }
 
 std::optional<char> NonDnaLetter(std::string_view oligo) {

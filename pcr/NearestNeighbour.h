@@ -5,6 +5,7 @@
 // 0.6 mM dNTP and 50 nM of each strand.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,22 @@ struct DuplexEnergy {
 // Tm in degrees C of the oligo against its perfect complement; no value as for
 // NearestNeighbourEnergy or when a concentration is not positive.
 [[nodiscard]] std::optional<double> OligoTm(std::string_view oligo, const TmConditions& conditions = {});
+
+// Tm from energies already summed (a scan over a template sums them once):
+// gcCount counts G and C among the length bases.
+[[nodiscard]] std::optional<double> DuplexTm(const DuplexEnergy& energy, std::size_t length, std::size_t gcCount,
+                                             const TmConditions& conditions);
+
+// The parameter values, ACGT order, for a scan that sums them itself.
+struct StackTable {
+    struct Pair {
+        double dH = 0, dS = 0;
+    };
+    Pair stacks[4][4];
+    Pair endAT, endGC;
+    double symmetryDS = 0;
+};
+[[nodiscard]] StackTable NearestNeighbourStacks();
 
 // The first character of the oligo that is not a DNA base, if any.
 [[nodiscard]] std::optional<char> NonDnaLetter(std::string_view oligo);
