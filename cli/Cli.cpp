@@ -244,6 +244,22 @@ int RunFeatures(const Run& run);
 int RunExtract(const Run& run);
 int RunConvert(const Run& run);
 int RunRender(const Run& run);
+int RunTm(const Run& run);
+int RunDesign(const Run& run);
+
+const std::vector<Option> kTmOptions = {{"mv", cli::ConcentrationValue}, {"dv", cli::ConcentrationValue},
+                                        {"dntp", cli::ConcentrationValue}, {"dna", cli::ConcentrationValue},
+                                        {"salt", cli::SaltMethodValue}};
+std::vector<Option> DesignOptions() {
+    std::vector<Option> options = {kRecord, {"target", RangeValue}, {"included", RangeValue},
+                                   {"excluded", RangeValue, true}, {"size", cli::DesignRangeValue},
+                                   {"count", cli::PairCountValue}, {"length", cli::DesignRangeValue},
+                                   {"opt-length"}, {"tm", cli::DesignRangeValue}, {"opt-tm"},
+                                   {"gc", cli::DesignRangeValue}, {"gc-clamp"}, {"max-poly-x"}, {"max-tm-diff"},
+                                   {"misprime-end"}};
+    options.insert(options.end(), kTmOptions.begin(), kTmOptions.end());
+    return options;
+}
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = WithRecordOptions({
@@ -322,6 +338,21 @@ const std::vector<Command>& Commands() {
          {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
           {"out", cli::RenderOutValue, false, true}},
          {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}, RunRender},
+        {"tm", "tm [--mv MM] [--dv MM] [--dntp MM] [--dna NM] [--salt santalucia|owczarzy|schildkraut] OLIGO...",
+         "each oligo's nearest-neighbour Tm (SantaLucia 1998), one a line; defaults 50 mM monovalent, 1.5 mM "
+         "Mg2+, 0.6 mM dNTP, 50 nM strands, SantaLucia salt correction",
+         kTmOptions, {}, {"OLIGO..."}, {}, RunTm},
+        {"design",
+         "design [--target FROM-TO] [--size MIN-MAX] [--count N] [--json] [--included FROM-TO] [--excluded "
+         "FROM-TO]... [--length MIN-MAX] [--opt-length N] [--tm MIN-MAX] [--opt-tm T] [--gc MIN-MAX] "
+         "[--gc-clamp N] [--max-poly-x N] [--max-tm-diff T] [--misprime-end N] [--mv MM] [--dv MM] [--dntp MM] "
+         "[--dna NM] [--salt santalucia|owczarzy|schildkraut] FILE",
+         "primer pairs around the target, best first: rank<TAB>forward<TAB>reverse (5'->3')<TAB>product<TAB>"
+         "forward Tm<TAB>reverse Tm<TAB>forward GC%<TAB>reverse GC%<TAB>penalty (defaults: product 100-300, "
+         "5 pairs, 18-27 bases opt 20, Tm 57-63 opt 60, GC 20-80%, runs up to 5, no second site for the 3'-"
+         "terminal 10 bases); without a pair, what removed the candidates, exit 1",
+         DesignOptions(), {"json"}, {"FILE"}, {{"json", "header", "--json writes its own names, not a --header"}},
+         RunDesign},
     });
     return commands;
 }
@@ -399,7 +430,10 @@ Arguments CheckedArguments(const Command& command, const std::vector<std::string
         }
     }
     if (parsed.help) return parsed;
-    if (parsed.operands.size() != command.operands.size()) {
+    // A last operand NAME... takes one or more.
+    const bool repeatedLast = !command.operands.empty() && command.operands.back().ends_with("...");
+    if (repeatedLast ? parsed.operands.size() < command.operands.size()
+                     : parsed.operands.size() != command.operands.size()) {
         std::string wanted;
         for (const std::string& o : command.operands) wanted += (wanted.empty() ? "" : " ") + o;
         throw UsageError("expected " + wanted);
@@ -843,6 +877,8 @@ int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.
 int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out); }
 int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out); }
 int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
+int RunTm(const Run& run) { return cli::RunTm(run.args, run.out); }
+int RunDesign(const Run& run) { return cli::RunPairDesign(run.args, ReadFor(run).sequence, run.out, run.err); }
 
 }  // namespace
 
