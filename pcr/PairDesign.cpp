@@ -1,5 +1,7 @@
 #include "pcr/PairDesign.h"
 
+#include "pcr/SecondaryStructure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <queue>
@@ -260,6 +262,7 @@ std::string CandidateTally::Text() const {
     Append(text, "high tm", highTm);
     Append(text, "long poly-x seq", polyX);
     Append(text, "second 3' site", mispriming);
+    Append(text, "high structure tm", structure);
     text += ", ok " + std::to_string(ok);
     return text;
 }
@@ -268,6 +271,7 @@ std::string PairTally::Text() const {
     std::string text = "considered " + std::to_string(considered);
     Append(text, "unacceptable product size", productSize);
     Append(text, "tm diff too large", tmDifference);
+    Append(text, "high dimer tm", dimer);
     text += ", ok " + std::to_string(ok);
     return text;
 }
@@ -278,6 +282,7 @@ std::string PairDesignResult::Explanation() const {
             {t.ambiguous, "ambiguous bases"}, {t.excluded, "excluded regions"}, {t.gcContent, "GC content"},
             {t.gcClamp, "GC clamp"},          {t.lowTm, "Tm too low"},          {t.highTm, "Tm too high"},
             {t.polyX, "poly-X runs"},         {t.mispriming, "second 3' sites on the template"},
+            {t.structure, "hairpins and self-dimers"},
         };
         const auto* most = std::max_element(std::begin(checks), std::end(checks),
                                             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -300,6 +305,8 @@ std::string PairDesignResult::Explanation() const {
         text = "No primer pair: no reverse primer passes, most removed by " + worst(reverse) + ".";
     } else if (pairTally.productSize == pairTally.considered) {
         text = "No primer pair: no forward and reverse primer make a product in the size range.";
+    } else if (pairTally.dimer > 0 && pairTally.tmDifference == 0) {
+        text = "No primer pair: the primers of every pair of the right product size pair with each other.";
     } else {
         text = "No primer pair: the Tm difference removed every pair of the right product size.";
     }
@@ -388,58 +395,123 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         return reverse[a.r].length < reverse[b.r].length;
     };
     // The worst kept pair on top.
-    std::priority_queue<Found, std::vector<Found>, decltype(better)> kept(better);
+    // Structures cost far more than the other checks: the search runs on
+    // the cheap checks alone, then the pairs it keeps are checked in order;
+    // a primer or pair that fails is struck off and the search runs again,
+    // until the pairs kept all pass.
+    const auto over = [](const std::optional<Structure>& s, const std::optional<double>& limit) {
+        return limit && s && s->tm > *limit;
+    };
+    std::vector<signed char> forwardFolds(forward.size(), 0), reverseFolds(reverse.size(), 0);
+    std::vector<std::string> forwardText(forward.size()), reverseText(reverse.size());
+    for (std::size_t i = 0; i < forward.size(); ++i) forwardText[i] = Describe(forward[i], false, sequence).sequence;
+    const auto folds = [&](std::size_t index, bool rev) {
+        signed char& known = rev ? reverseFolds[index] : forwardFolds[index];
+        if (known == 0) {
+            std::string& text = rev ? reverseText[index] : forwardText[index];
+            if (rev) text = Describe(reverse[index], true, sequence).sequence;
+            const bool bad = over(HairpinStructure(text, p.conditions), p.maxHairpinTm) ||
+                             over(DimerStructure(text, text, DimerKind::Any, p.conditions), p.maxSelfDimerTm) ||
+                             over(DimerStructure(text, text, DimerKind::EndFirst, p.conditions), p.maxSelfEndTm);
+            known = bad ? 2 : 1;
+            if (bad) {
+                CandidateTally& tally = rev ? result.reverse : result.forward;
+                ++tally.structure;
+                --tally.ok;
+            }
+        }
+        return known == 2;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> dimerPairs;  // sorted
+    const auto pairsWell = [&](std::size_t fi, std::size_t ri) {
+        if (!p.maxPairDimerTm && !p.maxPairEndTm) return true;
+        const std::string& a = forwardText[fi];
+        const std::string& b = reverseText[ri];
+        if (over(DimerStructure(a, b, DimerKind::Any, p.conditions), p.maxPairDimerTm) ||
+            over(DimerStructure(a, b, DimerKind::EndFirst, p.conditions), p.maxPairEndTm) ||
+            over(DimerStructure(b, a, DimerKind::EndFirst, p.conditions), p.maxPairEndTm)) {
+            dimerPairs.insert(std::upper_bound(dimerPairs.begin(), dimerPairs.end(), std::make_pair(fi, ri)),
+                              {fi, ri});
+            ++result.pairTally.dimer;
+            return false;
+        }
+        return true;
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> goodPairs;  // sorted: checked and passed
     const PairWeights& w = p.pairWeights;
     const std::int64_t productOpt = p.productOpt.value_or(p.productMin);
     result.pairTally.considered = static_cast<std::int64_t>(forward.size()) * static_cast<std::int64_t>(reverse.size());
-    std::int64_t inRange = 0;
-    bool pruning = false;
-    for (const std::size_t fi : order) {
-        const Candidate& f = forward[fi];
-        const auto lo = std::lower_bound(reverseEnds.begin(), reverseEnds.end(), f.start + p.productMin);
-        const auto hi = std::upper_bound(reverseEnds.begin(), reverseEnds.end(), f.start + p.productMax);
-        inRange += hi - lo;
-        // Pair penalties only add to the primers' own, so once the best
-        // possible pair of this forward primer cannot enter, none after can.
-        if (!pruning && static_cast<int>(kept.size()) == p.count &&
-            w.primers * (f.penalty + bestReverse) > kept.top().penalty)
-            pruning = true;
-        if (pruning) continue;
-        for (auto it = lo; it != hi; ++it) {
-            const std::size_t ri = static_cast<std::size_t>(it - reverseEnds.begin());
-            const Candidate& r = reverse[ri];
-            if (r.start < f.start + f.length) {  // the reverse primer must lie beyond the forward one
-                --inRange;
-                continue;
-            }
-            const double base = w.primers * (f.penalty + r.penalty);
-            if (static_cast<int>(kept.size()) == p.count && base > kept.top().penalty) continue;
-            const double difference = std::fabs(f.tm - r.tm);
-            if (difference > p.maxTmDifference) {
-                ++result.pairTally.tmDifference;
-                continue;
-            }
-            ++result.pairTally.ok;
-            const std::int64_t product = *it - f.start;
-            const double penalty = base + w.tmDifference * difference +
-                                   Deviation(static_cast<double>(product), static_cast<double>(productOpt),
-                                             w.productAbove, w.productBelow);
-            const Found candidate{penalty, fi, ri};
-            if (static_cast<int>(kept.size()) < p.count) {
-                kept.push(candidate);
-            } else if (better(candidate, kept.top())) {
-                kept.pop();
-                kept.push(candidate);
+    std::vector<Found> best;
+    for (bool first = true;; first = false) {
+        std::priority_queue<Found, std::vector<Found>, decltype(better)> kept(better);
+        std::int64_t inRange = 0, tmDifference = 0, ok = 0;
+        bool pruning = false;
+        for (const std::size_t fi : order) {
+            const Candidate& f = forward[fi];
+            const auto lo = std::lower_bound(reverseEnds.begin(), reverseEnds.end(), f.start + p.productMin);
+            const auto hi = std::upper_bound(reverseEnds.begin(), reverseEnds.end(), f.start + p.productMax);
+            inRange += hi - lo;
+            // Pair penalties only add to the primers' own, so once the best
+            // possible pair of this forward primer cannot enter, none after can.
+            if (!pruning && static_cast<int>(kept.size()) == p.count &&
+                w.primers * (f.penalty + bestReverse) > kept.top().penalty)
+                pruning = true;
+            if (pruning || forwardFolds[fi] == 2) continue;
+            for (auto it = lo; it != hi; ++it) {
+                const std::size_t ri = static_cast<std::size_t>(it - reverseEnds.begin());
+                const Candidate& r = reverse[ri];
+                if (r.start < f.start + f.length) {  // the reverse primer must lie beyond the forward one
+                    --inRange;
+                    continue;
+                }
+                const double base = w.primers * (f.penalty + r.penalty);
+                if (static_cast<int>(kept.size()) == p.count && base > kept.top().penalty) continue;
+                const double difference = std::fabs(f.tm - r.tm);
+                if (difference > p.maxTmDifference) {
+                    ++tmDifference;
+                    continue;
+                }
+                if (reverseFolds[ri] == 2 ||
+                    std::binary_search(dimerPairs.begin(), dimerPairs.end(), std::make_pair(fi, ri)))
+                    continue;
+                ++ok;
+                const std::int64_t product = *it - f.start;
+                const double penalty = base + w.tmDifference * difference +
+                                       Deviation(static_cast<double>(product), static_cast<double>(productOpt),
+                                                 w.productAbove, w.productBelow);
+                const Found candidate{penalty, fi, ri};
+                if (static_cast<int>(kept.size()) < p.count) {
+                    kept.push(candidate);
+                } else if (better(candidate, kept.top())) {
+                    kept.pop();
+                    kept.push(candidate);
+                }
             }
         }
+        if (first) {
+            result.pairTally.productSize = result.pairTally.considered - inRange;
+            result.pairTally.tmDifference = tmDifference;
+        }
+        result.pairTally.ok = ok;
+        best.clear();
+        while (!kept.empty()) {
+            best.push_back(kept.top());
+            kept.pop();
+        }
+        std::reverse(best.begin(), best.end());
+        bool allPass = true;
+        for (const Found& found : best) {
+            const auto key = std::make_pair(found.f, found.r);
+            if (std::binary_search(goodPairs.begin(), goodPairs.end(), key)) continue;
+            // Both primers are judged (not short-circuited), so a second bad one is known too.
+            if (folds(found.f, false) | folds(found.r, true) || !pairsWell(found.f, found.r)) {
+                allPass = false;
+                continue;
+            }
+            goodPairs.insert(std::upper_bound(goodPairs.begin(), goodPairs.end(), key), key);
+        }
+        if (allPass) break;
     }
-    result.pairTally.productSize = result.pairTally.considered - inRange;
-    std::vector<Found> best;
-    while (!kept.empty()) {
-        best.push_back(kept.top());
-        kept.pop();
-    }
-    std::reverse(best.begin(), best.end());
     for (const Found& found : best) {
         DesignedPair pair;
         pair.forward = Describe(forward[found.f], false, sequence);

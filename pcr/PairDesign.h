@@ -58,6 +58,11 @@ struct PairDesignSettings {
     // second place on either strand of the template, where it could prime
     // too; 0 turns the check off.
     int misprimingEnd = 10;
+    // Highest Tm (C) of a primer's hairpin, of its dimer with itself
+    // anywhere and at its 3' end, and of the pair's dimers; checked on the
+    // primers a pair is about to use (SecondaryStructure.h). Off when not set.
+    std::optional<double> maxHairpinTm = 47, maxSelfDimerTm = 47, maxSelfEndTm = 47, maxPairDimerTm = 47,
+                          maxPairEndTm = 47;
     int count = 5;
 
     TmConditions conditions;
@@ -97,6 +102,7 @@ struct CandidateTally {
     std::int64_t highTm = 0;
     std::int64_t polyX = 0;
     std::int64_t mispriming = 0;
+    std::int64_t structure = 0;  // of those a pair came to: hairpin or self-dimer too stable
     std::int64_t ok = 0;
     [[nodiscard]] std::string Text() const;
 };
@@ -105,6 +111,7 @@ struct PairTally {
     std::int64_t considered = 0;   // ok forward x ok reverse
     std::int64_t productSize = 0;  // product outside the range
     std::int64_t tmDifference = 0;
+    std::int64_t dimer = 0;  // the two primers pair with each other
     std::int64_t ok = 0;  // of the pairs looked at: the search stops once the best are certain
     [[nodiscard]] std::string Text() const;
 };

@@ -62,7 +62,11 @@ TEST(DesignCommand, WritesRankedPairsAroundTheTarget) {
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Rank\tForward\tReverse\tProduct\tForward Tm\tReverse Tm\tForward GC%\tReverse GC%\tPenalty");
-    EXPECT_EQ(lines[1], "1\tAACCAACCCTTGGCAGAACA\tACTTCCGCGTTTCCAGACTT\t281\t60.03\t59.89\t50.0\t50.0\t0.1388");
+    // The same four pairs, in the same order, as primer3_core gives with these settings.
+    EXPECT_EQ(lines[1], "1\tGAATGCGCAAACCAACCCTT\tACTTCCGCGTTTCCAGACTT\t290\t59.97\t59.89\t50.0\t50.0\t0.1395");
+    EXPECT_EQ(Fields(lines[2])[1] + " " + Fields(lines[2])[2], "GAATGCGCAAACCAACCCTT CATGTTGTTGCTCAGGTCGC");
+    EXPECT_EQ(Fields(lines[3])[1] + " " + Fields(lines[3])[2], "ATCGTGCTCCTGTCGTTGAG ACTTCCGCGTTTCCAGACTT");
+    EXPECT_EQ(Fields(lines[4])[1] + " " + Fields(lines[4])[2], "GATCGTGCTCCTGTCGTTGA ACTTCCGCGTTTCCAGACTT");
     double previous = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto f = Fields(lines[i]);
@@ -76,7 +80,7 @@ TEST(DesignCommand, WritesRankedPairsAroundTheTarget) {
     }
     const auto json = RunTool({"design", "--target", "1500-1560", "--size", "150-350", "--count", "1", "--json",
                                Fixture("pBR322.gb")});
-    EXPECT_EQ(json.out.rfind("{\"pairs\":[{\"rank\":1,\"forward\":{\"sequence\":\"AACCAACCCTTGGCAGAACA\",\"from\":1362,", 0),
+    EXPECT_EQ(json.out.rfind("{\"pairs\":[{\"rank\":1,\"forward\":{\"sequence\":\"GAATGCGCAAACCAACCCTT\",\"from\":1353,", 0),
               0u)
         << json.out;
     EXPECT_NE(json.out.find("\"explain\":{\"forward\":\"considered "), std::string::npos);

@@ -9,6 +9,7 @@
 
 #include "pcr/NearestNeighbour.h"
 #include "pcr/PairDesign.h"
+#include "pcr/SecondaryStructure.h"
 
 namespace basepad {
 namespace {
@@ -94,7 +95,13 @@ void ExpectPairObeys(const DesignedPair& pair, const PeerCase& c) {
         for (const std::string& strand : {t, ReverseComplementDna(t)})
             for (auto at = strand.find(end); at != std::string::npos; at = strand.find(end, at + 1)) ++sites;
         EXPECT_EQ(sites, 1u);
+        EXPECT_LE(StructureTm(HairpinStructure(p->sequence, s.conditions)), *s.maxHairpinTm);
+        EXPECT_LE(StructureTm(DimerStructure(p->sequence, p->sequence, DimerKind::Any, s.conditions)),
+                  *s.maxSelfDimerTm);
+        EXPECT_LE(StructureTm(DimerStructure(p->sequence, p->sequence, DimerKind::EndFirst, s.conditions)),
+                  *s.maxSelfEndTm);
     }
+    EXPECT_LE(StructureTm(DimerStructure(f.sequence, r.sequence, DimerKind::Any, s.conditions)), *s.maxPairDimerTm);
     EXPECT_LE(f.start + f.length, s.target->start);
     EXPECT_GE(r.start, s.target->end);
     EXPECT_EQ(pair.productSize, r.start + r.length - f.start);
@@ -186,6 +193,7 @@ TEST(PairDesign, ClampRunsExclusionsAndMispriming) {
     s.gcClamp = 2;
     s.maxPolyX = 4;
     s.excluded = {TemplateSpan{10, 20}};
+    s.maxHairpinTm = s.maxSelfDimerTm = s.maxSelfEndTm = s.maxPairDimerTm = s.maxPairEndTm = std::nullopt;
     const PairDesignResult r = DesignPairs(t, s);
     ASSERT_FALSE(r.pairs.empty()) << r.Explanation();
     EXPECT_GT(r.forward.gcClamp, 0);
