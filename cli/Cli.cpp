@@ -256,7 +256,7 @@ std::vector<Option> DesignOptions() {
                                    {"count", cli::PairCountValue}, {"length", cli::DesignRangeValue},
                                    {"opt-length"}, {"tm", cli::DesignRangeValue}, {"opt-tm"},
                                    {"gc", cli::DesignRangeValue}, {"gc-clamp"}, {"max-poly-x"}, {"max-tm-diff"},
-                                   {"misprime-end"}};
+                                   {"misprime-end"}, {"tail-forward"}, {"tail-reverse"}};
     options.insert(options.end(), kTmOptions.begin(), kTmOptions.end());
     return options;
 }
@@ -345,12 +345,15 @@ const std::vector<Command>& Commands() {
         {"design",
          "design [--target FROM-TO] [--size MIN-MAX] [--count N] [--json] [--included FROM-TO] [--excluded "
          "FROM-TO]... [--length MIN-MAX] [--opt-length N] [--tm MIN-MAX] [--opt-tm T] [--gc MIN-MAX] "
-         "[--gc-clamp N] [--max-poly-x N] [--max-tm-diff T] [--misprime-end N] [--mv MM] [--dv MM] [--dntp MM] "
-         "[--dna NM] [--salt santalucia|owczarzy|schildkraut] FILE",
+         "[--gc-clamp N] [--max-poly-x N] [--max-tm-diff T] [--misprime-end N] [--tail-forward TAIL] "
+         "[--tail-reverse TAIL] [--mv MM] [--dv MM] [--dntp MM] [--dna NM] [--salt santalucia|owczarzy|schildkraut] "
+         "FILE",
          "primer pairs around the target, best first: rank<TAB>forward<TAB>reverse (5'->3')<TAB>product<TAB>"
          "forward Tm<TAB>reverse Tm<TAB>forward GC%<TAB>reverse GC%<TAB>penalty (defaults: product 100-300, "
          "5 pairs, 18-27 bases opt 20, Tm 57-63 opt 60, GC 20-80%, runs up to 5, no second site for the 3'-"
-         "terminal 10 bases); without a pair, what removed the candidates, exit 1",
+         "terminal 10 bases, hairpins and dimers melting at most at 47 C); TAIL: an enzyme name (its site with "
+         "clamp bases), overlap:BASES or goldengate:OVERHANG (BsaI) or goldengate:ENZYME:OVERHANG, written in lower "
+         "case before the binding part, Tm of the binding part; without a pair, what removed the candidates, exit 1",
          DesignOptions(), {"json"}, {"FILE"}, {{"json", "header", "--json writes its own names, not a --header"}},
          RunDesign},
     });

@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "pcr/NearestNeighbour.h"
 #include "pcr/PairDesign.h"
+#include "pcr/PrimerTails.h"
 
 namespace basepad::cli {
 namespace {
@@ -96,14 +97,29 @@ PairDesignSettings Settings(const Arguments& args, std::int64_t length) {
     if (const auto v = args.Value("max-tm-diff")) s.maxTmDifference = Number(*v, "max-tm-diff");
     if (const auto v = args.Value("misprime-end")) s.misprimingEnd = static_cast<int>(WholeNumber(*v, "misprime-end"));
     if (const auto v = args.Value("count")) s.count = static_cast<int>(WholeNumber(*v, "count"));
+    for (const auto& [option, tail] : {std::pair{"tail-forward", &s.forwardTail}, {"tail-reverse", &s.reverseTail}}) {
+        if (const auto v = args.Value(option)) {
+            std::string error;
+            const auto bases = TailFromText(*v, error);
+            if (!bases) throw UsageError("--" + std::string(option) + ": " + error);
+            *tail = *bases;
+        }
+    }
     if (const auto problem = PairDesignSettingsProblem(s, length)) throw UsageError(*problem);
     return s;
 }
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }  // DNA letters and plain words only
 
+// The primer to order: the tail in lower case before the binding part.
+std::string Ordered(const DesignedPrimer& p) {
+    std::string text = p.tail;
+    for (char& c : text) c = static_cast<char>(c - 'A' + 'a');
+    return text + p.sequence;
+}
+
 std::string PrimerJson(const DesignedPrimer& p) {
-    return "{\"sequence\":" + Quoted(p.sequence) + ",\"from\":" + std::to_string(p.start + 1) +
+    return "{\"sequence\":" + Quoted(Ordered(p)) + (p.tail.empty() ? "" : ",\"tail\":" + Quoted(p.tail)) + ",\"from\":" + std::to_string(p.start + 1) +
            ",\"length\":" + std::to_string(p.length) + ",\"tm\":" + Fixed(p.tm, 2) + ",\"gc\":" +
            Fixed(p.gcPercent, 1) + ",\"penalty\":" + Fixed(p.penalty, 4) + "}";
 }
@@ -156,7 +172,7 @@ int RunPairDesign(const Arguments& args, std::string_view sequence, std::ostream
     } else {
         for (std::size_t i = 0; i < result.pairs.size(); ++i) {
             const DesignedPair& p = result.pairs[i];
-            out << std::to_string(i + 1) << '\t' << p.forward.sequence << '\t' << p.reverse.sequence << '\t'
+            out << std::to_string(i + 1) << '\t' << Ordered(p.forward) << '\t' << Ordered(p.reverse) << '\t'
                 << std::to_string(p.productSize) << '\t' << Fixed(p.forward.tm, 2) << '\t' << Fixed(p.reverse.tm, 2)
                 << '\t' << Fixed(p.forward.gcPercent, 1) << '\t' << Fixed(p.reverse.gcPercent, 1) << '\t'
                 << Fixed(p.penalty, 4) << '\n';

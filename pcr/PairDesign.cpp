@@ -404,12 +404,14 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
     };
     std::vector<signed char> forwardFolds(forward.size(), 0), reverseFolds(reverse.size(), 0);
     std::vector<std::string> forwardText(forward.size()), reverseText(reverse.size());
-    for (std::size_t i = 0; i < forward.size(); ++i) forwardText[i] = Describe(forward[i], false, sequence).sequence;
+    // The whole primers, tails included.
+    for (std::size_t i = 0; i < forward.size(); ++i)
+        forwardText[i] = p.forwardTail + Describe(forward[i], false, sequence).sequence;
     const auto folds = [&](std::size_t index, bool rev) {
         signed char& known = rev ? reverseFolds[index] : forwardFolds[index];
         if (known == 0) {
             std::string& text = rev ? reverseText[index] : forwardText[index];
-            if (rev) text = Describe(reverse[index], true, sequence).sequence;
+            if (rev) text = p.reverseTail + Describe(reverse[index], true, sequence).sequence;
             const bool bad = over(HairpinStructure(text, p.conditions), p.maxHairpinTm) ||
                              over(DimerStructure(text, text, DimerKind::Any, p.conditions), p.maxSelfDimerTm) ||
                              over(DimerStructure(text, text, DimerKind::EndFirst, p.conditions), p.maxSelfEndTm);
@@ -516,6 +518,8 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         DesignedPair pair;
         pair.forward = Describe(forward[found.f], false, sequence);
         pair.reverse = Describe(reverse[found.r], true, sequence);
+        pair.forward.tail = p.forwardTail;
+        pair.reverse.tail = p.reverseTail;
         pair.productSize = reverse[found.r].start + reverse[found.r].length - forward[found.f].start;
         pair.penalty = found.penalty;
         result.pairs.push_back(std::move(pair));

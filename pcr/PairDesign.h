@@ -64,6 +64,9 @@ struct PairDesignSettings {
     std::optional<double> maxHairpinTm = 47, maxSelfDimerTm = 47, maxSelfEndTm = 47, maxPairDimerTm = 47,
                           maxPairEndTm = 47;
     int count = 5;
+    // 5' tails (PrimerTails.h): not part of the binding part the design
+    // chooses, but checked with it for hairpins and dimers.
+    std::string forwardTail, reverseTail;
 
     TmConditions conditions;
     PrimerWeights primerWeights;
@@ -78,8 +81,9 @@ struct DesignedPrimer {
     std::int64_t start = 0;  // the top-strand bases it covers, 0-based
     int length = 0;
     bool reverse = false;
-    std::string sequence;    // 5'->3'
-    double tm = 0;
+    std::string sequence;    // the binding part, 5'->3'
+    std::string tail;        // added 5' of it
+    double tm = 0;           // of the binding part
     double gcPercent = 0;
     double penalty = 0;
 };

@@ -86,6 +86,19 @@ TEST(DesignCommand, WritesRankedPairsAroundTheTarget) {
     EXPECT_NE(json.out.find("\"explain\":{\"forward\":\"considered "), std::string::npos);
 }
 
+TEST(DesignCommand, WritesTailsInLowerCaseBeforeTheBindingPart) {
+    const auto r = RunTool({"design", "--target", "1500-1560", "--size", "150-350", "--count", "1", "--tail-forward",
+                            "EcoRI", "--tail-reverse", "goldengate:AATG", Fixture("pBR322.gb")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Tm and penalty are those of the binding parts, as without tails.
+    EXPECT_EQ(r.out, "1\tgcatcagaattcGAATGCGCAAACCAACCCTT\ttaagcaggtctccaatgACTTCCGCGTTTCCAGACTT\t290\t59.97\t59.89\t"
+                     "50.0\t50.0\t0.1395\n");
+    const auto bad = RunTool({"design", "--target", "1500-1560", "--tail-reverse", "goldengate:EcoRI:AATT",
+                              Fixture("pBR322.gb")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--tail-reverse: EcoRI cannot leave an overhang of 4 bases"), std::string::npos) << bad.err;
+}
+
 TEST(DesignCommand, SaysWhyThereIsNoPair) {
     struct Case {
         std::vector<std::string> options;
