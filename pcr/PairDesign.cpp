@@ -58,8 +58,9 @@ public:
             longRun_[i + 1] = longRun_[i] + (b >= 0 && run > maxPolyX);
         }
         maxPolyX_ = maxPolyX;
-        if (k_ > 0) BuildKmers();
     }
+
+    [[nodiscard]] int EndLength() const { return k_; }
 
     [[nodiscard]] std::int64_t size() const { return n_; }
     [[nodiscard]] bool HasOther(std::int64_t s, std::int64_t e) const { return bad_[e] - bad_[s] > 0; }
@@ -87,29 +88,38 @@ public:
         return energy;
     }
 
-    // Where else the 3'-terminal k bases of a primer could bind: the k-mer
-    // counted on both strands, less its own site.
-    [[nodiscard]] bool Misprimes(std::int64_t s, bool reverse) const {
-        if (k_ <= 0) return false;
+    // The 3'-terminal k bases of a primer as a number, read 5'->3' on the
+    // primer; `second` is the same for the other strand's reading, which
+    // equals the first for a k-mer that is its own reverse complement.
+    [[nodiscard]] std::uint64_t EndKey(std::int64_t s, bool reverse, bool* palindrome) const {
         std::uint64_t code = 0, rc = 0;
         for (int j = 0; j < k_; ++j) {
             const int b = At(s + j);
             code = code << 2 | static_cast<std::uint64_t>(b);
             rc |= static_cast<std::uint64_t>(3 - b) << (2 * j);
         }
-        const std::uint64_t key = reverse ? rc : code;
-        const auto range = std::equal_range(kmers_.begin(), kmers_.end(), key);
-        const auto found = range.second - range.first;
-        return found > (code == rc ? 2 : 1);
+        *palindrome = code == rc;
+        return reverse ? rc : code;
     }
 
-private:
-    void BuildKmers() {
-        if (n_ < k_) return;
-        kmers_.reserve(2 * static_cast<std::size_t>(n_));
+    // How often each of the sorted keys occurs on either strand of the
+    // template: one pass over it.
+    [[nodiscard]] std::vector<int> CountKeys(const std::vector<std::uint64_t>& keys) const {
+        std::vector<int> counts(keys.size(), 0);
+        if (k_ <= 0 || n_ < k_ || keys.empty()) return counts;
         const std::uint64_t mask = k_ >= 32 ? ~std::uint64_t{0} : (std::uint64_t{1} << (2 * k_)) - 1;
         std::uint64_t code = 0, rc = 0;
         int valid = 0;
+        // Most k-mers of the template are none of the keys: a bit table of
+        // their low bits turns those away before the search.
+        constexpr std::uint64_t kBits = std::uint64_t{1} << 20;
+        std::vector<std::uint64_t> maybe(kBits / 64, 0);
+        for (const std::uint64_t key : keys) maybe[(key & (kBits - 1)) / 64] |= std::uint64_t{1} << (key % 64);
+        const auto add = [&](std::uint64_t key) {
+            if (!(maybe[(key & (kBits - 1)) / 64] >> (key % 64) & 1)) return;
+            const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+            if (it != keys.end() && *it == key) ++counts[static_cast<std::size_t>(it - keys.begin())];
+        };
         for (std::int64_t i = 0; i < n_; ++i) {
             const int b = At(i);
             if (b < 0) {
@@ -120,20 +130,20 @@ private:
             code = (code << 2 | static_cast<std::uint64_t>(b)) & mask;
             rc = rc >> 2 | static_cast<std::uint64_t>(3 - b) << (2 * (k_ - 1));
             if (++valid >= k_) {
-                kmers_.push_back(code);
-                kmers_.push_back(rc);
+                add(code);
+                add(rc);
             }
         }
-        std::sort(kmers_.begin(), kmers_.end());
+        return counts;
     }
 
+private:
     std::int64_t n_;
     int k_;
     int maxPolyX_ = 0;
     std::vector<signed char> codes_;
     std::vector<double> dH_, dS_;
     std::vector<std::int64_t> gc_, bad_, longRun_;
-    std::vector<std::uint64_t> kmers_;
     StackTable::Pair endAT_, endGC_;
     double symmetryDS_ = 0;
 };
@@ -198,10 +208,6 @@ std::vector<Candidate> Candidates(const TemplateScan& scan, const PairDesignSett
             }
             if (scan.HasLongRun(s, e)) {
                 ++tally.polyX;
-                continue;
-            }
-            if (len >= p.misprimingEnd && scan.Misprimes(reverse ? s : e - p.misprimingEnd, reverse)) {
-                ++tally.mispriming;
                 continue;
             }
             ++tally.ok;
@@ -330,7 +336,8 @@ std::optional<std::string> PairDesignSettingsProblem(const PairDesignSettings& p
     if (p.gcMin < 0 || p.gcMin > p.gcMax || p.gcMax > 100) return "GC limits must satisfy 0 <= min <= max <= 100";
     if (p.gcClamp < 0 || p.gcClamp > p.lengthMin) return "the GC clamp must be from 0 to the shortest primer length";
     if (p.maxPolyX < 1) return "the longest run must be at least 1";
-    if (p.misprimingEnd < 0 || p.misprimingEnd > 32) return "the mispriming end must be from 0 to 32 bases";
+    if (p.misprimingEnd < 0 || p.misprimingEnd > 32 || p.misprimingEnd > p.lengthMin)
+        return "the mispriming end must be from 0 to 32 bases and no longer than the shortest primer";
     if (p.count < 1) return "the number of pairs must be at least 1";
     if (p.conditions.dnaNM <= 0 || p.conditions.monovalentMM < 0 || p.conditions.divalentMM < 0 ||
         p.conditions.dntpMM < 0)
@@ -361,10 +368,51 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         fwdFirst = std::max(fwdFirst, p.target->end + p.lengthMin - p.productMax);
         revLimit = std::min(revLimit, p.target->start - p.lengthMin + p.productMax);
     }
-    const auto forward = Candidates(scan, p, false, fwdFirst, fwdLimit - p.lengthMin, fwdLimit, excludedSum,
+    auto forward = Candidates(scan, p, false, fwdFirst, fwdLimit - p.lengthMin, fwdLimit, excludedSum,
                                     result.forward);
     auto reverse = Candidates(scan, p, true, revFirst, revLimit - p.lengthMin, revLimit, excludedSum,
                               result.reverse);
+
+    // A second site for a 3' end: the ends of all survivors counted in one
+    // pass over the template, rather than an index of all its k-mers.
+    if (p.misprimingEnd > 0) {
+        struct End {
+            std::uint64_t key;
+            bool palindrome;
+        };
+        const auto endsOf = [&](const std::vector<Candidate>& list, bool rev) {
+            std::vector<End> ends(list.size());
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const Candidate& c = list[i];
+                ends[i].key = scan.EndKey(rev ? c.start : c.start + c.length - p.misprimingEnd, rev, &ends[i].palindrome);
+            }
+            return ends;
+        };
+        const std::vector<End> forwardEnds = endsOf(forward, false), reverseEnds0 = endsOf(reverse, true);
+        std::vector<std::uint64_t> keys;
+        keys.reserve(forwardEnds.size() + reverseEnds0.size());
+        for (const End& e : forwardEnds) keys.push_back(e.key);
+        for (const End& e : reverseEnds0) keys.push_back(e.key);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        const std::vector<int> counts = scan.CountKeys(keys);
+        const auto keep = [&](std::vector<Candidate>& list, const std::vector<End>& ends, CandidateTally& tally) {
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const auto at = std::lower_bound(keys.begin(), keys.end(), ends[i].key) - keys.begin();
+                // Its own site counts once, twice for an end that is its own reverse complement.
+                if (counts[static_cast<std::size_t>(at)] > (ends[i].palindrome ? 2 : 1)) {
+                    ++tally.mispriming;
+                    --tally.ok;
+                    continue;
+                }
+                list[out++] = list[i];
+            }
+            list.resize(out);
+        };
+        keep(forward, forwardEnds, result.forward);
+        keep(reverse, reverseEnds0, result.reverse);
+    }
 
     // Reverse primers by where they end, so that the ones making a product
     // of the right size with a forward primer are one range.
@@ -399,8 +447,11 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
     // the cheap checks alone, then the pairs it keeps are checked in order;
     // a primer or pair that fails is struck off and the search runs again,
     // until the pairs kept all pass.
-    const auto over = [](const std::optional<Structure>& s, const std::optional<double>& limit) {
-        return limit && s && s->tm > *limit;
+    // Worked out only when there is a limit to compare with.
+    const auto over = [&p](const std::optional<double>& limit, auto&& structure) {
+        if (!limit) return false;
+        const std::optional<Structure> s = structure(p.conditions);
+        return s && s->tm > *limit;
     };
     std::vector<signed char> forwardFolds(forward.size(), 0), reverseFolds(reverse.size(), 0);
     std::vector<std::string> forwardText(forward.size()), reverseText(reverse.size());
@@ -412,9 +463,11 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         if (known == 0) {
             std::string& text = rev ? reverseText[index] : forwardText[index];
             if (rev) text = p.reverseTail + Describe(reverse[index], true, sequence).sequence;
-            const bool bad = over(HairpinStructure(text, p.conditions), p.maxHairpinTm) ||
-                             over(DimerStructure(text, text, DimerKind::Any, p.conditions), p.maxSelfDimerTm) ||
-                             over(DimerStructure(text, text, DimerKind::EndFirst, p.conditions), p.maxSelfEndTm);
+            const bool bad =
+                over(p.maxHairpinTm, [&](const TmConditions& c) { return HairpinStructure(text, c); }) ||
+                over(p.maxSelfDimerTm, [&](const TmConditions& c) { return DimerStructure(text, text, DimerKind::Any, c); }) ||
+                over(p.maxSelfEndTm,
+                     [&](const TmConditions& c) { return DimerStructure(text, text, DimerKind::EndFirst, c); });
             known = bad ? 2 : 1;
             if (bad) {
                 CandidateTally& tally = rev ? result.reverse : result.forward;
@@ -429,9 +482,9 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         if (!p.maxPairDimerTm && !p.maxPairEndTm) return true;
         const std::string& a = forwardText[fi];
         const std::string& b = reverseText[ri];
-        if (over(DimerStructure(a, b, DimerKind::Any, p.conditions), p.maxPairDimerTm) ||
-            over(DimerStructure(a, b, DimerKind::EndFirst, p.conditions), p.maxPairEndTm) ||
-            over(DimerStructure(b, a, DimerKind::EndFirst, p.conditions), p.maxPairEndTm)) {
+        if (over(p.maxPairDimerTm, [&](const TmConditions& c) { return DimerStructure(a, b, DimerKind::Any, c); }) ||
+            over(p.maxPairEndTm, [&](const TmConditions& c) { return DimerStructure(a, b, DimerKind::EndFirst, c); }) ||
+            over(p.maxPairEndTm, [&](const TmConditions& c) { return DimerStructure(b, a, DimerKind::EndFirst, c); })) {
             dimerPairs.insert(std::upper_bound(dimerPairs.begin(), dimerPairs.end(), std::make_pair(fi, ri)),
                               {fi, ri});
             ++result.pairTally.dimer;
