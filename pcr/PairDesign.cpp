@@ -435,12 +435,16 @@ PairDesignResult DesignPairs(std::string_view sequence, const PairDesignSettings
         double penalty;
         std::size_t f, r;
     };
+    // Equal penalties (within rounding): the forward primer further along
+    // first, then the reverse primer ending sooner, then the shorter primers
+    // (the order design tools commonly list ties in).
     const auto better = [&](const Found& a, const Found& b) {
-        if (a.penalty != b.penalty) return a.penalty < b.penalty;
-        if (forward[a.f].start != forward[b.f].start) return forward[a.f].start < forward[b.f].start;
-        if (forward[a.f].length != forward[b.f].length) return forward[a.f].length < forward[b.f].length;
-        if (reverse[a.r].start != reverse[b.r].start) return reverse[a.r].start < reverse[b.r].start;
-        return reverse[a.r].length < reverse[b.r].length;
+        if (std::fabs(a.penalty - b.penalty) > 1e-9) return a.penalty < b.penalty;
+        const Candidate &fa = forward[a.f], &fb = forward[b.f], &ra = reverse[a.r], &rb = reverse[b.r];
+        if (fa.start != fb.start) return fa.start > fb.start;
+        if (ra.start + ra.length != rb.start + rb.length) return ra.start + ra.length < rb.start + rb.length;
+        if (fa.length != fb.length) return fa.length < fb.length;
+        return ra.length < rb.length;
     };
     // The worst kept pair on top.
     // Structures cost far more than the other checks: the search runs on

@@ -117,15 +117,20 @@ TEST(PairDesign, FindsThePeersBestPairsAndKeepsEveryConstraint) {
         const PairDesignResult result = DesignPairs(c.sequence, c.settings);
         ASSERT_FALSE(result.pairs.empty()) << c.name << "\n" << result.Explanation();
         for (std::size_t i = 1; i < result.pairs.size(); ++i)
-            EXPECT_LE(result.pairs[i - 1].penalty, result.pairs[i].penalty) << c.name;
+            EXPECT_LE(result.pairs[i - 1].penalty, result.pairs[i].penalty + 1e-9) << c.name;  // ties within rounding
         for (const DesignedPair& pair : result.pairs) ExpectPairObeys(pair, c);
-        int shared = 0;
-        for (const PeerPair& peer : c.pairs)
-            shared += std::any_of(result.pairs.begin(), result.pairs.end(), [&peer](const DesignedPair& p) {
+        // Where each of the peer's pairs stands in ours: at least four found,
+        // in the peer's order (equal penalties included).
+        std::vector<std::ptrdiff_t> places;
+        for (const PeerPair& peer : c.pairs) {
+            const auto it = std::find_if(result.pairs.begin(), result.pairs.end(), [&peer](const DesignedPair& p) {
                 return p.forward.sequence == peer.forward && p.reverse.sequence == peer.reverse &&
                        p.forward.start + 1 == peer.start && p.productSize == peer.product;
             });
-        EXPECT_GE(shared, std::min<int>(4, static_cast<int>(c.pairs.size()))) << c.name;
+            if (it != result.pairs.end()) places.push_back(it - result.pairs.begin());
+        }
+        EXPECT_GE(places.size(), std::min<std::size_t>(4, c.pairs.size())) << c.name;
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << c.name;
     }
 }
 
