@@ -252,6 +252,22 @@ int RunGibsonCommand(const Run& run) { return cli::RunGibson(run.args, run.out, 
 int RunGoldenGateCommand(const Run& run) { return cli::RunGoldenGate(run.args, run.out, run.err); }
 const Option kProductFormat{"format", cli::OutputFormatValue};
 const Option kProductOut{"out"};
+int RunTm(const Run& run);
+int RunDesign(const Run& run);
+
+const std::vector<Option> kTmOptions = {{"mv", cli::ConcentrationValue}, {"dv", cli::ConcentrationValue},
+                                        {"dntp", cli::ConcentrationValue}, {"dna", cli::ConcentrationValue},
+                                        {"salt", cli::SaltMethodValue}};
+std::vector<Option> DesignOptions() {
+    std::vector<Option> options = {kRecord, {"target", RangeValue}, {"included", RangeValue},
+                                   {"excluded", RangeValue, true}, {"size", cli::DesignRangeValue},
+                                   {"count", cli::PairCountValue}, {"length", cli::DesignRangeValue},
+                                   {"opt-length"}, {"tm", cli::DesignRangeValue}, {"opt-tm"},
+                                   {"gc", cli::DesignRangeValue}, {"gc-clamp"}, {"max-poly-x"}, {"max-tm-diff"},
+                                   {"misprime-end"}, {"tail-forward"}, {"tail-reverse"}};
+    options.insert(options.end(), kTmOptions.begin(), kTmOptions.end());
+    return options;
+}
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = WithRecordOptions({
@@ -383,6 +399,24 @@ const std::vector<Command>& Commands() {
          "of their 4-base overhangs from the first part; palindromic or repeated overhangs are warned of",
          {{"enzyme", cli::GoldenGateEnzymeValue, false, true}, kProductFormat, kProductOut}, {"circular"},
          {"PART..."}, {}, RunGoldenGateCommand},
+        {"tm", "tm [--mv MM] [--dv MM] [--dntp MM] [--dna NM] [--salt santalucia|owczarzy|schildkraut] OLIGO...",
+         "each oligo's nearest-neighbour Tm (SantaLucia 1998), one a line; defaults 50 mM monovalent, 1.5 mM "
+         "Mg2+, 0.6 mM dNTP, 50 nM strands, SantaLucia salt correction",
+         kTmOptions, {}, {"OLIGO..."}, {}, RunTm},
+        {"design",
+         "design [--target FROM-TO] [--size MIN-MAX] [--count N] [--json] [--included FROM-TO] [--excluded "
+         "FROM-TO]... [--length MIN-MAX] [--opt-length N] [--tm MIN-MAX] [--opt-tm T] [--gc MIN-MAX] "
+         "[--gc-clamp N] [--max-poly-x N] [--max-tm-diff T] [--misprime-end N] [--tail-forward TAIL] "
+         "[--tail-reverse TAIL] [--mv MM] [--dv MM] [--dntp MM] [--dna NM] [--salt santalucia|owczarzy|schildkraut] "
+         "FILE",
+         "primer pairs around the target, best first: rank<TAB>forward<TAB>reverse (5'->3')<TAB>product<TAB>"
+         "forward Tm<TAB>reverse Tm<TAB>forward GC%<TAB>reverse GC%<TAB>penalty (defaults: product 100-300, "
+         "5 pairs, 18-27 bases opt 20, Tm 57-63 opt 60, GC 20-80%, runs up to 5, no second site for the 3'-"
+         "terminal 10 bases, hairpins and dimers melting at most at 47 C); TAIL: an enzyme name (its site with "
+         "clamp bases), overlap:BASES or goldengate:OVERHANG (BsaI) or goldengate:ENZYME:OVERHANG, written in lower "
+         "case before the binding part, Tm of the binding part; without a pair, what removed the candidates, exit 1",
+         DesignOptions(), {"json"}, {"FILE"}, {{"json", "header", "--json writes its own names, not a --header"}},
+         RunDesign},
     });
     return commands;
 }
@@ -913,6 +947,8 @@ int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.ou
 int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
 int RunTrace(const Run& run) { return cli::RunTrace(run.args, run.in, run.out); }
 int RunAlignReads(const Run& run) { return cli::RunAlignReads(run.args, run.in, run.out, run.err, ToolThreads()); }
+int RunTm(const Run& run) { return cli::RunTm(run.args, run.out); }
+int RunDesign(const Run& run) { return cli::RunPairDesign(run.args, ReadFor(run).sequence, run.out, run.err); }
 
 }  // namespace
 

@@ -144,6 +144,14 @@ int RunSetSites(const Arguments& args, std::string_view sequence, bool circular,
 [[nodiscard]] bool NamesEnzymesOutsideTable(const Arguments& args);
 int RunSetDigest(const Arguments& args, std::string_view sequence, bool circular, std::ostream& out);
 
+// tm and design (cli/PrimerDesignCommands.cpp).
+void ConcentrationValue(const std::string& value);  // a number, 0 and up
+void SaltMethodValue(const std::string& value);     // santalucia owczarzy schildkraut
+void DesignRangeValue(const std::string& value);    // MIN-MAX
+void PairCountValue(const std::string& value);      // 1 and up
+int RunTm(const Arguments& args, std::ostream& out);
+int RunPairDesign(const Arguments& args, std::string_view sequence, std::ostream& out, std::ostream& err);
+
 // --header and --all-records.
 // The tab-separated names of a command's columns; none for a command whose
 // output is not a table.

@@ -109,6 +109,7 @@ std::optional<std::string> TableColumns(const std::string& command) {
         {"pairs", "FORWARD_No.\tREVERSE_No.\tTm difference\tproduct"},
         {"evaluate", "Figure\tValue"},
         {"features", "KEY\tSTART\tEND\tSTRAND\tNAME\tLOCATION"},
+        {"design", "Rank\tForward\tReverse\tProduct\tForward Tm\tReverse Tm\tForward GC%\tReverse GC%\tPenalty"},
     };
     const auto it = columns.find(command);
     if (it == columns.end()) return std::nullopt;

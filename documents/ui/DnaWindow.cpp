@@ -1,6 +1,7 @@
 #include "documents/ui/DnaWindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -32,6 +33,7 @@
 #include "pcr/ui/PrimerParametersDialog.h"
 #include "pcr/ui/PrimerDesign.h"
 #include "pcr/ui/PrimerEvaluationWindow.h"
+#include "pcr/ui/PrimerPairDesignDialog.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -148,6 +150,8 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     LowerStringencyItem = AddCommand(PcrPrimersMenu, "LowerStringencyItem", QStringLiteral("Lower Stringency"));
     AddSeparator(PcrPrimersMenu, "PrimerParametersSeparator");
     EvaluatePrimerItem = AddCommand(PcrPrimersMenu, "EvaluatePrimerItem", QStringLiteral("Evaluate a Primer"));
+    PrimerPairDesignItem = AddCommand(PcrPrimersMenu, "PrimerPairDesignItem", QStringLiteral("Primer Design..."),
+                                      QStringLiteral("Design primer pairs around the selection"));
     Primers = new PrimerDesign(this, [this] {
         return PrimerSequence{Editor->text(), Editor->selectionStart(), Editor->selectionLength()};
     });
@@ -185,6 +189,7 @@ DnaWindow::DnaWindow(QWidget* parent) : SequenceWindow(DnaTraits(), parent) {
     ConnectCommand(HigherStringencyItem, &QAction::triggered, this, &DnaWindow::HigherStringencyClick);
     ConnectCommand(LowerStringencyItem, &QAction::triggered, this, &DnaWindow::LowerStringencyClick);
     ConnectCommand(EvaluatePrimerItem, &QAction::triggered, this, &DnaWindow::EvaluatePrimerClick);
+    ConnectCommand(PrimerPairDesignItem, &QAction::triggered, this, &DnaWindow::PrimerPairDesignClick);
     ConnectCommand(RestrictionMapItem, &QAction::triggered, this, &DnaWindow::RestrictionMapClick);
     ConnectCommand(AddReadsItem, &QAction::triggered, this, &DnaWindow::AddReadsClick);
 
@@ -438,6 +443,13 @@ void DnaWindow::StandardParametersClick() { RunPrimerDialog(*Primers, basepad::P
 void DnaWindow::HigherStringencyClick() { RunPrimerDialog(*Primers, basepad::PresetKind::Higher); }
 
 void DnaWindow::LowerStringencyClick() { RunPrimerDialog(*Primers, basepad::PresetKind::Lower); }
+
+void DnaWindow::PrimerPairDesignClick() {
+    // The window designs on the sequence as it is now, the selection as the target.
+    auto* design = new PrimerPairDesignDialog(this, Editor->text(), Editor->selectionStart(), Editor->selectionLength(),
+                                              QFileInfo(FileName).completeBaseName());
+    design->show();
+}
 
 void DnaWindow::EvaluatePrimerClick() {
     // Each use opens another evaluation window; they go with this window.

@@ -48,6 +48,7 @@ public:
     QAction* HigherStringencyItem;
     QAction* LowerStringencyItem;
     QAction* EvaluatePrimerItem;
+    QAction* PrimerPairDesignItem;  // PCR Primers > Primer Design...: pairs around the selection
     QAction* CircularItem;  // Edit > Circular, checked while the DNA is a circle
     QAction* DigestItem;
     QMenu* ViewMenu;
@@ -90,6 +91,7 @@ public slots:
     void HigherStringencyClick();
     void LowerStringencyClick();
     void EvaluatePrimerClick();
+    void PrimerPairDesignClick();
     void RestrictionMapClick();
     // Opens a map window that follows this window's document.
     void GraphicMapClick();
