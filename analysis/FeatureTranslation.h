@@ -22,11 +22,11 @@ struct FeatureProtein {
 // The feature's protein over `sequence` (the whole text the feature's
 // 0-based coordinates refer to). Errors: a location that is unparsed, remote
 // or runs past the sequence; a /transl_table that names no genetic code.
-[[nodiscard]] FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop = 'Z');
+[[nodiscard]] FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop = '*');
 
 // Feature `featureIndex` (0-based, file order) of the document over its text;
 // an index past the features is an error.
 [[nodiscard]] FeatureProtein TranslateFeature(const SequenceDocument& document, std::size_t featureIndex,
-                                              char stop = 'Z');
+                                              char stop = '*');
 
 }  // namespace basepad

@@ -56,6 +56,7 @@ TEST(TranslateFeature, TableCodonStartAndFailures) {
     const Case cases[] = {
         {Cds("1..12", nullptr), true, "VKF"},            // GTG is no start in the standard code
         {Cds("1..12", "11"), true, "MKF"},               // but is one in table 11
+        {Cds("1..15", "11"), true, "MKF*P"},             // an inner stop is *, never Z (Glu/Gln)
         {Cds("2..12", "11", "3"), true, "KF"},           // begins inside a codon: no start codon
         {Cds("complement(4..12)", "11"), true, "LKF"},   // the other strand: TTA AAA TTT
         {Cds("1..12", "7"), false, "No genetic code 7"},

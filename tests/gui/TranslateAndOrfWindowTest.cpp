@@ -83,26 +83,26 @@ private slots:
         QTest::addColumn<int>("table");
         QTest::addColumn<QStringList>("expected");  // text, description, ...
 
-        // The six frames as transeq writes them, stops as Z.
+        // The six frames as transeq writes them, stops as * (Z would read as Glu/Gln).
         const QString six = "ATGAAACCCTGAGGGTTTAAACTNTTAGCATGCC";
         const auto d = [](const char* where, int frame, const char* code) {
             return QStringLiteral("Translation of Untitled %1frame %2, %3").arg(where).arg(frame).arg(code);
         };
         QTest::newRow("six frames, standard code")
             << six << 0 << 0 << "six" << 1
-            << QStringList{"MKPZGFKLLACX", d("", 1, "table 1 (Standard)"),  "ZNPEGLNXZHA", d("", 2, "table 1 (Standard)"),
-                           "ETLRVZTXSMP",  d("", 3, "table 1 (Standard)"),  "ACZXFKPSGFH", d("", -1, "table 1 (Standard)"),
-                           "GMLXVZTLRVSX", d("", -2, "table 1 (Standard)"), "HAXSLNPQGFX", d("", -3, "table 1 (Standard)")};
+            << QStringList{"MKP*GFKLLACX", d("", 1, "table 1 (Standard)"),  "*NPEGLNX*HA", d("", 2, "table 1 (Standard)"),
+                           "ETLRV*TXSMP",  d("", 3, "table 1 (Standard)"),  "AC*XFKPSGFH", d("", -1, "table 1 (Standard)"),
+                           "GMLXV*TLRVSX", d("", -2, "table 1 (Standard)"), "HAXSLNPQGFX", d("", -3, "table 1 (Standard)")};
         QTest::newRow("three forward")
             << "ATGGCCTAA" << 0 << 0 << "three forward" << 1
-            << QStringList{"MAZ", d("", 1, "table 1 (Standard)"), "WPX", d("", 2, "table 1 (Standard)"),
+            << QStringList{"MA*", d("", 1, "table 1 (Standard)"), "WPX", d("", 2, "table 1 (Standard)"),
                            "GLX", d("", 3, "table 1 (Standard)")};
         QTest::newRow("reverse frame of a selection, table 11")
             << six << 1 << 9 << "-1" << 11
             << QStringList{"GFH", d("1->9 ", -1, "table 11 (Bacterial, Archaeal and Plant Plastid)")};
         QTest::newRow("vertebrate mitochondrial: AGA stops, ATA is M")
             << "AGAATATGA" << 0 << 0 << "1" << 2
-            << QStringList{"ZMW", d("", 1, "table 2 (Vertebrate Mitochondrial)")};
+            << QStringList{"*MW", d("", 1, "table 2 (Vertebrate Mitochondrial)")};
     }
     void translateDialogOpensOneWindowPerFrame() {
         QFETCH(QString, sequence);
