@@ -29,4 +29,8 @@ struct FeatureProtein {
 [[nodiscard]] FeatureProtein TranslateFeature(const SequenceDocument& document, std::size_t featureIndex,
                                               char stop = '*');
 
+// The genetic code a record's genes are read with: the /transl_table of its
+// first CDS that has one naming a known code (11 for a bacterium), else 1.
+[[nodiscard]] int RecordTranslationTable(const FeatureTable& features);
+
 }  // namespace basepad

@@ -23,6 +23,7 @@
 #include "documents/ui/SequenceGutter.h"
 #include "documents/ui/SequenceIcons.h"
 #include "documents/ui/SequenceRuler.h"
+#include "platform/Accessibility.h"
 #include "platform/ReopenMenu.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
@@ -145,6 +146,11 @@ void SequenceWindow::BuildControls() {
         for (QLabel* label : members) row->addWidget(label);
         labels->addWidget(box);
     };
+    // Screen readers hear each figure under its caption.
+    for (const auto& [caption, figure] : {std::pair{LengthCaption, LengthValue}, std::pair{FromCaption, FromValue},
+                                          std::pair{ToCaption, ToValue},
+                                          std::pair{SelectionLengthCaption, SelectionLengthValue}})
+        CaptionFigure(caption, figure);
     group({LengthCaption, LengthValue, UnitLabel});
     group({FromCaption, FromValue, ToCaption, ToValue});
     group({SelectionLengthCaption, SelectionLengthValue});
@@ -299,9 +305,9 @@ void SequenceWindow::BuildSharedActions() {
     EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPasteItem = AddCommand(nullptr, "EditPasteItem", QStringLiteral("&Paste"),
                                QStringLiteral("Paste contents of clipboard"));
-    // Ctrl+P as the window has always had it, and the key every other
-    // program pastes with.
-    EditPasteItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(QKeySequence::Paste)});
+    // The key every other program pastes with comes first, so the menu shows
+    // it; Ctrl+P stays as the window has always had it.
+    EditPasteItem->setShortcuts({QKeySequence(QKeySequence::Paste), QKeySequence(Qt::CTRL | Qt::Key_P)});
     FindItem = AddCommand(nullptr, "FindItem", QStringLiteral("F&ind..."));
     FindItem->setShortcuts(QKeySequence::Find);
     FindItem->setEnabled(false);

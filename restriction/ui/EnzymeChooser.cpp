@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -88,6 +89,7 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->installEventFilter(this);
     Table->verticalHeader()->hide();
     // Fixed row heights: the view never measures rows it does not show.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -96,7 +98,7 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     Table->setSortingEnabled(true);
     Table->sortByColumn(-1, Qt::AscendingOrder);
     const int em = Table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {10, 13, 8, 5, 14, 6};
+    const int widths[] = {10, 13, 8, 5, 24, 6};  // suppliers by name
     for (int c = 0; c < 6; ++c) Table->setColumnWidth(c, widths[c] * em);
 
     Status = new QLabel(this);
@@ -386,6 +388,35 @@ std::vector<CutEnzyme> EnzymeChooser::ChosenEnzymes() const {
     return chosen;
 }
 
+QString EnzymeChooser::ChoiceText() const {
+    QStringList lines{SetBox->currentData().toString()};
+    for (const CutEnzyme& e : ChosenEnzymes()) lines << Text(e.name);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void EnzymeChooser::RestoreChoice(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return;
+    const int at = SetBox->findData(lines.takeFirst());
+    SetBox->setCurrentIndex(at >= 0 ? at : 0);
+    Choose(lines);
+}
+
+bool EnzymeChooser::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks or unticks the current row, whichever column has the focus.
+    if (watched == Table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = Table->currentIndex();
+        if (current.isValid()) {
+            const std::size_t i = Model->EnzymeAt(Filter->mapToSource(current).row());
+            Model->SetChecked(i, !Model->Checked(i));
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void EnzymeChooser::Choose(const QStringList& names) {
     Model->ClearChecks();
     for (std::size_t i : Model->RowEnzymes())
@@ -559,6 +590,9 @@ std::optional<std::vector<CutEnzyme>> ChooseEnzymes(QWidget* parent, std::string
                                                     const QString& title) {
     EnzymeChooser dialog(sequence, circular, parent);
     dialog.setWindowTitle(title);
+    // The user comes back to the set and ticks of the last time.
+    dialog.RestoreChoice(AppEnzymeStore().LastChoice());
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return std::nullopt;
+    AppEnzymeStore().SetLastChoice(dialog.ChoiceText());
     return dialog.ChosenEnzymes();
 }

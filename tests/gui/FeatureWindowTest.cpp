@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -310,6 +312,79 @@ private slots:
         QCOMPARE(protein->Kind(), basepad::SequenceKind::Protein);
         QVERIFY(protein->Editor->text().starts_with("MSIQHFRVALIPFFAAFCLPVFA"));
         QVERIFY(protein->Description().startsWith(QStringLiteral("Translation of CDS bla complement(3293..4153)")));
+    }
+
+    // The pane by keyboard and filter: Delete deletes the chosen feature; the
+    // filter reads qualifier values and follows an edit; Key and Name are
+    // wide enough, Length narrow; Add Feature offers the strand.
+    void paneKeysFilterColumnsAndStrand() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        FeaturePane* pane = form->FeaturesPane;
+        FeatureTableModel& model = *pane->Model;
+        const int all = model.rowCount();
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        pane->Table->selectRow(RowOf(model, "gene", "bla"));
+        pane->Table->setFocus();
+        QTest::keyClick(pane->Table, Qt::Key_Delete);
+        QCOMPARE(model.rowCount(), all - 1);
+        QCOMPARE(RowOf(model, "gene", "bla"), -1);
+        form->Editor->undo();
+        QCOMPARE(model.rowCount(), all);
+
+        // /bound_moiety="echinomycin" is in no column, only in the qualifiers.
+        pane->TextFilter->setText(QStringLiteral("echinomycin"));
+        const int binding = model.rowCount();
+        QVERIFY(binding >= 2);
+        for (int row = 0; row < binding; ++row)
+            QCOMPARE(model.index(row, FeatureTableModel::KeyColumn).data().toString(), QStringLiteral("misc_binding"));
+        pane->TextFilter->setText(QStringLiteral("AAB59735"));  // tet's /protein_id
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, FeatureTableModel::NameColumn).data().toString(), QStringLiteral("tet"));
+        // An edit that takes a feature out of the filter takes it off the list.
+        pane->TextFilter->setText(QStringLiteral("echinomycin"));
+        prompts.onDialog = [](QDialog* dialog) {
+            auto* edit = static_cast<FeatureDialog*>(dialog);
+            edit->Qualifiers->setPlainText(edit->Qualifiers->toPlainText().replace(QStringLiteral("echinomycin"),
+                                                                                   QStringLiteral("actinomycin")));
+            return int(QDialog::Accepted);
+        };
+        pane->Table->selectRow(0);
+        pane->EditFeature();
+        QCOMPARE(model.rowCount(), binding - 1);
+        pane->TextFilter->clear();
+
+        const QFontMetrics metrics = pane->Table->fontMetrics();
+        const QHeaderView* header = pane->Table->horizontalHeader();
+        QVERIFY(header->sectionSize(FeatureTableModel::KeyColumn) > metrics.horizontalAdvance(QStringLiteral("misc_difference")));
+        QVERIFY(header->sectionSize(FeatureTableModel::NameColumn) > metrics.horizontalAdvance(QStringLiteral("tetracycline")));
+        QVERIFY(header->sectionSize(FeatureTableModel::LengthColumn) < header->sectionSize(FeatureTableModel::NameColumn));
+        QVERIFY(header->sectionSize(FeatureTableModel::LengthColumn) < 4 * metrics.horizontalAdvance(QStringLiteral("Length")));
+
+        // Add Feature on the reverse strand; back to forward and again.
+        form->Editor->setSelection(10, 20);
+        QString offered, flipped, back;
+        prompts.onDialog = [&](QDialog* dialog) {
+            auto* add = static_cast<FeatureDialog*>(dialog);
+            offered = add->Location->text();
+            add->Strand->setCurrentIndex(1);
+            flipped = add->Location->text();
+            add->Strand->setCurrentIndex(0);
+            back = add->Location->text();
+            add->Strand->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        pane->AddButton->click();
+        QCOMPARE(offered, QStringLiteral("11..20"));
+        QCOMPARE(flipped, QStringLiteral("complement(11..20)"));
+        QCOMPARE(back, QStringLiteral("11..20"));
+        const basepad::Feature& added = form->Document()->Features().At(form->Document()->Features().size() - 1);
+        QCOMPARE(QString::fromStdString(added.location.Format()), QStringLiteral("complement(11..20)"));
+        form->SetModified(false);
     }
 
     void aFailedCheckKeepsTheOldFile() {

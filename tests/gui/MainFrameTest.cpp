@@ -1,5 +1,6 @@
 // The main frame: start-up, opening files into windows, result windows, menu
 // merging, exit, and the default error handler.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,10 +95,25 @@ void WalkMenu(QMenu* menu, const QString& path, QHash<QKeySequence, QAction*>& k
 }
 
 // What Alt and the keys reach while `window` is active: the menu bars that
-// show in the frame (its own and any inside the window).
+// show in the frame (its own and any inside the window), and the window's
+// buttons and labels with a buddy, all in one set of letters.
 QStringList MenuKeyFaults(MainFrame& frame, QMdiSubWindow* window) {
     QStringList faults;
     QHash<QChar, QString> letters;
+    if (window) {
+        const QString name = window->widget()->metaObject()->className();
+        const auto add = [&](const QString& text) {
+            const QChar letter = Mnemonic(text);
+            if (letter.isNull()) return;
+            const QString where = name + QStringLiteral(": ") + text;
+            if (letters.contains(letter)) faults << where + QStringLiteral(" and ") + letters[letter];
+            letters[letter] = where;
+        };
+        for (QAbstractButton* button : window->widget()->findChildren<QAbstractButton*>())
+            if (button->isVisible()) add(button->text());
+        for (QLabel* label : window->widget()->findChildren<QLabel*>())
+            if (label->isVisible() && label->buddy()) add(label->text());
+    }
     QHash<QKeySequence, QAction*> keys;
     const QString name = window ? window->widget()->metaObject()->className() : QStringLiteral("frame");
     for (QMenuBar* bar : frame.findChildren<QMenuBar*>()) {
@@ -656,6 +672,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         QPointer<DnaWindow> form = frame.LastDNAForm.data();
         form->SetSequenceText("ACGT");
+        // The menu shows an action's first key: Paste reads Ctrl+V.
+        QCOMPARE(form->EditPasteItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
         struct Case { QKeySequence key; QAction* action; };
         const Case cases[] = {
             {QKeySequence(Qt::CTRL | Qt::Key_A), form->SelectAllItem},
@@ -689,8 +707,8 @@ private slots:
     }
 
     // Every kind of window, active and maximised in turn: no Alt letter
-    // opens two menus or picks two items of one menu, and no key is bound
-    // twice.
+    // opens two menus, is taken by a button or a label's buddy as well as a
+    // menu, or picks two items of one menu, and no key is bound twice.
     void menuMnemonicsAndKeysAreUnique() {
         Program program;
         MainFrame& frame = program.frame;
@@ -701,6 +719,7 @@ private slots:
         for (char& c : text) c = "ACGT"[random() % 4];
         text.replace(1000, 6, "GAATTC");
         dna->SetSequenceText(text);
+        dna->FeaturesItem->setChecked(true);  // its buttons share the Alt letters
         program.prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
         frame.NewProteinSequenceItem->trigger();
         frame.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dna->parentWidget()));

@@ -173,6 +173,17 @@ private slots:
         QCOMPARE(host.windows.size(), 1);
     }
 
+    // The ORF window starts with the record's own code: a bacterial record's
+    // CDSs say /transl_table=11; a bare sequence gets the standard code.
+    void orfWindowStartsWithTheRecordsCode() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* plasmid = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(plasmid->LoadSequenceFile(Fixture("pBR322.gb")));
+        QCOMPARE(OpenOrfs(host, plasmid)->CodeBox->currentData().toInt(), 11);
+        QCOMPARE(OpenOrfs(host, NewDna(host, "ATGAAATAA"))->CodeBox->currentData().toInt(), 1);
+    }
+
     // Lambda, table 11, its alternative starts, both strands, 100 codons:
     // the rows are the core's ORFs in its order; sorting, clicks and exports.
     void lambdaOrfsSortSelectAndExport() {
