@@ -77,9 +77,13 @@ void ShowFrameTranslations(std::string_view region, std::string_view name, bool 
         protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>(
             basepad::FrameResidues(static_cast<std::int64_t>(region.size()), frame))));
         basepad::AppendFrameTranslation(region, frame, translator, protein);
-        Host().ShowProteinResult(std::move(protein),
-                                 QString::fromStdString(FrameTranslationDescription(name, selection, from, to, frame,
-                                                                                    code)));
+        SequenceWindow* form =
+            Host().ShowProteinResult(std::move(protein),
+                                     QString::fromStdString(FrameTranslationDescription(name, selection, from, to,
+                                                                                        frame, code)));
+        // Several frames at once: each window says which frame it holds.
+        if (form && frames.size() > 1)
+            form->setWindowTitle(form->windowTitle() + QStringLiteral(" [frame %1%2]").arg(frame > 0 ? "+" : "").arg(frame));
     }
 }
 

@@ -120,19 +120,21 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     OKButton = box->button(QDialogButtonBox::Ok);
 
+    // Each filter under its caption: Alt and the letter reach it, and a
+    // screen reader names it by the caption.
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Set:"), this), 0, 0);
-    filters->addWidget(SetBox, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 2);
-    filters->addWidget(NameFilter, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Supplier:"), this), 0, 4);
-    filters->addWidget(SupplierFilter, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("Site:"), this), 1, 0);
-    filters->addWidget(LengthFilter, 1, 1);
-    filters->addWidget(new QLabel(QStringLiteral("Ends:"), this), 1, 2);
-    filters->addWidget(OverhangFilter, 1, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Cuts:"), this), 1, 4);
-    filters->addWidget(CutFilter, 1, 5);
+    const auto captioned = [&](const QString& caption, QWidget* field, int row, int column) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        filters->addWidget(label, row, column);
+        filters->addWidget(field, row, column + 1);
+    };
+    captioned(QStringLiteral("&Set:"), SetBox, 0, 0);
+    captioned(QStringLiteral("&Name:"), NameFilter, 0, 2);
+    captioned(QStringLiteral("S&upplier:"), SupplierFilter, 0, 4);
+    captioned(QStringLiteral("S&ite:"), LengthFilter, 1, 0);
+    captioned(QStringLiteral("&Ends:"), OverhangFilter, 1, 2);
+    captioned(QStringLiteral("&Cuts:"), CutFilter, 1, 4);
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
     filters->setColumnStretch(5, 1);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -385,6 +386,49 @@ private slots:
         const basepad::Feature& added = form->Document()->Features().At(form->Document()->Features().size() - 1);
         QCOMPARE(QString::fromStdString(added.location.Format()), QStringLiteral("complement(11..20)"));
         form->SetModified(false);
+    }
+
+    // A GenBank record's description field shows its DEFINITION (continuation
+    // lines joined); the whole header is behind a button; editing the field
+    // changes the definition and keeps the rest of the header.
+    void theDescriptionShowsTheDefinition_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("one line") << "pBR322.gb" << "Cloning vector pBR322, complete sequence.";
+        QTest::newRow("two lines") << "NC_005816.gb"
+                                   << "Yersinia pestis biovar Microtus str. 91001 plasmid pPCP1, complete sequence.";
+    }
+    void theDescriptionShowsTheDefinition() {
+        QFETCH(QString, file);
+        QFETCH(QString, definition);
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture(file.toLatin1().constData())));
+        QCOMPARE(form->DescriptionEdit->text(), definition);
+        QVERIFY(form->HeaderButton->isVisible());
+        QVERIFY(form->HeaderButton->geometry().left() >= form->DescriptionEdit->geometry().right());
+        QString shown;
+        prompts.onDialog = [&](QDialog* dialog) {
+            if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("HeaderText"))) shown = text->toPlainText();
+            return int(QDialog::Rejected);
+        };
+        form->HeaderButton->click();
+        QVERIFY(shown.startsWith(QStringLiteral("LOCUS")));
+        QVERIFY(shown.contains(QStringLiteral("\nACCESSION")));
+
+        form->DescriptionEdit->selectAll();
+        QTest::keyClicks(form->DescriptionEdit, "My plasmid");
+        QCOMPARE(form->DescriptionEdit->text(), QStringLiteral("My plasmid"));
+        const QString header = form->Description();
+        QVERIFY(header.startsWith(QStringLiteral("LOCUS")));
+        QVERIFY(header.contains(QStringLiteral("\nDEFINITION  My plasmid\nACCESSION")));
+        form->SetModified(false);
+
+        // Any other description is shown as it is, with no button.
+        form->SetDescription(QStringLiteral("Reverse of x"));
+        QCOMPARE(form->DescriptionEdit->text(), QStringLiteral("Reverse of x"));
+        QVERIFY(form->HeaderButton->isHidden());
     }
 
     void aFailedCheckKeepsTheOldFile() {

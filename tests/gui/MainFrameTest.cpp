@@ -148,7 +148,9 @@ private slots:
         QVERIFY(form);
         QVERIFY(!form->IsModified());
         QVERIFY(form->IsEmpty());
-        QCOMPARE(form->size(), QSize(625, 428));
+        // The designed size at least; more where the work area has room.
+        QVERIFY(form->width() >= 625 && form->height() >= 428);
+        QVERIFY(frame.MdiArea->viewport()->rect().contains(form->parentWidget()->geometry()));
         QCOMPARE(form->LengthValue->text(), QString());
         QCOMPARE(form->LineNumbers->toPlainText(), QString());
         QVERIFY(frame.LeftVectorSeq.empty() && frame.RightVectorSeq.empty());
@@ -377,6 +379,26 @@ private slots:
         }
     }
 
+    // In a large frame a new sequence window takes most of the work area,
+    // inside it; in a small one it keeps its designed size.
+    void newWindowsUseTheWorkArea() {
+        Program program;
+        MainFrame& frame = program.frame;
+        frame.resize(1600, 1000);
+        QCoreApplication::processEvents();
+        const QRect area = frame.MdiArea->viewport()->rect();
+        frame.NewDnaSequenceClick();
+        const QMdiSubWindow* window = frame.MdiArea->activeSubWindow();
+        QVERIFY(window->width() >= area.width() * 3 / 4);
+        QVERIFY(window->height() >= area.height() * 3 / 4);
+        QVERIFY(area.contains(window->geometry()));
+        frame.resize(539, 341);
+        QCoreApplication::processEvents();
+        frame.NewDnaSequenceClick();
+        QCOMPARE(frame.MdiArea->activeSubWindow()->widget()->size().boundedTo(QSize(625, 428)),
+                 frame.MdiArea->activeSubWindow()->widget()->size());
+    }
+
     void resultWindowsStartUntitledAndCountAsModified() {
         Program program;
         MainFrame& frame = program.frame;
@@ -401,7 +423,8 @@ private slots:
         // A result is asked about when it closes.
         program.prompts.answers = {QMessageBox::Cancel};
         QVERIFY(!protein->parentWidget()->close());
-        QCOMPARE(program.prompts.messages.value(0).text, QStringLiteral("Save Changes?"));
+        // The question names the window and, untitled, what it holds.
+        QCOMPARE(program.prompts.messages.value(0).text, QStringLiteral("Save Changes to Protein->Untitled?\n\nTranslation"));
     }
 
     void exitAsksEveryWindowAndOneCancelKeepsAll_data() {
@@ -482,7 +505,11 @@ private slots:
         }
         // Cascaded, not piled on one spot, where there is room to cascade.
         if (frameSize.width() > 1000) QVERIFY(corners.size() > 5);
-        QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
+        // Most of a large work area; never less than the designed size where it fits.
+        if (frameSize.width() > 1000) {
+            QVERIFY(frame.LastDNAForm->width() >= std::max(625, area.width() * 3 / 4));
+            QVERIFY(frame.LastDNAForm->height() >= std::max(428, area.height() * 3 / 4));
+        }
         // Cascade keeps them inside too (smaller where all twenty title bars
         // would not show otherwise).
         frame.CascadeItem->trigger();
@@ -558,6 +585,8 @@ private slots:
         MainFrame& frame = program.frame;
         frame.resize(frameSize);
         for (int i = 1; i < windows; ++i) frame.NewDnaSequenceItem->trigger();
+        QHash<QMdiSubWindow*, QSize> opened;
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) opened[window] = window->widget()->size();
         QMdiSubWindow* active = frame.MdiArea->subWindowList(QMdiArea::CreationOrder).at(windows / 2);
         frame.MdiArea->setActiveSubWindow(active);
         active->showMaximized();
@@ -572,8 +601,13 @@ private slots:
         for (qsizetype i = 0; i < stack.size(); ++i) {
             QMdiSubWindow* window = stack[i];
             QVERIFY(!window->isMaximized());
-            // A few windows keep the size they had.
-            if (windows <= 6 && window != active) QCOMPARE(window->widget()->size(), QSize(625, 428));
+            // A few windows keep about the size they had (large ones give up
+            // a little height so that every title bar shows), never more.
+            if (windows <= 6 && window != active) {
+                const QSize was = opened.value(window), now = window->widget()->size();
+                QCOMPARE(now.boundedTo(was), now);
+                QVERIFY(now.width() * 4 >= was.width() * 3 && now.height() * 4 >= was.height() * 3);
+            }
             QVERIFY(area.contains(window->geometry()));
             const int barHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
             const QRect titleBar(window->pos(), QSize(window->width(), barHeight));

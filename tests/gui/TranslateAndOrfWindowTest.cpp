@@ -127,9 +127,15 @@ private slots:
         form->TranslateItem->trigger();
 
         QCOMPARE(host.windows.size(), 1 + expected.size() / 2);
+        // Several frames: each window's title names its frame.
+        const QStringList titles = frames == "six" ? QStringList{"+1", "+2", "+3", "-1", "-2", "-3"}
+                                   : frames == "three forward" ? QStringList{"+1", "+2", "+3"}
+                                                               : QStringList{};
         for (qsizetype i = 0; i < expected.size() / 2; ++i) {
             auto* result = qobject_cast<SequenceWindow*>(host.windows[i + 1].data());
             QVERIFY(result);
+            QCOMPARE(result->windowTitle(), titles.isEmpty() ? QStringLiteral("Protein->Untitled")
+                                                             : QStringLiteral("Protein->Untitled [frame %1]").arg(titles[i]));
             QCOMPARE(result->Kind(), basepad::SequenceKind::Protein);
             QCOMPARE(QString::fromStdString(result->Editor->text()), expected[2 * i]);
             QCOMPARE(result->Description(), expected[2 * i + 1]);
