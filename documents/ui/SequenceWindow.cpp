@@ -411,8 +411,10 @@ void SequenceWindow::ShowDescription() {
         }
         return;
     }
-    if (HeaderButton && !HeaderButton->isHidden()) {
-        HeaderButton->hide();
+    // A header without a DEFINITION is shown as it is, and behind the button too.
+    const bool header = document_->Description().starts_with("LOCUS");
+    if (HeaderButton && HeaderButton->isHidden() == header) {
+        HeaderButton->setVisible(header);
         PlaceDescription();
     }
     // Only the head of a long description is turned into text for the field.

@@ -425,7 +425,11 @@ private slots:
         QVERIFY(header.contains(QStringLiteral("\nDEFINITION  My plasmid\nACCESSION")));
         form->SetModified(false);
 
-        // Any other description is shown as it is, with no button.
+        // A header without a DEFINITION line is shown whole, the button
+        // still there; any other description as it is, with no button.
+        form->SetDescription(QStringLiteral("LOCUS       pBAD30  4923 bp\nSOURCE      x"));
+        QCOMPARE(form->DescriptionEdit->text().simplified(), QStringLiteral("LOCUS pBAD30 4923 bp SOURCE x"));
+        QVERIFY(!form->HeaderButton->isHidden());
         form->SetDescription(QStringLiteral("Reverse of x"));
         QCOMPARE(form->DescriptionEdit->text(), QStringLiteral("Reverse of x"));
         QVERIFY(form->HeaderButton->isHidden());
