@@ -315,6 +315,34 @@ private slots:
         QVERIFY(protein->Description().startsWith(QStringLiteral("Translation of CDS bla complement(3293..4153)")));
     }
 
+    // A join's parts are boxes with a thin line between them across the gap,
+    // in the bar's edge colour; nothing else fills the gap.
+    void aJoinsPartsHaveALineBetweenThem() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->Editor->resetText(std::string(60, 'a'));
+        basepad::Feature join;
+        join.key = "CDS";
+        join.location = basepad::FeatureLocation::Parse("join(3..5,12..14)");
+        form->Document()->AddFeatures({join});
+        SequenceEditor* editor = form->Editor;
+        QCoreApplication::processEvents();
+        const QRect bar = editor->featureBarRect(0);
+        QVERIFY(!bar.isEmpty());
+        const int cellW = editor->cellSize().width();
+        QCOMPARE(bar.width(), 12 * cellW);
+        const QImage image = editor->viewport()->grab().toImage();
+        const basepad::Rgb cds = basepad::KeyColour("CDS");
+        const QColor fill(cds.r, cds.g, cds.b);
+        const QPoint gap(bar.left() + 6 * cellW + cellW / 2, bar.top() + bar.height() / 2);
+        QCOMPARE(image.pixelColor(gap * image.devicePixelRatio()), fill.darker(150));
+        QVERIFY(image.pixelColor((gap - QPoint(0, 2)) * image.devicePixelRatio()) != fill);
+        const QPoint part(bar.left() + cellW / 2, bar.top() + 2);
+        QCOMPARE(image.pixelColor(part * image.devicePixelRatio()), fill);
+        form->SetModified(false);
+    }
+
     // The pane by keyboard and filter: Delete deletes the chosen feature; the
     // filter reads qualifier values and follows an edit; Key and Name are
     // wide enough, Length narrow; Add Feature offers the strand.
