@@ -7,6 +7,16 @@
 
 namespace basepad {
 
+int RecordTranslationTable(const FeatureTable& features) {
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const Feature& feature = features.At(i);
+        if (feature.key != "CDS" || !feature.Text("transl_table")) continue;
+        const int table = feature.TranslationTable();
+        if (FindGeneticCode(table)) return table;
+    }
+    return 1;
+}
+
 FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop) {
     FeatureProtein result;
     // TranslationTable() falls back to 1 only for absent or non-numeric

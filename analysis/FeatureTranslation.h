@@ -22,11 +22,15 @@ struct FeatureProtein {
 // The feature's protein over `sequence` (the whole text the feature's
 // 0-based coordinates refer to). Errors: a location that is unparsed, remote
 // or runs past the sequence; a /transl_table that names no genetic code.
-[[nodiscard]] FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop = 'Z');
+[[nodiscard]] FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequence, char stop = '*');
 
 // Feature `featureIndex` (0-based, file order) of the document over its text;
 // an index past the features is an error.
 [[nodiscard]] FeatureProtein TranslateFeature(const SequenceDocument& document, std::size_t featureIndex,
-                                              char stop = 'Z');
+                                              char stop = '*');
+
+// The genetic code a record's genes are read with: the /transl_table of its
+// first CDS that has one naming a known code (11 for a bacterium), else 1.
+[[nodiscard]] int RecordTranslationTable(const FeatureTable& features);
 
 }  // namespace basepad

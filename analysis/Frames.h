@@ -56,6 +56,6 @@ void VisitFrameTranslation(std::string_view sequence, int frame, const CodonTran
 // every completion of it gives the same amino acid (GC gives A). Ambiguity
 // codes are resolved as Ambiguity::Resolve says.
 [[nodiscard]] std::string TranslateCds(std::string_view cds, const GeneticCode& code, int codonStart,
-                                       char stop = 'Z');
+                                       char stop = '*');
 
 }  // namespace basepad

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,6 +44,29 @@ namespace {
 
 const QSize kClientSize(625, 428);
 const QString kUntitled = QStringLiteral("Untitled");
+const QString kWindowsMaximized = QStringLiteral("Windows/Maximized");
+
+// What a geometry saved by QWidget::saveGeometry holds that a frame is
+// fitted by: its normal place and whether it was maximised. None when the
+// bytes are no saved geometry at all.
+struct SavedGeometry {
+    QRect normal;
+    bool maximized = false;
+};
+std::optional<SavedGeometry> ReadSavedGeometry(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    stream >> magic >> major >> minor;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1 || major > 3) return std::nullopt;
+    QRect frame, normal;
+    qint32 screen = 0;
+    quint8 maximized = 0, fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (stream.status() != QDataStream::Ok || !normal.isValid()) return std::nullopt;
+    return SavedGeometry{normal, maximized != 0};
+}
 
 }  // namespace
 
@@ -271,8 +296,14 @@ SequenceWindow* MainFrame::CreateSequenceForm(SequenceKind kind) {
         LastProForm = protein;
         form = protein;
     }
-    form->resize(kClientSize);
-    AddSubWindow(form);
+    // The designed size in a small frame; in a larger one the window takes
+    // most of the work area, leaving room to see the windows below.
+    const QSize area = MdiArea->viewport()->size();
+    form->resize(kClientSize.expandedTo(QSize(area.width() * 4 / 5, area.height() * 17 / 20)));
+    QMdiSubWindow* window = AddSubWindow(form);
+    // Maximised as the windows were left, once the window is in place.
+    if (maximizeWindows_)
+        QMetaObject::invokeMethod(window, [window] { window->showMaximized(); }, Qt::QueuedConnection);
     return form;
 }
 
@@ -430,30 +461,47 @@ bool MainFrame::RestoreFrameState() {
     Settings& settings = AppSettings();
     const QByteArray saved = settings.Bytes(QStringLiteral("Frame/Geometry"));
     if (saved.isEmpty()) return false;
+    bool maximize = false;
     if (!restoreGeometry(saved)) {
-        settings.NoteDamage();
-        return false;
+        // Qt turns down a geometry saved on a screen of quite another size;
+        // such a frame is fitted to this screen without a word. Only bytes
+        // that are no geometry at all are damage.
+        const std::optional<SavedGeometry> old = ReadSavedGeometry(saved);
+        if (!old) {
+            settings.NoteDamage();
+            return false;
+        }
+        setGeometry(old->normal);
+        maximize = old->maximized;
     }
     const QByteArray state = settings.Bytes(QStringLiteral("Frame/State"));
     if (!state.isEmpty() && !restoreState(state)) settings.NoteDamage();
-    // A screen that has gone since (a laptop off its monitor) would leave the
-    // frame out of reach: it comes back onto the primary screen, no larger.
+    maximizeWindows_ = settings.Integer(kWindowsMaximized).value_or(0) == 1;
+    // A screen that has gone or shrunk since (a laptop off its monitor) would
+    // leave the frame out of reach: it comes back onto a screen, no larger.
     const QRect title(geometry().topLeft(), QSize(std::max(1, width()), 40));
-    bool reachable = false;
+    const QScreen* home = nullptr;
     for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(title)) reachable = true;
-    if (!reachable)
-        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect available = primary->availableGeometry();
-            const QSize size = this->size().boundedTo(available.size());
-            setGeometry(QRect(available.topLeft(), size));
-        }
+        if (!home && screen->availableGeometry().intersects(title)) home = screen;
+    if (!home) home = QGuiApplication::primaryScreen();
+    if (home) {
+        const QRect available = home->availableGeometry();
+        const QSize size = this->size().boundedTo(available.size());
+        const QPoint at(std::clamp(x(), available.left(), available.right() + 1 - size.width()),
+                        std::clamp(y(), available.top(), available.bottom() + 1 - size.height()));
+        if (QRect(at, size) != geometry()) setGeometry(QRect(at, size));
+    }
+    if (maximize) setWindowState(windowState() | Qt::WindowMaximized);
     return true;
 }
 
 void MainFrame::SaveFrameState() {
     AppSettings().SetValue(QStringLiteral("Frame/Geometry"), saveGeometry());
     AppSettings().SetValue(QStringLiteral("Frame/State"), saveState());
+    // Windows left maximised open maximised next time.
+    const QMdiSubWindow* active = MdiArea->activeSubWindow();
+    if (!active && !MdiArea->subWindowList().isEmpty()) active = MdiArea->subWindowList().back();
+    if (active) AppSettings().SetValue(kWindowsMaximized, active->isMaximized() ? 1 : 0);
 }
 
 void MainFrame::TileClick() {

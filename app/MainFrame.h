@@ -118,6 +118,7 @@ private:
     bool activated_ = false;
     bool awaitingMaximized_ = false;
     int cascadeStep_ = 0;
+    bool maximizeWindows_ = false;  // sequence windows open maximised (as left last run)
     QStringList startFiles_;
     QList<QAction*> windowList_;
     std::unique_ptr<QPrinter> printer_;

@@ -285,8 +285,11 @@ const std::vector<Command>& Commands() {
          {kRecord, {"frame", cli::FrameChoiceValue}, kRegion, {"table", cli::GeneticCodeValue}, {"feature"},
           {"index", cli::FeatureIndexValue}},
          kReaderFlags, {"FILE"}, kFeatureTranslateExclusions, RunTranslate},
-        {"find", "find MOTIF FILE", "every motif hit as FROM<TAB>TO, in Find / Find Next order", {kRecord},
-         kReaderFlags, {"MOTIF", "FILE"}, {}, RunFind},
+        {"find", "find [--circular|--linear] MOTIF FILE",
+         "every motif hit as FROM<TAB>TO, in Find / Find Next order; on a circular sequence (its LOCUS line, or "
+         "--circular) a hit may run across the origin, with TO below FROM",
+         {kRecord}, kTopologyFlags, {"MOTIF", "FILE"},
+         {{"circular", "linear", "--circular and --linear exclude each other"}}, RunFind},
         {"orfs",
          "orfs [--min N] [--strand both|forward|reverse] [--starts atg|alternative|any] [--table N] [--circular] "
          "FILE",
@@ -871,10 +874,15 @@ int RunTranslate(const Run& run) {
 int RunFind(const Run& run) {
     const SequenceRecord record = ReadFor(run);
     const std::string& motif = run.args.operands[0];
+    // The window follows the record's topology, and so does the tool.
+    const bool circular = IsCircular(run.args, record);
+    const auto length = static_cast<std::int64_t>(record.sequence.size());
     FindState state;
     bool next = false;
-    while (const auto hit = FindMotif(state, record.sequence, motif, next)) {
-        run.out << *hit << '\t' << *hit + static_cast<std::int64_t>(motif.size()) - 1 << '\n';
+    while (const auto hit = FindMotif(state, record.sequence, motif, next, circular)) {
+        std::int64_t to = *hit + static_cast<std::int64_t>(motif.size()) - 1;
+        if (to > length) to -= length;  // across the origin
+        run.out << *hit << '\t' << to << '\n';
         next = true;
     }
     return 0;

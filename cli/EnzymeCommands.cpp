@@ -53,7 +53,8 @@ std::vector<CutEnzyme> ChosenSet(const Arguments& args) {
 bool UsesEnzymeSet(const Arguments& args) { return args.Has("set") || args.Has("cuts"); }
 
 int RunSetSites(const Arguments& args, std::string_view sequence, bool circular, int threads, std::ostream& out) {
-    const std::vector<CutEnzyme> enzymes = ChosenSet(args);
+    // Both strands, as a digest cuts, even for the classic set.
+    const std::vector<CutEnzyme> enzymes = OnBothStrands(ChosenSet(args));
     CutSearch(enzymes).WriteRows(out, std::span<const CutEnzyme>(enzymes), sequence, circular, threads);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "analysis/GeneticCode.h"
 #include "analysis/OrfFinder.h"
 #include "restriction/CutSearch.h"
+#include "restriction/EnzymeSets.h"
 
 namespace basepad::graphicmap {
 
@@ -13,7 +14,8 @@ std::vector<MapSite> CutSites(std::string_view sequence, std::span<const CutEnzy
     std::vector<MapSite> sites;
     const auto length = static_cast<std::int64_t>(sequence.size());
     if (enzymes.empty() || length == 0) return sites;
-    const auto cuts = FindCuts(sequence, enzymes, circular, threads, stopped);
+    // Both strands for every set: the map is read to choose enzymes by.
+    const auto cuts = FindCuts(sequence, OnBothStrands(enzymes), circular, threads, stopped);
     for (std::size_t i = 0; i < enzymes.size(); ++i) {
         if (singlesOnly && cuts[i].size() != 1) continue;
         for (const std::int64_t cut : cuts[i]) sites.push_back({cut % length + 1, enzymes[i].name});

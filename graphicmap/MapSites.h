@@ -17,7 +17,8 @@ namespace basepad::graphicmap {
 // Every cut of the enzymes as a site mark at the 1-based first base after
 // the top-strand cut (EcoR I's GAATTC at 4359..4364 of pBR322 marks 4360),
 // the position `sites --cuts` prints, where the mark's line falls on the cut
-// itself. A cut at the end of a circle marks base 1. With `singlesOnly`
+// itself. A cut at the end of a circle marks base 1. Sites are looked for on
+// both strands whatever the enzymes' own rule. With `singlesOnly`
 // only the enzymes that cut exactly once. Once `stopped` says yes the
 // marks are incomplete.
 [[nodiscard]] std::vector<MapSite> CutSites(std::string_view sequence, std::span<const CutEnzyme> enzymes,

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QDialog>
 #include <QHash>
+#include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
 #include <QWidget>
@@ -76,3 +77,8 @@ void NotifyAccessibleChange(QWidget* view) {
 }
 
 QString SpokenNumber(qint64 value) { return QLocale().toString(value); }
+
+void CaptionFigure(QLabel* caption, QLabel* figure) {
+    caption->setBuddy(figure);
+    figure->setAccessibleName(QString());
+}

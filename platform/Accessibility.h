@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // Text for one of a view's accessible texts (Name, Description, Value ...);
@@ -24,6 +25,12 @@ void DescribeForAccessibility(const QMetaObject& type, QAccessible::Role role, A
 // Tells a listening screen reader that what the view reports has changed
 // (costs nothing when none listens).
 void NotifyAccessibleChange(QWidget* view);
+
+// A figure and the caption beside it: the caption names the figure (as its
+// buddy, the relation screen readers follow) and the figure is read as its
+// own text, so "-24.9" is heard under "Delta G (37 C)", not the caption twice.
+// The two must share a parent widget.
+void CaptionFigure(QLabel* caption, QLabel* figure);
 
 // "4,361" in the user's locale: the counts the summaries speak.
 [[nodiscard]] QString SpokenNumber(qint64 value);

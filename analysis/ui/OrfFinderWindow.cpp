@@ -24,6 +24,7 @@
 #include <thread>
 #include <utility>
 
+#include "analysis/FeatureTranslation.h"
 #include "analysis/Frames.h"
 #include "documents/GenBank.h"
 #include "documents/ui/SequenceWindow.h"
@@ -207,6 +208,11 @@ OrfFinderWindow::OrfFinderWindow(SequenceWindow* dna, QWidget* parent)
         CodeBox->addItem(QStringLiteral("%1. %2").arg(code.id).arg(QString::fromLatin1(code.name.data(),
                                                                                         qsizetype(code.name.size()))),
                          code.id);
+    // The record's own code (11 for a bacterium), as its CDSs are read.
+    if (dna) {
+        const int table = basepad::RecordTranslationTable(dna->Document()->Features());
+        if (const int at = CodeBox->findData(table); at >= 0) CodeBox->setCurrentIndex(at);
+    }
     NestedBox = new QCheckBox(QStringLiteral("N&ested ORFs (every start codon, not only the first)"), this);
     NestedBox->setObjectName(QStringLiteral("NestedBox"));
     CircularBox = new QCheckBox(QStringLiteral("&Circular: ORFs may run across the origin"), this);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/Search.h"
 #include "documents/ui/SequenceWindow.h"
@@ -47,7 +49,20 @@ protected:
 
 private:
     void Search(bool next);
-    void ShowHit(std::int64_t start, std::int64_t length, bool reverse = false);
+    void ShowHit(std::int64_t start, std::int64_t length, bool reverse = false, const QString& prefix = {});
+    // Moves the dialog off the rows of the selected hit.
+    void StayClearOf(std::int64_t start, std::int64_t length);
+    // "Match 3 of 6" for a motif hit at `start` (1-based).
+    QString MatchOf(std::int64_t start, const std::string& motif, const basepad::MotifOptions& options);
+
+    // Every hit's start of the last counted motif; cleared by any edit.
+    struct Count {
+        bool valid = false;
+        std::string motif;
+        bool circular = false, bothStrands = false, iupac = false;
+        std::vector<std::int64_t> starts;
+        bool complete = true;  // false: more than the listed starts
+    } count_;
 
     QPointer<SequenceWindow> target_;
     bool orfMode_;

@@ -69,17 +69,21 @@ std::string FrameTranslationDescription(std::string_view name, bool selection, s
 
 void ShowFrameTranslations(std::string_view region, std::string_view name, bool selection, std::int64_t from,
                            std::int64_t to, const std::vector<int>& frames, const basepad::GeneticCode& code) {
-    // Stops read Z and ambiguity codes resolve, so the protein window keeps
-    // every residue; short codons at the ends read as transeq reads them.
-    const basepad::CodonTranslator translator(code, {'Z', basepad::Ambiguity::Resolve});
+    // Stops read * (Z is Glu/Gln, a protein copied out must not gain it) and
+    // ambiguity codes resolve; the letters are transeq's and the tool's.
+    const basepad::CodonTranslator translator(code, basepad::kPeerTranslation);
     for (const int frame : frames) {
         std::string protein;
         protein.reserve(SequenceEditor::capacityFor(static_cast<std::size_t>(
             basepad::FrameResidues(static_cast<std::int64_t>(region.size()), frame))));
         basepad::AppendFrameTranslation(region, frame, translator, protein);
-        Host().ShowProteinResult(std::move(protein),
-                                 QString::fromStdString(FrameTranslationDescription(name, selection, from, to, frame,
-                                                                                    code)));
+        SequenceWindow* form =
+            Host().ShowProteinResult(std::move(protein),
+                                     QString::fromStdString(FrameTranslationDescription(name, selection, from, to,
+                                                                                        frame, code)));
+        // Several frames at once: each window says which frame it holds.
+        if (form && frames.size() > 1)
+            form->setWindowTitle(form->windowTitle() + QStringLiteral(" [frame %1%2]").arg(frame > 0 ? "+" : "").arg(frame));
     }
 }
 

@@ -60,6 +60,10 @@ FeatureDialog::FeatureDialog(const basepad::Feature& feature, QWidget* parent)
                    QStringLiteral("protein_bind"), QStringLiteral("RBS"), QStringLiteral("misc_feature")});
     Key->setCurrentText(QString::fromStdString(feature.key));
     Location = new QLineEdit(QString::fromStdString(feature.location.Format()), this);
+    Strand = new QComboBox(this);
+    Strand->setObjectName(QStringLiteral("Strand"));
+    Strand->addItems({QStringLiteral("Forward (+)"), QStringLiteral("Reverse (-, complement)")});
+    Strand->setCurrentIndex(feature.location.GetStrand() == basepad::Strand::Minus ? 1 : 0);
     originalName_ = QString::fromStdString(feature.Name());
     Name = new QLineEdit(originalName_, this);
     originalQualifiers_ = QualifierLines(feature);
@@ -67,6 +71,7 @@ FeatureDialog::FeatureDialog(const basepad::Feature& feature, QWidget* parent)
     Qualifiers->setMinimumSize(420, 140);
     form->addRow(QStringLiteral("&Key:"), Key);
     form->addRow(QStringLiteral("&Location:"), Location);
+    form->addRow(QStringLiteral("&Strand:"), Strand);
     form->addRow(QStringLiteral("&Name:"), Name);
     form->addRow(QStringLiteral("&Qualifiers:"), Qualifiers);
     QualifierProblem = new QLabel(this);
@@ -87,6 +92,13 @@ FeatureDialog::FeatureDialog(const basepad::Feature& feature, QWidget* parent)
         QualifierProblem->setVisible(problem.has_value());
     };
     connect(Location, &QLineEdit::textChanged, this, check);
+    connect(Strand, &QComboBox::currentIndexChanged, this, [this](int index) {
+        QString text = Location->text().simplified().remove(u' ');
+        const bool complemented = text.startsWith(QStringLiteral("complement(")) && text.endsWith(u')');
+        if (index == 1 && !complemented && !text.isEmpty()) text = QStringLiteral("complement(%1)").arg(text);
+        if (index == 0 && complemented) text = text.mid(11, text.size() - 12);
+        Location->setText(text);
+    });
     connect(Key, &QComboBox::currentTextChanged, this, check);
     connect(Qualifiers, &QPlainTextEdit::textChanged, this, check);
 }

@@ -25,6 +25,8 @@ public:
 
     QComboBox* Key;
     QLineEdit* Location;
+    // Forward or reverse: puts the location in complement(...) or takes it out.
+    QComboBox* Strand;
     QLineEdit* Name;
     QPlainTextEdit* Qualifiers;
     QLabel* QualifierProblem;  // why Ok is off, when the qualifier lines are the reason

@@ -148,7 +148,9 @@ QStringList FeatureTableModel::Keys() const {
 // view repaints what it shows. Anything else builds the rows again.
 void FeatureTableModel::FeaturesChanged() {
     const std::size_t count = document_->Features().size();
-    if (count == featureCount_ && count > 0) {
+    // With a filter on, an edit may take a feature in or out of it: the rows
+    // are built again.
+    if (count == featureCount_ && count > 0 && keyFilter_.isEmpty() && textFilter_.isEmpty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
         return;
     }
@@ -177,7 +179,13 @@ void FeatureTableModel::Rebuild() {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Feature& f = table.At(i);
         if (!key.empty() && f.key != key) continue;
-        if (!needle.isEmpty() && !holds(f.key) && !holds(f.Name()) && !holds(f.location.Format())) continue;
+        if (!needle.isEmpty() && !holds(f.key) && !holds(f.Name()) && !holds(f.location.Format())) {
+            // Any qualifier's value too: a /product, a /db_xref, a /note.
+            const auto qualifiers = f.Qualifiers();
+            if (std::none_of(qualifiers.begin(), qualifiers.end(),
+                             [&](const Feature::Qualifier& q) { return holds(q.value); }))
+                continue;
+        }
         rows_.push_back(static_cast<std::uint32_t>(i));
     }
     SortRows();
@@ -237,8 +245,9 @@ FeaturePane::FeaturePane(std::shared_ptr<basepad::SequenceDocument> document, QW
     TextFilter->setObjectName(QStringLiteral("TextFilter"));
     TextFilter->setPlaceholderText(QStringLiteral("Filter"));
     TextFilter->setClearButtonEnabled(true);
-    AddButton = new QPushButton(QStringLiteral("&Add Feature"), this);
-    EditButton = new QPushButton(QStringLiteral("&Edit..."), this);
+    // Alt+A and Alt+E belong to the Analysis and Edit menus.
+    AddButton = new QPushButton(QStringLiteral("A&dd Feature"), this);
+    EditButton = new QPushButton(QStringLiteral("Ed&it..."), this);
     DeleteButton = new QPushButton(QStringLiteral("De&lete"), this);
     bar->addWidget(KeyFilter);
     bar->addWidget(TextFilter, 1);
@@ -260,11 +269,17 @@ FeaturePane::FeaturePane(std::shared_ptr<basepad::SequenceDocument> document, QW
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setColumnWidth(FeatureTableModel::KeyColumn, 95);
-    Table->setColumnWidth(FeatureTableModel::NameColumn, 120);
-    Table->setColumnWidth(FeatureTableModel::LocationColumn, 165);
-    Table->setColumnWidth(FeatureTableModel::StrandColumn, 48);
+    // Key and Name wide enough for what they hold ("misc_difference", a gene's
+    // product); Length narrow.
+    Table->horizontalHeader()->setStretchLastSection(false);
+    const QFontMetrics metrics = Table->fontMetrics();
+    const int pad = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    Table->setColumnWidth(FeatureTableModel::KeyColumn, metrics.horizontalAdvance(QStringLiteral("misc_difference")) + pad);
+    Table->setColumnWidth(FeatureTableModel::NameColumn, metrics.horizontalAdvance(QStringLiteral("tetracycline resistance")) + pad);
+    Table->setColumnWidth(FeatureTableModel::LocationColumn, metrics.horizontalAdvance(QStringLiteral("complement(3293..4153)")) + pad);
+    Table->setColumnWidth(FeatureTableModel::StrandColumn, metrics.horizontalAdvance(QStringLiteral("Strand")) + pad);
+    Table->setColumnWidth(FeatureTableModel::LengthColumn, metrics.horizontalAdvance(QStringLiteral("Length")) + pad);
+
     Table->setSortingEnabled(true);
     Table->sortByColumn(-1, Qt::AscendingOrder);
     layout->addWidget(Table, 1);
@@ -290,6 +305,9 @@ FeaturePane::FeaturePane(std::shared_ptr<basepad::SequenceDocument> document, QW
     TranslateAction->setStatusTip(QStringLiteral("Translate the CDS into a new protein window"));
     EditAction = new QAction(QStringLiteral("&Edit..."), this);
     DeleteAction = new QAction(QStringLiteral("De&lete"), this);
+    // The Delete key deletes the chosen feature while the table has the focus.
+    DeleteAction->setShortcut(QKeySequence::Delete);
+    DeleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Table->setContextMenuPolicy(Qt::ActionsContextMenu);
     Table->addActions({TranslateAction, EditAction, DeleteAction});
     connect(TranslateAction, &QAction::triggered, this, &FeaturePane::TranslateFeature);

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,6 +27,8 @@
 #include "documents/ui/SequenceGutter.h"
 #include "documents/ui/SequenceIcons.h"
 #include "documents/ui/SequenceRuler.h"
+#include "platform/Accessibility.h"
+#include "platform/Prompts.h"
 #include "platform/ReopenMenu.h"
 #include "platform/Errors.h"
 #include "platform/FormHost.h"
@@ -101,6 +107,13 @@ void SequenceWindow::BuildControls() {
     // the description.
     DescriptionEdit->setAcceptDrops(false);
     connect(DescriptionEdit, &QLineEdit::textEdited, this, &SequenceWindow::DescriptionEdited);
+    HeaderButton = new QToolButton(SpeedBar);
+    HeaderButton->setObjectName(QStringLiteral("HeaderButton"));
+    HeaderButton->setText(QStringLiteral("Header..."));
+    HeaderButton->setToolTip(QStringLiteral("The record's whole GenBank header"));
+    HeaderButton->setFocusPolicy(Qt::TabFocus);
+    HeaderButton->hide();
+    connect(HeaderButton, &QToolButton::clicked, this, &SequenceWindow::ShowHeader);
     layout->addWidget(SpeedBar);
 
     InfoPanel = new QWidget(this);
@@ -145,6 +158,11 @@ void SequenceWindow::BuildControls() {
         for (QLabel* label : members) row->addWidget(label);
         labels->addWidget(box);
     };
+    // Screen readers hear each figure under its caption.
+    for (const auto& [caption, figure] : {std::pair{LengthCaption, LengthValue}, std::pair{FromCaption, FromValue},
+                                          std::pair{ToCaption, ToValue},
+                                          std::pair{SelectionLengthCaption, SelectionLengthValue}})
+        CaptionFigure(caption, figure);
     group({LengthCaption, LengthValue, UnitLabel});
     group({FromCaption, FromValue, ToCaption, ToValue});
     group({SelectionLengthCaption, SelectionLengthValue});
@@ -299,9 +317,9 @@ void SequenceWindow::BuildSharedActions() {
     EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPasteItem = AddCommand(nullptr, "EditPasteItem", QStringLiteral("&Paste"),
                                QStringLiteral("Paste contents of clipboard"));
-    // Ctrl+P as the window has always had it, and the key every other
-    // program pastes with.
-    EditPasteItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(QKeySequence::Paste)});
+    // The key every other program pastes with comes first, so the menu shows
+    // it; Ctrl+P stays as the window has always had it.
+    EditPasteItem->setShortcuts({QKeySequence(QKeySequence::Paste), QKeySequence(Qt::CTRL | Qt::Key_P)});
     FindItem = AddCommand(nullptr, "FindItem", QStringLiteral("F&ind..."));
     FindItem->setShortcuts(QKeySequence::Find);
     FindItem->setEnabled(false);
@@ -360,7 +378,45 @@ void SequenceWindow::SetDescription(const QString& description) {
     ShowDescription();
 }
 
+namespace {
+
+// Where the DEFINITION of a GenBank header stands in it (its text after the
+// keyword, continuation lines included), or nothing for any other text.
+std::optional<std::pair<std::size_t, std::size_t>> DefinitionSpan(const std::string& header) {
+    if (!header.starts_with("LOCUS")) return std::nullopt;
+    const std::size_t key = header.find("\nDEFINITION");
+    if (key == std::string::npos) return std::nullopt;
+    std::size_t from = key + 11;
+    while (from < header.size() && header[from] == ' ') ++from;
+    std::size_t to = header.find('\n', from);
+    while (to != std::string::npos && to + 1 < header.size() && header[to + 1] == ' ') to = header.find('\n', to + 1);
+    return std::pair{from, to == std::string::npos ? header.size() : to};
+}
+
+}  // namespace
+
 void SequenceWindow::ShowDescription() {
+    // A GenBank record shows its definition; the header is behind a button.
+    if (const auto span = DefinitionSpan(document_->Description())) {
+        const std::string& header = document_->Description();
+        shownDescription_ = QString::fromUtf8(header.data() + span->first,
+                                              static_cast<qsizetype>(span->second - span->first))
+                                .simplified();
+        editedWhole_.reset();
+        DescriptionEdit->setText(shownDescription_);
+        DescriptionEdit->setCursorPosition(0);
+        if (HeaderButton && HeaderButton->isHidden()) {
+            HeaderButton->show();
+            PlaceDescription();
+        }
+        return;
+    }
+    // A header without a DEFINITION is shown as it is, and behind the button too.
+    const bool header = document_->Description().starts_with("LOCUS");
+    if (HeaderButton && HeaderButton->isHidden() == header) {
+        HeaderButton->setVisible(header);
+        PlaceDescription();
+    }
     // Only the head of a long description is turned into text for the field.
     const std::string& whole = document_->Description();
     const std::size_t headBytes = std::min<std::size_t>(whole.size(), 4 * kShownDescription + 4);
@@ -374,6 +430,15 @@ void SequenceWindow::ShowDescription() {
 }
 
 void SequenceWindow::DescriptionEdited(const QString& text) {
+    // The definition edited in place: the rest of the header stays.
+    if (const auto span = DefinitionSpan(document_->Description())) {
+        std::string header = document_->Description();
+        header.replace(span->first, span->second - span->first, text.toStdString());
+        editingDescription_ = true;
+        document_->SetDescription(std::move(header));
+        editingDescription_ = false;
+        return;
+    }
     const bool shortened = shownDescription_.endsWith(QChar(0x2026)) &&
                            document_->Description().size() > static_cast<std::size_t>(kShownDescription);
     if (shortened && !editedWhole_) editedWhole_ = document_->Description();
@@ -384,6 +449,37 @@ void SequenceWindow::DescriptionEdited(const QString& text) {
     else
         document_->SetDescription(text.toStdString());
     editingDescription_ = false;
+}
+
+void SequenceWindow::ShowHeader() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("HeaderDialog"));
+    dialog.setWindowTitle(QStringLiteral("Header of %1").arg(windowTitle()));
+    auto* text = new QPlainTextEdit(QString::fromStdString(document_->Description()), &dialog);
+    text->setObjectName(QStringLiteral("HeaderText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(720, 480);
+    AppPrompts().execDialog(&dialog);
+}
+
+void SequenceWindow::PlaceDescription() {
+    // The description field takes what the speed buttons (and the header
+    // button, when it shows) leave.
+    if (!DescriptionEdit) return;
+    int right = width() - 16;
+    if (HeaderButton && !HeaderButton->isHidden()) {
+        const int button = HeaderButton->sizeHint().width();
+        HeaderButton->setGeometry(right - button, 6, button, 25);
+        right -= button + 4;
+    }
+    DescriptionEdit->setGeometry(280, 8, std::max(40, right - 280), DescriptionEdit->height());
 }
 
 void SequenceWindow::DescriptionChanged() {
@@ -574,8 +670,7 @@ bool SequenceWindow::event(QEvent* event) {
 
 void SequenceWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The description field takes what the speed buttons leave.
-    DescriptionEdit->setGeometry(280, 8, std::max(40, width() - 296), DescriptionEdit->height());
+    PlaceDescription();
 }
 
 void SequenceWindow::closeEvent(QCloseEvent* event) {

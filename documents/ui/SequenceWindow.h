@@ -105,7 +105,10 @@ public:
     QToolButton* CopyButton;
     QToolButton* PasteButton;
     QToolButton* HelpButton;
-    QLineEdit* DescriptionEdit;
+    QLineEdit* DescriptionEdit = nullptr;
+    // Shown for a GenBank record: the field holds its DEFINITION and this
+    // button shows the whole header.
+    QToolButton* HeaderButton = nullptr;
     QWidget* InfoPanel;
     QLabel* LengthCaption;
     QLabel* LengthValue;
@@ -229,6 +232,8 @@ private:
     void ShowLength();
     void ShowDescription();
     void DescriptionEdited(const QString& text);
+    void ShowHeader();
+    void PlaceDescription();
 
     // The document's reports.
     void CircularChanged(bool circular) override;

@@ -297,7 +297,12 @@ bool SequenceWindow::FileSaveAs() {
 
 bool SequenceWindow::ConfirmSave() {
     if (!IsModified()) return true;
-    switch (AppPrompts().messageBox(this, QStringLiteral("Save Changes?"), QStringLiteral("Confirmation"),
+    // Quitting asks window after window: each question names its window, and
+    // an untitled result says what it holds.
+    QString question = QStringLiteral("Save Changes to %1?").arg(windowTitle());
+    if (FileNamePart(FileName) == QLatin1String("Untitled") && !Description().isEmpty())
+        question += QStringLiteral("\n\n") + Description();
+    switch (AppPrompts().messageBox(this, question, QStringLiteral("Confirmation"),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                     QMessageBox::Question)) {
     case QMessageBox::Yes:

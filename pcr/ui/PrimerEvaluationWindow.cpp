@@ -75,10 +75,11 @@ PrimerEvaluationWindow::PrimerEvaluationWindow(QWidget* owner) : QWidget(owner, 
     LengthLabel = ResultLabel(this, "LengthLabel");
     auto* grid = new QGridLayout;
     const auto row = [&](int r, int column, const char* text, QLabel* value, const char* unit) {
-        grid->addWidget(new QLabel(QLatin1String(text), this), r, column);
+        auto* caption = new QLabel(QLatin1String(text), this);
+        grid->addWidget(caption, r, column);
         grid->addWidget(value, r, column + 1);
         // A screen reader reads the figure under its caption.
-        value->setAccessibleName(QLatin1String(text));
+        CaptionFigure(caption, value);
         grid->addWidget(new QLabel(QLatin1String(unit), this), r, column + 2);
     };
     row(0, 0, "Delta G (37 C)", DeltaGLabel, "kcal/mol");

@@ -1,6 +1,6 @@
 // How the Digest dialog and the Enzymes chooser count the cuts of their
-// enzymes: where the counting runs, and what counts (CountCutsInBlocks
-// unless a test puts another in).
+// enzymes: where the counting runs, and what counts (CountCutsInBlocks on
+// both strands unless a test puts another in).
 #pragma once
 
 #include <atomic>
@@ -20,7 +20,7 @@ struct CutCounting {
         const std::atomic<bool>& stop, const std::function<void(std::size_t, std::size_t)>& progress)>;
 
     JobPlace place = JobPlace::BySize;
-    Count count;  // empty: CountCutsInBlocks
+    Count count;  // empty: CountCutsInBlocks over OnBothStrands of the enzymes
 };
 
 // The counting `counting` asks for.

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -88,6 +89,7 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->installEventFilter(this);
     Table->verticalHeader()->hide();
     // Fixed row heights: the view never measures rows it does not show.
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -96,7 +98,7 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     Table->setSortingEnabled(true);
     Table->sortByColumn(-1, Qt::AscendingOrder);
     const int em = Table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {10, 13, 8, 5, 14, 6};
+    const int widths[] = {10, 13, 8, 5, 24, 6};  // suppliers by name
     for (int c = 0; c < 6; ++c) Table->setColumnWidth(c, widths[c] * em);
 
     Status = new QLabel(this);
@@ -118,19 +120,21 @@ EnzymeChooser::EnzymeChooser(std::string_view sequence, bool circular, QWidget* 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     OKButton = box->button(QDialogButtonBox::Ok);
 
+    // Each filter under its caption: Alt and the letter reach it, and a
+    // screen reader names it by the caption.
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Set:"), this), 0, 0);
-    filters->addWidget(SetBox, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 2);
-    filters->addWidget(NameFilter, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Supplier:"), this), 0, 4);
-    filters->addWidget(SupplierFilter, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("Site:"), this), 1, 0);
-    filters->addWidget(LengthFilter, 1, 1);
-    filters->addWidget(new QLabel(QStringLiteral("Ends:"), this), 1, 2);
-    filters->addWidget(OverhangFilter, 1, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Cuts:"), this), 1, 4);
-    filters->addWidget(CutFilter, 1, 5);
+    const auto captioned = [&](const QString& caption, QWidget* field, int row, int column) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        filters->addWidget(label, row, column);
+        filters->addWidget(field, row, column + 1);
+    };
+    captioned(QStringLiteral("&Set:"), SetBox, 0, 0);
+    captioned(QStringLiteral("&Name:"), NameFilter, 0, 2);
+    captioned(QStringLiteral("S&upplier:"), SupplierFilter, 0, 4);
+    captioned(QStringLiteral("S&ite:"), LengthFilter, 1, 0);
+    captioned(QStringLiteral("&Ends:"), OverhangFilter, 1, 2);
+    captioned(QStringLiteral("&Cuts:"), CutFilter, 1, 4);
     filters->setColumnStretch(1, 1);
     filters->setColumnStretch(3, 1);
     filters->setColumnStretch(5, 1);
@@ -386,6 +390,35 @@ std::vector<CutEnzyme> EnzymeChooser::ChosenEnzymes() const {
     return chosen;
 }
 
+QString EnzymeChooser::ChoiceText() const {
+    QStringList lines{SetBox->currentData().toString()};
+    for (const CutEnzyme& e : ChosenEnzymes()) lines << Text(e.name);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void EnzymeChooser::RestoreChoice(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return;
+    const int at = SetBox->findData(lines.takeFirst());
+    SetBox->setCurrentIndex(at >= 0 ? at : 0);
+    Choose(lines);
+}
+
+bool EnzymeChooser::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks or unticks the current row, whichever column has the focus.
+    if (watched == Table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = Table->currentIndex();
+        if (current.isValid()) {
+            const std::size_t i = Model->EnzymeAt(Filter->mapToSource(current).row());
+            Model->SetChecked(i, !Model->Checked(i));
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void EnzymeChooser::Choose(const QStringList& names) {
     Model->ClearChecks();
     for (std::size_t i : Model->RowEnzymes())
@@ -559,6 +592,9 @@ std::optional<std::vector<CutEnzyme>> ChooseEnzymes(QWidget* parent, std::string
                                                     const QString& title) {
     EnzymeChooser dialog(sequence, circular, parent);
     dialog.setWindowTitle(title);
+    // The user comes back to the set and ticks of the last time.
+    dialog.RestoreChoice(AppEnzymeStore().LastChoice());
     if (AppPrompts().execDialog(&dialog) != QDialog::Accepted) return std::nullopt;
+    AppEnzymeStore().SetLastChoice(dialog.ChoiceText());
     return dialog.ChosenEnzymes();
 }

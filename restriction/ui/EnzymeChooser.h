@@ -58,6 +58,11 @@ public:
     [[nodiscard]] std::vector<basepad::CutEnzyme> ChosenEnzymes() const;
     // Ticks the enzymes of these names in the current set (and no others).
     void Choose(const QStringList& names);
+    // The set shown and the ticked names as one text, and back: what the
+    // chooser remembers between runs. A set no longer offered falls back
+    // to Classic; names not in the set are passed over.
+    [[nodiscard]] QString ChoiceText() const;
+    void RestoreChoice(const QString& text);
     // Shows a set by its name in the set box; false when there is none.
     bool ShowSet(const QString& name);
     [[nodiscard]] bool Counting() const { return job_.Running(); }
@@ -84,6 +89,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:

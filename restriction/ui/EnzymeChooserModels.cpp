@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+
+#include <QStringList>
 #include <utility>
 
 using basepad::CutEnzyme;
@@ -18,6 +20,18 @@ EnzymeFilterModel::End EndOf(const CutEnzyme& e) {
     if (!e.cutsKnown) return EnzymeFilterModel::End::Any;
     const int d = e.bottomCut - e.topCut;
     return d > 0 ? EnzymeFilterModel::End::Five : d < 0 ? EnzymeFilterModel::End::Three : EnzymeFilterModel::End::Blunt;
+}
+
+// The suppliers by name ("New England Biolabs, Promega"); REBASE's one-letter
+// codes go in the tooltip.
+QString SupplierNames(const std::string& codes) {
+    QStringList names;
+    for (const char code : codes) {
+        const auto& all = basepad::Suppliers();
+        const auto it = std::find_if(all.begin(), all.end(), [code](const basepad::Supplier& s) { return s.code == code; });
+        names << (it != all.end() ? Text(it->name) : QString(QLatin1Char(code)));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 QString EndText(const CutEnzyme& e) {
@@ -90,13 +104,15 @@ QVariant EnzymeChooserModel::data(const QModelIndex& index, int role) const {
         }
         return data(index, Qt::DisplayRole);
     }
+    if (role == Qt::ToolTipRole && index.column() == Suppliers && !e.suppliers.empty())
+        return QStringLiteral("REBASE supplier codes: ") + Text(e.suppliers);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case Name: return Text(e.name) + (e.custom ? QStringLiteral(" *") : QString());
         case Site: return Text(e.site);
         case Cuts: return e.cutsKnown ? Text(basepad::CutsText(e)) : QStringLiteral("?");
         case Overhang: return EndText(e);
-        case Suppliers: return Text(e.suppliers);
+        case Suppliers: return SupplierNames(e.suppliers);
         case InSequence: return counts_.empty() ? QStringLiteral("...") : QString::number(counts_[i]);
         case Isoschizomers: return groups_[i];
         default: return {};
@@ -149,11 +165,7 @@ bool EnzymeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) cons
         !QString::fromStdString(basepad::FoldedName(Std(model->data(name, Qt::DisplayRole).toString())))
              .contains(name_))
         return false;
-    if (supplier_ &&
-        !model->data(model->index(sourceRow, EnzymeChooserModel::Suppliers), Qt::DisplayRole)
-             .toString()
-             .contains(QLatin1Char(supplier_)))
-        return false;
+    if (supplier_ && model->EnzymeOfRow(sourceRow).suppliers.find(supplier_) == std::string::npos) return false;
     if (siteLength_ && (siteLength_ >= 8 ? site.size() < 8 : site.size() != siteLength_)) return false;
     if (end_ != End::Any) {
         const QString end = model->data(model->index(sourceRow, EnzymeChooserModel::Overhang), Qt::DisplayRole).toString();

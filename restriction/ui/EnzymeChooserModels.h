@@ -29,6 +29,7 @@ public:
     [[nodiscard]] const std::vector<std::size_t>& RowEnzymes() const { return rows_; }
     [[nodiscard]] const std::vector<std::size_t>& Counts() const { return counts_; }
     [[nodiscard]] std::size_t EnzymeAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    [[nodiscard]] const basepad::CutEnzyme& EnzymeOfRow(int row) const { return (*enzymes_)[EnzymeAt(row)]; }
     [[nodiscard]] bool Checked(std::size_t enzyme) const { return enzyme < checked_.size() && checked_[enzyme]; }
     void SetChecked(std::size_t enzyme, bool on);
     void ClearChecks();

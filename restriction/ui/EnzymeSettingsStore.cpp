@@ -9,6 +9,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("Enzymes/UserEnzymes");
+const QString kChoiceKey = QStringLiteral("Enzymes/LastChoice");
 
 EnzymeSettingsStore* installed = nullptr;
 
@@ -30,6 +31,21 @@ void QSettingsEnzymeStore::SetText(const QString& text) {
     }
     QSettings settings(path_, QSettings::IniFormat);
     settings.setValue(kKey, text);
+    settings.sync();
+}
+
+QString QSettingsEnzymeStore::LastChoice() const {
+    if (path_.isEmpty()) return ProgramSettings().value(kChoiceKey).toString();
+    return QSettings(path_, QSettings::IniFormat).value(kChoiceKey).toString();
+}
+
+void QSettingsEnzymeStore::SetLastChoice(const QString& text) {
+    if (path_.isEmpty()) {
+        ProgramSettings().setValue(kChoiceKey, text);
+        return;
+    }
+    QSettings settings(path_, QSettings::IniFormat);
+    settings.setValue(kChoiceKey, text);
     settings.sync();
 }
 

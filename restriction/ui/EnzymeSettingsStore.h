@@ -13,6 +13,10 @@ public:
     virtual ~EnzymeSettingsStore() = default;
     [[nodiscard]] virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;
+    // The set shown and the enzymes ticked when the chooser was last
+    // accepted (EnzymeChooser::ChoiceText); a store may keep none.
+    [[nodiscard]] virtual QString LastChoice() const { return {}; }
+    virtual void SetLastChoice(const QString&) {}
 
     // Set once the problems of this store's text were shown, so a damaged
     // text is reported once, not at every opening of the chooser.
@@ -25,6 +29,8 @@ public:
     explicit QSettingsEnzymeStore(QString path = {}) : path_(std::move(path)) {}
     [[nodiscard]] QString Text() const override;
     void SetText(const QString& text) override;
+    [[nodiscard]] QString LastChoice() const override;
+    void SetLastChoice(const QString& text) override;
 
 private:
     QString path_;

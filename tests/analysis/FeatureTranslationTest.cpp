@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/FeatureTranslation.h"
 #include "documents/GenBank.h"
@@ -56,6 +57,7 @@ TEST(TranslateFeature, TableCodonStartAndFailures) {
     const Case cases[] = {
         {Cds("1..12", nullptr), true, "VKF"},            // GTG is no start in the standard code
         {Cds("1..12", "11"), true, "MKF"},               // but is one in table 11
+        {Cds("1..15", "11"), true, "MKF*P"},             // an inner stop is *, never Z (Glu/Gln)
         {Cds("2..12", "11", "3"), true, "KF"},           // begins inside a codon: no start codon
         {Cds("complement(4..12)", "11"), true, "LKF"},   // the other strand: TTA AAA TTT
         {Cds("1..12", "7"), false, "No genetic code 7"},
@@ -67,6 +69,28 @@ TEST(TranslateFeature, TableCodonStartAndFailures) {
         EXPECT_EQ(got.ok, c.ok) << c.feature.location.Format();
         if (c.ok) EXPECT_EQ(got.protein, c.protein) << c.feature.location.Format();
         else EXPECT_EQ(got.error.rfind(c.protein, 0), 0u) << got.error;
+    }
+}
+
+TEST(RecordTranslationTable, TheFirstCdsThatNamesAKnownCode) {
+    Feature gene;
+    gene.key = "gene";
+    gene.AddQualifier("transl_table", "4");  // not a CDS: not read
+    struct Case {
+        std::vector<Feature> features;
+        int table;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{gene}, 1},
+        {{Cds("1..12", nullptr), Cds("1..12", "11")}, 11},  // the first CDS without one is passed over
+        {{Cds("1..12", "7"), Cds("1..12", "2")}, 2},         // 7 names no code
+        {{Cds("1..12", "4"), Cds("1..12", "11")}, 4},
+    };
+    for (const Case& c : cases) {
+        FeatureTable table;
+        for (const Feature& f : c.features) table.Insert(table.size(), f);
+        EXPECT_EQ(RecordTranslationTable(table), c.table) << c.features.size();
     }
 }
 

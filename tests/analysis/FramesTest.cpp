@@ -116,14 +116,14 @@ TEST(TranslateCds, AsGenBankTranslatesACodingSequence) {
         {11, "TTGAAATAG", 1, "MK"},    {11, "CTGAAATGA", 1, "MK"},
         {11, "AGTGAAATAA", 2, "VK"},   // begins inside a codon: no start codon
         {11, "AAGTGAAATAA", 3, "VK"},  {11, "GTGAAATAA", 7, "MK"},  // codon_start out of range counts as 1
-        {11, "ATGTAAAAATAA", 1, "MZK"},  // internal stop kept, final one left out
-        {4, "ATGTGATAA", 1, "MW"},     {2, "ATAAGAAGG", 1, "MZ"},  // AGA, AGG end genes in table 2
+        {11, "ATGTAAAAATAA", 1, "M*K"},  // internal stop kept, final one left out
+        {4, "ATGTGATAA", 1, "MW"},     {2, "ATAAGAAGG", 1, "M*"},  // AGA, AGG end genes in table 2
         {11, "ATGGC", 1, "MA"},        {11, "ATGTA", 1, "M"},      // a short last codon only when it is sure
         {11, "ATGRAY", 1, "MX"},       {11, "atgaaataa", 1, "MK"},
         {11, "", 1, ""},               {11, "AT", 2, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TranslateCds(c.cds, Code(c.table), c.codonStart), c.protein) << c.cds;
-    EXPECT_EQ(TranslateCds("ATGTAAAAATAA", Code(11), 1, '*'), "M*K");
+    EXPECT_EQ(TranslateCds("ATGTAAAAATAA", Code(11), 1, 'Z'), "MZK");  // a caller may still ask for another letter
 }
 
 // EMBOSS transeq -frame 6 -table 11 on lambda and on 60 kb of E. coli

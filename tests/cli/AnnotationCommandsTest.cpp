@@ -323,6 +323,26 @@ TEST(AnnotationCommands, EnzymeSetsSitesAndDigests) {
     EXPECT_EQ(Lines(RunTool({"sites", "--set", "commercial", pBR322}).out).size(), 623u);
 }
 
+// The classic rows keep the table's rule (Alw I, BsaM I and Fok I only as
+// written); every set count looks on both strands, as the digest cuts.
+TEST(AnnotationCommands, SetCountsAgreeWithTheDigest) {
+    const std::string pBAD30 = Fixture("pBAD30.gb");
+    const std::string classic = RunTool({"sites", pBAD30}).out;
+    const std::string set = RunTool({"sites", "--set", "classic", pBAD30}).out;
+    const std::string cuts = RunTool({"sites", "--cuts", pBAD30}).out;
+    struct Row { const char* name; const char* classicCount; const char* bothCount; };
+    const Row rows[] = {{"Alw I", "9", "14"}, {"BsaM I", "0", "2"}, {"Fok I", "7", "11"}, {"EcoR I", "1", "1"}};
+    for (const Row& r : rows) {
+        const std::string start = std::string(r.name) + "\t";
+        EXPECT_EQ(Fields(LineStarting(classic, start))[2], r.classicCount) << r.name;
+        EXPECT_EQ(Fields(LineStarting(set, start))[2], r.bothCount) << r.name;
+        EXPECT_EQ(Fields(LineStarting(cuts, start))[2], r.bothCount) << r.name;
+        // A circle cut n times gives n fragments.
+        EXPECT_EQ(std::to_string(Lines(RunTool({"digest", "--enzyme", r.name, pBAD30}).out).size()), r.bothCount)
+            << r.name;
+    }
+}
+
 bool IsGuiBuild() {
 #ifdef BASEPAD_RENDER_PROGRAM
     return true;

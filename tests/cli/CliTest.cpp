@@ -72,6 +72,31 @@ TEST(Cli, ListCommandsPrintOneRecordPerLine) {
     EXPECT_EQ(RunTool({"print-lines", "-"}, "").out, "");
 }
 
+// find follows the record's topology as the window does: EcoR I's GAATTC
+// runs across pBR322's origin (4359..3); --circular and --linear override.
+TEST(Cli, FindFollowsTheTopology) {
+    const std::string plasmid = Fixture("pBR322.gb");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"find", "GAATTC", plasmid}, "", "4359\t3\n"},
+        {{"find", "--linear", "GAATTC", plasmid}, "", ""},
+        {{"find", "--circular", "TTAA", "-"}, "AACCTT", "5\t2\n"},
+        {{"find", "TTAA", "-"}, "AACCTT", ""},  // a FASTA text is linear
+        {{"find", "--circular", "AA", "-"}, "AAA", "1\t2\n2\t3\n3\t1\n"},
+        {{"find", "--circular", "ACGTACGT", "-"}, "ACGT", ""},  // longer than the circle
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+    }
+    EXPECT_EQ(RunTool({"find", "--circular", "--linear", "AA", "-"}, "AA").status, 2);
+}
+
 // The commands that use both cores give what their one-threaded parts give.
 TEST(Cli, ParallelCommandsMatchTheirOneThreadedParts) {
     const std::string plasmid = Fixture("pBR322.gb");

@@ -7,6 +7,8 @@
 
 #include "MapFixtures.h"
 #include "graphicmap/MapSites.h"
+#include "restriction/CutSearch.h"
+#include "restriction/EnzymeSets.h"
 
 namespace basepad::graphicmap {
 namespace {
@@ -36,6 +38,22 @@ TEST(MapSites, SitesAreMarkedAfterTheCut) {
     ASSERT_EQ(circle.size(), 1u);
     EXPECT_EQ(circle[0].position, 1);
     EXPECT_TRUE(CutSites(text, ecoRI, false, false).empty());
+}
+
+// The map is read to choose enzymes by, so it counts as a digest cuts: both
+// strands, even for the classic table's written-strand enzymes (pBAD30:
+// BsaM I 2, Alw I 14, Fok I 11, where the written strand alone gives 0, 9, 7).
+TEST(MapSites, CountsLookOnBothStrandsAsTheDigest) {
+    auto pbad30 = testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBAD30.gb");
+    const std::vector<CutEnzyme> classic = ClassicEnzymes();
+    const std::vector<MapSite> all = CutSites(pbad30->sequence, classic, true, false);
+    const auto digestCuts = FindCuts(pbad30->sequence, OnBothStrands(classic), true);
+    for (const auto& [name, expected] : {std::pair{"BsaM I", 2}, std::pair{"Alw I", 14}, std::pair{"Fok I", 11}}) {
+        const auto marks = std::count_if(all.begin(), all.end(), [&](const MapSite& s) { return s.name == name; });
+        EXPECT_EQ(marks, expected) << name;
+        const auto index = static_cast<std::size_t>(FindByName(classic, name) - classic.data());
+        EXPECT_EQ(static_cast<std::size_t>(marks), digestCuts[index].size()) << name;
+    }
 }
 
 TEST(MapSites, OrfsComeLowerEndFirst) {

@@ -3,6 +3,8 @@
 // Primer Evaluation window is a window beside the frame's work area.
 #include <QAccessible>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -157,6 +159,50 @@ private slots:
                  qPrintable(bands));
     }
 
+    // A figure is read as its value, under the caption whose buddy it is
+    // (the relation a screen reader follows), in the Primer Evaluation and
+    // DNA windows; no label anywhere hides its text under another name.
+    void figuresAreReadAsValuesUnderTheirCaptions() {
+        Program program;
+        MainFrame& frame = program.frame;
+        DnaWindow* form = frame.LastDNAForm;
+        QVERIFY(form->LoadSequenceFile(QStringLiteral(BASEPAD_FIXTURES "/pBR322.gb")));
+        form->Editor->setSelection(99, 400);
+        form->UpdateSelectionInfo();
+        form->EvaluatePrimerItem->trigger();
+        auto* evaluation = frame.findChild<PrimerEvaluationWindow*>();
+        QVERIFY(evaluation);
+        evaluation->PrimerEdit->setText(QStringLiteral("GCGTCGACGGATCCAAGCTT"));
+        evaluation->EvaluateButton->click();
+
+        struct Case {
+            QLabel* figure;
+            const char* caption;
+        };
+        const Case cases[] = {
+            {evaluation->DeltaGLabel, "Delta G (37 C)"}, {evaluation->TmLabel, "Tm in PCR"},
+            {evaluation->LengthLabel, "Primer Length"},  {form->LengthValue, "Circular DNA"},
+            {form->FromValue, "Selection From"},          {form->ToValue, "To"},
+            {form->SelectionLengthValue, "Length"},
+        };
+        for (const Case& c : cases) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.figure);
+            QVERIFY2(!c.figure->text().isEmpty(), c.caption);
+            QCOMPARE(iface->text(QAccessible::Name), c.figure->text());
+            const auto labels = iface->relations(QAccessible::Label);
+            QVERIFY2(labels.size() == 1, c.caption);
+            QCOMPARE(labels.front().first->text(QAccessible::Name), QLatin1String(c.caption));
+        }
+        QCOMPARE(form->SelectionLengthValue->text(), QStringLiteral("301"));
+
+        QStringList hidden;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (!label->accessibleName().isEmpty() && label->accessibleName() != label->text())
+                    hidden << label->objectName() + QStringLiteral(": ") + label->accessibleName();
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u'\n')));
+    }
+
     void primerEvaluationIsAWindowBesideTheWorkArea() {
         Program program;
         MainFrame& frame = program.frame;
@@ -169,8 +215,6 @@ private slots:
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(evaluation);
         QCOMPARE(iface->role(), QAccessible::Window);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Primer Evaluation"));
-        // The figures are read under their captions.
-        QCOMPARE(Text(evaluation->TmLabel, QAccessible::Name), QStringLiteral("Tm in PCR"));
 
         // Not over the menu bar: at or below the work area's top, on the screen.
         const QRect area = WorkAreaOf(frame.LastDNAForm);

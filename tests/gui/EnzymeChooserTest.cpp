@@ -395,6 +395,94 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
     }
 
+    // The counts a user picks "non-cutters" by agree with the digest: the
+    // classic table's written-strand enzymes count both strands here
+    // (pBAD30: BsaM I 2, Alw I 14, Fok I 11, not 0, 9, 7).
+    void classicCountsAgreeWithTheDigest() {
+        ScriptedPrompts prompts;
+        QSettingsEnzymeStore store(SettingsPath("counts.ini"));
+        EnzymeChooser chooser(pbad30_, true, nullptr, &store);
+        chooser.WaitForCounts();
+        QVERIFY(chooser.ShowSet(QStringLiteral("Classic")));
+        const std::vector<CutEnzyme> classic = basepad::ClassicEnzymes();
+        const auto digestCuts = basepad::FindCuts(pbad30_, basepad::OnBothStrands(classic), true);
+        const QStringList shown = ShownNames(chooser);
+        for (const auto& [name, cuts] : {std::pair{"BsaM I", 2}, std::pair{"Alw I", 14}, std::pair{"Fok I", 11}}) {
+            const int row = int(shown.indexOf(QLatin1String(name)));
+            QVERIFY2(row >= 0, name);
+            QCOMPARE(chooser.Filter->index(row, EnzymeChooserModel::InSequence).data().toString(), QString::number(cuts));
+            const auto index = std::size_t(basepad::FindByName(classic, name) - classic.data());
+            QCOMPARE(digestCuts[index].size(), std::size_t(cuts));
+        }
+        chooser.CutFilter->setCurrentIndex(1);  // no cut
+        QVERIFY(!ShownNames(chooser).contains(QStringLiteral("BsaM I")));
+    }
+
+    // Space ticks and unticks the current row whatever column it is on;
+    // suppliers read by name, REBASE's codes in the tooltip.
+    void spaceTicksAndSuppliersByName() {
+        ScriptedPrompts prompts;
+        QSettingsEnzymeStore store(SettingsPath("space.ini"));
+        EnzymeChooser chooser(pbad30_, true, nullptr, &store);
+        chooser.WaitForCounts();
+        QVERIFY(chooser.ShowSet(QStringLiteral("Commercial")));
+        chooser.NameFilter->setText(QStringLiteral("EcoRI"));
+        const int row = int(ShownNames(chooser).indexOf(QStringLiteral("EcoRI")));
+        QVERIFY(row >= 0);
+        chooser.Table->setCurrentIndex(chooser.Filter->index(row, EnzymeChooserModel::Site));
+        for (const bool ticked : {true, false}) {
+            QTest::keyClick(chooser.Table, Qt::Key_Space);
+            QCOMPARE(chooser.ChosenEnzymes().size(), std::size_t(ticked ? 1 : 0));
+        }
+        const QModelIndex suppliers = chooser.Filter->index(row, EnzymeChooserModel::Suppliers);
+        const std::string codes = Data("EcoRI").suppliers;
+        QVERIFY(codes.find('N') != std::string::npos);
+        const auto& all = basepad::Suppliers();
+        const auto neb = std::find_if(all.begin(), all.end(), [](const basepad::Supplier& s) { return s.code == 'N'; });
+        QVERIFY(suppliers.data().toString().contains(QString::fromStdString(neb->name)));
+        QCOMPARE(suppliers.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("REBASE supplier codes: ") + QString::fromStdString(codes));
+        // The supplier filter still goes by the code.
+        chooser.SupplierFilter->setCurrentIndex(chooser.SupplierFilter->findData(int('N')));
+        QVERIFY(ShownNames(chooser).contains(QStringLiteral("EcoRI")));
+    }
+
+    // The set and the ticks of the last accepted choice come back next time.
+    void theLastChoiceComesBack() {
+        ScriptedPrompts prompts;
+        QSettingsEnzymeStore store(SettingsPath("choice.ini"));
+        InstallEnzymeStore(&store);
+        prompts.onDialog = [](QDialog* dialog) {
+            auto* chooser = qobject_cast<EnzymeChooser*>(dialog);
+            if (!chooser) return int(QDialog::Rejected);
+            chooser->ShowSet(QStringLiteral("Commercial"));
+            chooser->Choose({"EcoRI", "BamHI"});
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(ChooseEnzymes(nullptr, pbad30_, true));
+        QString set;
+        QStringList ticked;
+        prompts.onDialog = [&](QDialog* dialog) {
+            auto* chooser = qobject_cast<EnzymeChooser*>(dialog);
+            if (!chooser) return int(QDialog::Rejected);
+            set = chooser->SetBox->currentText();
+            for (const CutEnzyme& e : chooser->ChosenEnzymes()) ticked << QString::fromStdString(e.name);
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(!ChooseEnzymes(nullptr, pbad30_, true));
+        InstallEnzymeStore(nullptr);
+        QCOMPARE(set, QStringLiteral("Commercial"));
+        QCOMPARE(ticked, (QStringList{"BamHI", "EcoRI"}));
+        // A fresh settings file starts with the classic table.
+        QSettingsEnzymeStore fresh(SettingsPath("fresh.ini"));
+        InstallEnzymeStore(&fresh);
+        ticked.clear();
+        QVERIFY(!ChooseEnzymes(nullptr, pbad30_, true));
+        InstallEnzymeStore(nullptr);
+        QCOMPARE(set, QStringLiteral("Classic"));
+        QVERIFY(ticked.isEmpty());
+    }
+
     void digestTakesEnzymesOfAnySet() {
         ScriptedPrompts prompts;
         StubHost host;

@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -310,6 +313,154 @@ private slots:
         QCOMPARE(protein->Kind(), basepad::SequenceKind::Protein);
         QVERIFY(protein->Editor->text().starts_with("MSIQHFRVALIPFFAAFCLPVFA"));
         QVERIFY(protein->Description().startsWith(QStringLiteral("Translation of CDS bla complement(3293..4153)")));
+    }
+
+    // A join's parts are boxes with a thin line between them across the gap,
+    // in the bar's edge colour; nothing else fills the gap.
+    void aJoinsPartsHaveALineBetweenThem() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        form->Editor->resetText(std::string(60, 'a'));
+        basepad::Feature join;
+        join.key = "CDS";
+        join.location = basepad::FeatureLocation::Parse("join(3..5,12..14)");
+        form->Document()->AddFeatures({join});
+        SequenceEditor* editor = form->Editor;
+        QCoreApplication::processEvents();
+        const QRect bar = editor->featureBarRect(0);
+        QVERIFY(!bar.isEmpty());
+        const int cellW = editor->cellSize().width();
+        QCOMPARE(bar.width(), 12 * cellW);
+        const QImage image = editor->viewport()->grab().toImage();
+        const basepad::Rgb cds = basepad::KeyColour("CDS");
+        const QColor fill(cds.r, cds.g, cds.b);
+        const QPoint gap(bar.left() + 6 * cellW + cellW / 2, bar.top() + bar.height() / 2);
+        QCOMPARE(image.pixelColor(gap * image.devicePixelRatio()), fill.darker(150));
+        QVERIFY(image.pixelColor((gap - QPoint(0, 2)) * image.devicePixelRatio()) != fill);
+        const QPoint part(bar.left() + cellW / 2, bar.top() + 2);
+        QCOMPARE(image.pixelColor(part * image.devicePixelRatio()), fill);
+        form->SetModified(false);
+    }
+
+    // The pane by keyboard and filter: Delete deletes the chosen feature; the
+    // filter reads qualifier values and follows an edit; Key and Name are
+    // wide enough, Length narrow; Add Feature offers the strand.
+    void paneKeysFilterColumnsAndStrand() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture("pBR322.gb")));
+        FeaturePane* pane = form->FeaturesPane;
+        FeatureTableModel& model = *pane->Model;
+        const int all = model.rowCount();
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        pane->Table->selectRow(RowOf(model, "gene", "bla"));
+        pane->Table->setFocus();
+        QTest::keyClick(pane->Table, Qt::Key_Delete);
+        QCOMPARE(model.rowCount(), all - 1);
+        QCOMPARE(RowOf(model, "gene", "bla"), -1);
+        form->Editor->undo();
+        QCOMPARE(model.rowCount(), all);
+
+        // /bound_moiety="echinomycin" is in no column, only in the qualifiers.
+        pane->TextFilter->setText(QStringLiteral("echinomycin"));
+        const int binding = model.rowCount();
+        QVERIFY(binding >= 2);
+        for (int row = 0; row < binding; ++row)
+            QCOMPARE(model.index(row, FeatureTableModel::KeyColumn).data().toString(), QStringLiteral("misc_binding"));
+        pane->TextFilter->setText(QStringLiteral("AAB59735"));  // tet's /protein_id
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, FeatureTableModel::NameColumn).data().toString(), QStringLiteral("tet"));
+        // An edit that takes a feature out of the filter takes it off the list.
+        pane->TextFilter->setText(QStringLiteral("echinomycin"));
+        prompts.onDialog = [](QDialog* dialog) {
+            auto* edit = static_cast<FeatureDialog*>(dialog);
+            edit->Qualifiers->setPlainText(edit->Qualifiers->toPlainText().replace(QStringLiteral("echinomycin"),
+                                                                                   QStringLiteral("actinomycin")));
+            return int(QDialog::Accepted);
+        };
+        pane->Table->selectRow(0);
+        pane->EditFeature();
+        QCOMPARE(model.rowCount(), binding - 1);
+        pane->TextFilter->clear();
+
+        const QFontMetrics metrics = pane->Table->fontMetrics();
+        const QHeaderView* header = pane->Table->horizontalHeader();
+        QVERIFY(header->sectionSize(FeatureTableModel::KeyColumn) > metrics.horizontalAdvance(QStringLiteral("misc_difference")));
+        QVERIFY(header->sectionSize(FeatureTableModel::NameColumn) > metrics.horizontalAdvance(QStringLiteral("tetracycline")));
+        QVERIFY(header->sectionSize(FeatureTableModel::LengthColumn) < header->sectionSize(FeatureTableModel::NameColumn));
+        QVERIFY(header->sectionSize(FeatureTableModel::LengthColumn) < 4 * metrics.horizontalAdvance(QStringLiteral("Length")));
+
+        // Add Feature on the reverse strand; back to forward and again.
+        form->Editor->setSelection(10, 20);
+        QString offered, flipped, back;
+        prompts.onDialog = [&](QDialog* dialog) {
+            auto* add = static_cast<FeatureDialog*>(dialog);
+            offered = add->Location->text();
+            add->Strand->setCurrentIndex(1);
+            flipped = add->Location->text();
+            add->Strand->setCurrentIndex(0);
+            back = add->Location->text();
+            add->Strand->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        pane->AddButton->click();
+        QCOMPARE(offered, QStringLiteral("11..20"));
+        QCOMPARE(flipped, QStringLiteral("complement(11..20)"));
+        QCOMPARE(back, QStringLiteral("11..20"));
+        const basepad::Feature& added = form->Document()->Features().At(form->Document()->Features().size() - 1);
+        QCOMPARE(QString::fromStdString(added.location.Format()), QStringLiteral("complement(11..20)"));
+        form->SetModified(false);
+    }
+
+    // A GenBank record's description field shows its DEFINITION (continuation
+    // lines joined); the whole header is behind a button; editing the field
+    // changes the definition and keeps the rest of the header.
+    void theDescriptionShowsTheDefinition_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("one line") << "pBR322.gb" << "Cloning vector pBR322, complete sequence.";
+        QTest::newRow("two lines") << "NC_005816.gb"
+                                   << "Yersinia pestis biovar Microtus str. 91001 plasmid pPCP1, complete sequence.";
+    }
+    void theDescriptionShowsTheDefinition() {
+        QFETCH(QString, file);
+        QFETCH(QString, definition);
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* form = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(form->LoadSequenceFile(Fixture(file.toLatin1().constData())));
+        QCOMPARE(form->DescriptionEdit->text(), definition);
+        QVERIFY(form->HeaderButton->isVisible());
+        QVERIFY(form->HeaderButton->geometry().left() >= form->DescriptionEdit->geometry().right());
+        QString shown;
+        prompts.onDialog = [&](QDialog* dialog) {
+            if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("HeaderText"))) shown = text->toPlainText();
+            return int(QDialog::Rejected);
+        };
+        form->HeaderButton->click();
+        QVERIFY(shown.startsWith(QStringLiteral("LOCUS")));
+        QVERIFY(shown.contains(QStringLiteral("\nACCESSION")));
+
+        form->DescriptionEdit->selectAll();
+        QTest::keyClicks(form->DescriptionEdit, "My plasmid");
+        QCOMPARE(form->DescriptionEdit->text(), QStringLiteral("My plasmid"));
+        const QString header = form->Description();
+        QVERIFY(header.startsWith(QStringLiteral("LOCUS")));
+        QVERIFY(header.contains(QStringLiteral("\nDEFINITION  My plasmid\nACCESSION")));
+        form->SetModified(false);
+
+        // A header without a DEFINITION line is shown whole, the button
+        // still there; any other description as it is, with no button.
+        form->SetDescription(QStringLiteral("LOCUS       pBAD30  4923 bp\nSOURCE      x"));
+        QCOMPARE(form->DescriptionEdit->text().simplified(), QStringLiteral("LOCUS pBAD30 4923 bp SOURCE x"));
+        QVERIFY(!form->HeaderButton->isHidden());
+        form->SetDescription(QStringLiteral("Reverse of x"));
+        QCOMPARE(form->DescriptionEdit->text(), QStringLiteral("Reverse of x"));
+        QVERIFY(form->HeaderButton->isHidden());
     }
 
     void aFailedCheckKeepsTheOldFile() {

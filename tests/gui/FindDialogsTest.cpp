@@ -198,16 +198,17 @@ private slots:
         dialog->BothStrands->setChecked(true);
         QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 1), QStringLiteral("11 15 5"));
-        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("The match at 11..15 is on the reverse strand"));
+        QCOMPARE(dna->StatusLine->currentMessage(),
+                 QStringLiteral("Match 1 of 1: the match at 11..15 is on the reverse strand"));
 
         dialog->FindEdit->setText("ggnncc");
         dialog->BothStrands->setChecked(false);
-        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
-        QCOMPARE(Outcome(dna, prompts, 1), kNoMatch);
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);  // the IUPAC offer, declined
+        QVERIFY(Outcome(dna, prompts, 1).startsWith(QStringLiteral("No match found for ggnncc as it is written.")));
         dialog->IupacCodes->setChecked(true);
         QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("3 8 6"));
-        QVERIFY(dna->StatusLine->currentMessage().isEmpty());
+        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("Match 1 of 1"));
         QTest::mouseClick(dialog->FindNextButton, Qt::LeftButton);
         QCOMPARE(Outcome(dna, prompts, 2), QStringLiteral("No more match found!|Search results..."));
         dialog->FindEdit->setText("ggtacn");  // the other strand of tGTACC
@@ -219,6 +220,100 @@ private slots:
         SequenceWindow* protein = host.NewSequenceForm(basepad::SequenceKind::Protein);
         protein->FindItem->trigger();
         QVERIFY(!NewestDialog(protein)->BothStrands && !NewestDialog(protein)->IupacCodes);
+    }
+
+    // A motif of IUPAC codes that finds nothing as written offers the IUPAC
+    // search; the status line counts the matches; Find Next on a circle goes
+    // on from the origin, on a line it stops. Rows: sequence, circular, motif,
+    // answer to the offer (Yes, No or none), presses, then per press the
+    // outcome and the status line.
+    void iupacOfferCountAndWrap_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<bool>("circular");
+        QTest::addColumn<QString>("motif");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<QStringList>("outcomes");  // outcome, status line, ...
+
+        const QString offer = QStringLiteral(
+            "No match found for GRCGYC as it is written.\n\nIt holds IUPAC codes (N, R, Y ...). Search them as "
+            "IUPAC codes?|Search results...");
+        QTest::newRow("offer taken, then counted and wrapped on a circle")
+            << "ccGACGTCaaGGCGCCtt" << true << "GRCGYC" << "Yes" << "FNN"
+            << QStringList{"3 8 6", "Match 1 of 2", "11 16 6", "Match 2 of 2", "3 8 6",
+                           "Match 1 of 2, searched on from the origin"};
+        QTest::newRow("offer declined") << "ccGACGTCaaGGCGCCtt" << false << "GRCGYC" << "No" << "F"
+                                        << QStringList{offer, ""};
+        QTest::newRow("no offer for letters that are no codes")
+            << "ccGACGTC" << false << "GXC" << "" << "F" << QStringList{kNoMatch, ""};
+        QTest::newRow("a line stops at its end") << "AAAA" << false << "AA" << "" << "FNNN"
+                                                 << QStringList{"1 2 2", "Match 1 of 3", "2 3 2", "Match 2 of 3",
+                                                                "3 4 2", "Match 3 of 3", kNoMoreMatch, "Match 3 of 3"};
+        QTest::newRow("a hit across the origin is counted")
+            << "TCccccGAAT" << true << "GAATTC" << "" << "FN"
+            << QStringList{"7 10 4", "Match 1 of 1: the match at 7 runs across the origin to 2", "7 10 4",
+                           "Match 1 of 1, searched on from the origin: the match at 7 runs across the origin to 2"};
+    }
+    void iupacOfferCountAndWrap() {
+        QFETCH(QString, sequence);
+        QFETCH(bool, circular);
+        QFETCH(QString, motif);
+        QFETCH(QString, answer);
+        QFETCH(QString, presses);
+        QFETCH(QStringList, outcomes);
+
+        ScriptedPrompts prompts;
+        if (answer == "Yes") prompts.answers.push_back(QMessageBox::Yes);
+        if (answer == "No") prompts.answers.push_back(QMessageBox::No);
+        StubHost host;
+        SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        dna->Editor->resetText(sequence.toStdString());
+        dna->SetCircular(circular);
+        dna->FindItem->trigger();
+        SearchDialog* dialog = NewestDialog(dna);
+        dialog->FindEdit->setText(motif);
+        for (qsizetype i = 0; i < presses.size(); ++i) {
+            const qsizetype before = i == 0 && answer == "Yes" ? 1 : prompts.messages.size();
+            QTest::mouseClick(presses[i] == u'F' ? dialog->FindButton : dialog->FindNextButton, Qt::LeftButton);
+            QCOMPARE(Outcome(dna, prompts, before), outcomes[2 * i]);
+            QCOMPARE(dna->StatusLine->currentMessage(), outcomes[2 * i + 1]);
+        }
+        QCOMPARE(dialog->IupacCodes->isChecked(), answer == "Yes");
+        if (answer == "Yes") QVERIFY(prompts.messages.front().text.contains(QStringLiteral("IUPAC codes")));
+    }
+
+    // An edit changes the count; the dialog moves off the rows of the hit.
+    void countFollowsEditsAndDialogStaysClear() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        SequenceWindow* dna = host.NewSequenceForm(basepad::SequenceKind::DNA);
+        dna->Editor->resetText(std::string(3000, 'c') + "GAATTC" + std::string(3000, 'c'));
+        dna->resize(500, 300);
+        dna->move(40, 40);
+        dna->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dna));
+        dna->FindItem->trigger();
+        SearchDialog* dialog = NewestDialog(dna);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->FindEdit->setText("GAATTC");
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
+        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("Match 1 of 1"));
+        // Put the dialog over the hit's row and find again.
+        SequenceEditor* editor = dna->Editor;
+        const std::int64_t row = 3000 / editor->residuesPerRow() - editor->firstVisibleRow();
+        const int y = static_cast<int>(row) * editor->rowHeight();
+        const QRect band(editor->viewport()->mapToGlobal(QPoint(0, y)),
+                         editor->viewport()->mapToGlobal(QPoint(editor->viewport()->width() - 1, y + editor->rowHeight() - 1)));
+        dialog->move(band.left(), band.top() - 10);
+        QVERIFY(dialog->frameGeometry().intersects(band));
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
+        QVERIFY(!dialog->frameGeometry().intersects(band));
+
+        dna->Editor->setSelection(0, 0);
+        dna->Editor->replaceSelection("GAATTC");
+        QTest::mouseClick(dialog->FindButton, Qt::LeftButton);
+        QCOMPARE(dna->StatusLine->currentMessage(), QStringLiteral("Match 1 of 2"));
+        dna->close();
     }
 
     void dialogClosesWithItsWindow() {

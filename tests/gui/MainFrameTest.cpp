@@ -1,5 +1,6 @@
 // The main frame: start-up, opening files into windows, result windows, menu
 // merging, exit, and the default error handler.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,10 +95,25 @@ void WalkMenu(QMenu* menu, const QString& path, QHash<QKeySequence, QAction*>& k
 }
 
 // What Alt and the keys reach while `window` is active: the menu bars that
-// show in the frame (its own and any inside the window).
+// show in the frame (its own and any inside the window), and the window's
+// buttons and labels with a buddy, all in one set of letters.
 QStringList MenuKeyFaults(MainFrame& frame, QMdiSubWindow* window) {
     QStringList faults;
     QHash<QChar, QString> letters;
+    if (window) {
+        const QString name = window->widget()->metaObject()->className();
+        const auto add = [&](const QString& text) {
+            const QChar letter = Mnemonic(text);
+            if (letter.isNull()) return;
+            const QString where = name + QStringLiteral(": ") + text;
+            if (letters.contains(letter)) faults << where + QStringLiteral(" and ") + letters[letter];
+            letters[letter] = where;
+        };
+        for (QAbstractButton* button : window->widget()->findChildren<QAbstractButton*>())
+            if (button->isVisible()) add(button->text());
+        for (QLabel* label : window->widget()->findChildren<QLabel*>())
+            if (label->isVisible() && label->buddy()) add(label->text());
+    }
     QHash<QKeySequence, QAction*> keys;
     const QString name = window ? window->widget()->metaObject()->className() : QStringLiteral("frame");
     for (QMenuBar* bar : frame.findChildren<QMenuBar*>()) {
@@ -132,7 +148,9 @@ private slots:
         QVERIFY(form);
         QVERIFY(!form->IsModified());
         QVERIFY(form->IsEmpty());
-        QCOMPARE(form->size(), QSize(625, 428));
+        // The designed size at least; more where the work area has room.
+        QVERIFY(form->width() >= 625 && form->height() >= 428);
+        QVERIFY(frame.MdiArea->viewport()->rect().contains(form->parentWidget()->geometry()));
         QCOMPARE(form->LengthValue->text(), QString());
         QCOMPARE(form->LineNumbers->toPlainText(), QString());
         QVERIFY(frame.LeftVectorSeq.empty() && frame.RightVectorSeq.empty());
@@ -361,6 +379,26 @@ private slots:
         }
     }
 
+    // In a large frame a new sequence window takes most of the work area,
+    // inside it; in a small one it keeps its designed size.
+    void newWindowsUseTheWorkArea() {
+        Program program;
+        MainFrame& frame = program.frame;
+        frame.resize(1600, 1000);
+        QCoreApplication::processEvents();
+        const QRect area = frame.MdiArea->viewport()->rect();
+        frame.NewDnaSequenceClick();
+        const QMdiSubWindow* window = frame.MdiArea->activeSubWindow();
+        QVERIFY(window->width() >= area.width() * 3 / 4);
+        QVERIFY(window->height() >= area.height() * 3 / 4);
+        QVERIFY(area.contains(window->geometry()));
+        frame.resize(539, 341);
+        QCoreApplication::processEvents();
+        frame.NewDnaSequenceClick();
+        QCOMPARE(frame.MdiArea->activeSubWindow()->widget()->size().boundedTo(QSize(625, 428)),
+                 frame.MdiArea->activeSubWindow()->widget()->size());
+    }
+
     void resultWindowsStartUntitledAndCountAsModified() {
         Program program;
         MainFrame& frame = program.frame;
@@ -385,7 +423,8 @@ private slots:
         // A result is asked about when it closes.
         program.prompts.answers = {QMessageBox::Cancel};
         QVERIFY(!protein->parentWidget()->close());
-        QCOMPARE(program.prompts.messages.value(0).text, QStringLiteral("Save Changes?"));
+        // The question names the window and, untitled, what it holds.
+        QCOMPARE(program.prompts.messages.value(0).text, QStringLiteral("Save Changes to Protein->Untitled?\n\nTranslation"));
     }
 
     void exitAsksEveryWindowAndOneCancelKeepsAll_data() {
@@ -466,7 +505,11 @@ private slots:
         }
         // Cascaded, not piled on one spot, where there is room to cascade.
         if (frameSize.width() > 1000) QVERIFY(corners.size() > 5);
-        QCOMPARE(frame.LastDNAForm->size(), frameSize.width() > 1000 ? QSize(625, 428) : frame.LastDNAForm->size());
+        // Most of a large work area; never less than the designed size where it fits.
+        if (frameSize.width() > 1000) {
+            QVERIFY(frame.LastDNAForm->width() >= std::max(625, area.width() * 3 / 4));
+            QVERIFY(frame.LastDNAForm->height() >= std::max(428, area.height() * 3 / 4));
+        }
         // Cascade keeps them inside too (smaller where all twenty title bars
         // would not show otherwise).
         frame.CascadeItem->trigger();
@@ -542,6 +585,8 @@ private slots:
         MainFrame& frame = program.frame;
         frame.resize(frameSize);
         for (int i = 1; i < windows; ++i) frame.NewDnaSequenceItem->trigger();
+        QHash<QMdiSubWindow*, QSize> opened;
+        for (QMdiSubWindow* window : frame.MdiArea->subWindowList()) opened[window] = window->widget()->size();
         QMdiSubWindow* active = frame.MdiArea->subWindowList(QMdiArea::CreationOrder).at(windows / 2);
         frame.MdiArea->setActiveSubWindow(active);
         active->showMaximized();
@@ -556,8 +601,13 @@ private slots:
         for (qsizetype i = 0; i < stack.size(); ++i) {
             QMdiSubWindow* window = stack[i];
             QVERIFY(!window->isMaximized());
-            // A few windows keep the size they had.
-            if (windows <= 6 && window != active) QCOMPARE(window->widget()->size(), QSize(625, 428));
+            // A few windows keep about the size they had (large ones give up
+            // a little height so that every title bar shows), never more.
+            if (windows <= 6 && window != active) {
+                const QSize was = opened.value(window), now = window->widget()->size();
+                QCOMPARE(now.boundedTo(was), now);
+                QVERIFY(now.width() * 4 >= was.width() * 3 && now.height() * 4 >= was.height() * 3);
+            }
             QVERIFY(area.contains(window->geometry()));
             const int barHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
             const QRect titleBar(window->pos(), QSize(window->width(), barHeight));
@@ -656,6 +706,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&frame));
         QPointer<DnaWindow> form = frame.LastDNAForm.data();
         form->SetSequenceText("ACGT");
+        // The menu shows an action's first key: Paste reads Ctrl+V.
+        QCOMPARE(form->EditPasteItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
         struct Case { QKeySequence key; QAction* action; };
         const Case cases[] = {
             {QKeySequence(Qt::CTRL | Qt::Key_A), form->SelectAllItem},
@@ -689,8 +741,8 @@ private slots:
     }
 
     // Every kind of window, active and maximised in turn: no Alt letter
-    // opens two menus or picks two items of one menu, and no key is bound
-    // twice.
+    // opens two menus, is taken by a button or a label's buddy as well as a
+    // menu, or picks two items of one menu, and no key is bound twice.
     void menuMnemonicsAndKeysAreUnique() {
         Program program;
         MainFrame& frame = program.frame;
@@ -701,6 +753,7 @@ private slots:
         for (char& c : text) c = "ACGT"[random() % 4];
         text.replace(1000, 6, "GAATTC");
         dna->SetSequenceText(text);
+        dna->FeaturesItem->setChecked(true);  // its buttons share the Alt letters
         program.prompts.onDialog = [](QDialog*) { return int(QDialog::Accepted); };
         frame.NewProteinSequenceItem->trigger();
         frame.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(dna->parentWidget()));

@@ -450,7 +450,7 @@ private slots:
             for (const auto& [action, key] : standard)
                 QTest::newRow(QByteArray(prefix).append(action)) << kind << action << QKeySequence(key);
             QTest::newRow(QByteArray(prefix).append("copy")) << kind << "EditCopyItem" << QKeySequence("Ctrl+C");
-            QTest::newRow(QByteArray(prefix).append("paste")) << kind << "EditPasteItem" << QKeySequence("Ctrl+P");
+            QTest::newRow(QByteArray(prefix).append("paste")) << kind << "EditPasteItem" << QKeySequence("Ctrl+V");
             QTest::newRow(QByteArray(prefix).append("close"))
                 << kind << (kind == SequenceKind::DNA ? "CloseItem" : "CloseItem") << QKeySequence(QKeySequence::Close);
         }
@@ -529,9 +529,10 @@ private slots:
         auto* close = form->findChild<QAction*>(kind == SequenceKind::DNA ? "CloseItem" : "CloseItem");
         QVERIFY(close);
         QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        const QString title = form->windowTitle();
         close->trigger();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QStringLiteral("Save Changes?"));
+        QCOMPARE(prompts.messages[0].text, QStringLiteral("Save Changes to %1?").arg(title));
         QCOMPARE(prompts.messages[0].caption, QStringLiteral("Confirmation"));
         QCOMPARE(program.frame.MdiArea->subWindowList().contains(window), !closes);
         QCOMPARE(ReadBytes(path).endsWith("ACT"), written);

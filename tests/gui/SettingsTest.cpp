@@ -1,6 +1,7 @@
 // What the program remembers between runs: File > Reopen, the folders of the
 // file dialogs, the frame's geometry, splitters and primer parameters, and a
 // settings file that cannot be read.
+#include <QDataStream>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,17 @@ QString CopyFixture(const QTemporaryDir& dir, const char* name) {
     const QString path = dir.filePath(QLatin1String(name));
     QFile::copy(Fixture(name), path);
     return path;
+}
+
+// A geometry as QWidget::saveGeometry writes it, saved on a screen
+// `screenWidth` pixels wide.
+QByteArray SavedGeometry(const QRect& normal, bool maximized, int screenWidth) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << normal << normal << qint32(0) << quint8(maximized)
+           << quint8(0) << qint32(screenWidth) << normal;
+    return bytes;
 }
 
 int SettingsMessages(const ScriptedPrompts& prompts) {
@@ -200,6 +212,62 @@ private slots:
             MainFrame frame;
             QVERIFY(frame.RestoreFrameState());
             QVERIFY(screen.intersects(frame.geometry()));
+        }
+    }
+
+    // A frame left on a screen of quite another size (Qt itself turns such
+    // a geometry down) is fitted to this screen without a word, maximised
+    // if it was; bytes that are no geometry are damage.
+    void aGeometryFromAnotherScreenIsFitted_data() {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("maximized");
+        const int wide = 3 * QGuiApplication::primaryScreen()->geometry().width();
+        QTest::newRow("larger screen") << SavedGeometry(QRect(200, 150, wide - 400, 2000), false, wide) << true << false;
+        QTest::newRow("larger screen, maximised")
+            << SavedGeometry(QRect(0, 0, wide, 2000), true, wide) << true << true;
+        QTest::newRow("no geometry") << QByteArray("not a geometry") << false << false;
+    }
+    void aGeometryFromAnotherScreenIsFitted() {
+        QFETCH(QByteArray, geometry);
+        QFETCH(bool, restored);
+        QFETCH(bool, maximized);
+        QTemporaryDir dir;
+        Run run(dir.filePath(QStringLiteral("settings.ini")));
+        run.settings.SetValue(QStringLiteral("Frame/Geometry"), geometry);
+        MainFrame frame;
+        QCOMPARE(frame.RestoreFrameState(), restored);
+        QCOMPARE(run.settings.Damaged(), !restored);
+        if (!restored) return;
+        QCOMPARE(bool(frame.windowState() & Qt::WindowMaximized), maximized);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(frame.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(frame.x())
+                                                                   .arg(frame.y())
+                                                                   .arg(frame.width())
+                                                                   .arg(frame.height())));
+    }
+
+    // Sequence windows left maximised open maximised in the next run.
+    void maximisedWindowsAcrossRuns() {
+        QTemporaryDir dir;
+        const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        {
+            Run run(settingsFile);
+            Program& program = run.Start();
+            program.frame.NewDnaSequenceClick();
+            program.frame.MdiArea->activeSubWindow()->showMaximized();
+            program.frame.SaveFrameState();
+        }
+        for (const bool again : {true, false}) {
+            Run run(settingsFile);
+            Program& program = run.Start();
+            QVERIFY(program.frame.RestoreFrameState());
+            program.frame.NewDnaSequenceClick();
+            QMdiSubWindow* window = program.frame.MdiArea->activeSubWindow();
+            QTRY_COMPARE(window->isMaximized(), again);
+            window->showNormal();
+            program.frame.SaveFrameState();
         }
     }
 

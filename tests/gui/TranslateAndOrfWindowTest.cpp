@@ -83,26 +83,26 @@ private slots:
         QTest::addColumn<int>("table");
         QTest::addColumn<QStringList>("expected");  // text, description, ...
 
-        // The six frames as transeq writes them, stops as Z.
+        // The six frames as transeq writes them, stops as * (Z would read as Glu/Gln).
         const QString six = "ATGAAACCCTGAGGGTTTAAACTNTTAGCATGCC";
         const auto d = [](const char* where, int frame, const char* code) {
             return QStringLiteral("Translation of Untitled %1frame %2, %3").arg(where).arg(frame).arg(code);
         };
         QTest::newRow("six frames, standard code")
             << six << 0 << 0 << "six" << 1
-            << QStringList{"MKPZGFKLLACX", d("", 1, "table 1 (Standard)"),  "ZNPEGLNXZHA", d("", 2, "table 1 (Standard)"),
-                           "ETLRVZTXSMP",  d("", 3, "table 1 (Standard)"),  "ACZXFKPSGFH", d("", -1, "table 1 (Standard)"),
-                           "GMLXVZTLRVSX", d("", -2, "table 1 (Standard)"), "HAXSLNPQGFX", d("", -3, "table 1 (Standard)")};
+            << QStringList{"MKP*GFKLLACX", d("", 1, "table 1 (Standard)"),  "*NPEGLNX*HA", d("", 2, "table 1 (Standard)"),
+                           "ETLRV*TXSMP",  d("", 3, "table 1 (Standard)"),  "AC*XFKPSGFH", d("", -1, "table 1 (Standard)"),
+                           "GMLXV*TLRVSX", d("", -2, "table 1 (Standard)"), "HAXSLNPQGFX", d("", -3, "table 1 (Standard)")};
         QTest::newRow("three forward")
             << "ATGGCCTAA" << 0 << 0 << "three forward" << 1
-            << QStringList{"MAZ", d("", 1, "table 1 (Standard)"), "WPX", d("", 2, "table 1 (Standard)"),
+            << QStringList{"MA*", d("", 1, "table 1 (Standard)"), "WPX", d("", 2, "table 1 (Standard)"),
                            "GLX", d("", 3, "table 1 (Standard)")};
         QTest::newRow("reverse frame of a selection, table 11")
             << six << 1 << 9 << "-1" << 11
             << QStringList{"GFH", d("1->9 ", -1, "table 11 (Bacterial, Archaeal and Plant Plastid)")};
         QTest::newRow("vertebrate mitochondrial: AGA stops, ATA is M")
             << "AGAATATGA" << 0 << 0 << "1" << 2
-            << QStringList{"ZMW", d("", 1, "table 2 (Vertebrate Mitochondrial)")};
+            << QStringList{"*MW", d("", 1, "table 2 (Vertebrate Mitochondrial)")};
     }
     void translateDialogOpensOneWindowPerFrame() {
         QFETCH(QString, sequence);
@@ -127,9 +127,15 @@ private slots:
         form->TranslateItem->trigger();
 
         QCOMPARE(host.windows.size(), 1 + expected.size() / 2);
+        // Several frames: each window's title names its frame.
+        const QStringList titles = frames == "six" ? QStringList{"+1", "+2", "+3", "-1", "-2", "-3"}
+                                   : frames == "three forward" ? QStringList{"+1", "+2", "+3"}
+                                                               : QStringList{};
         for (qsizetype i = 0; i < expected.size() / 2; ++i) {
             auto* result = qobject_cast<SequenceWindow*>(host.windows[i + 1].data());
             QVERIFY(result);
+            QCOMPARE(result->windowTitle(), titles.isEmpty() ? QStringLiteral("Protein->Untitled")
+                                                             : QStringLiteral("Protein->Untitled [frame %1]").arg(titles[i]));
             QCOMPARE(result->Kind(), basepad::SequenceKind::Protein);
             QCOMPARE(QString::fromStdString(result->Editor->text()), expected[2 * i]);
             QCOMPARE(result->Description(), expected[2 * i + 1]);
@@ -171,6 +177,17 @@ private slots:
         StubHost host;
         NewDna(host, "ATG")->TranslateItem->trigger();
         QCOMPARE(host.windows.size(), 1);
+    }
+
+    // The ORF window starts with the record's own code: a bacterial record's
+    // CDSs say /transl_table=11; a bare sequence gets the standard code.
+    void orfWindowStartsWithTheRecordsCode() {
+        ScriptedPrompts prompts;
+        StubHost host;
+        auto* plasmid = static_cast<DnaWindow*>(host.CreateSequenceForm(basepad::SequenceKind::DNA));
+        QVERIFY(plasmid->LoadSequenceFile(Fixture("pBR322.gb")));
+        QCOMPARE(OpenOrfs(host, plasmid)->CodeBox->currentData().toInt(), 11);
+        QCOMPARE(OpenOrfs(host, NewDna(host, "ATGAAATAA"))->CodeBox->currentData().toInt(), 1);
     }
 
     // Lambda, table 11, its alternative starts, both strands, 100 codons:
