@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/LargePages.h"
 #include "common/RunBlocks.h"
 
 namespace basepad {
@@ -137,6 +138,8 @@ void AppendFramesTranslation(std::string_view sequence, const std::vector<int>& 
     for (const int frame : frames)
         if (IsFrame(frame)) total += Layout(n, frame).count + 2;
     const std::size_t base = out.size();
+    out.reserve(base + total);
+    PreferLargePages(out);
     out.resize(base + total);
     std::size_t scrapSize = 0;
     for (int k = 1; k <= 3; ++k) scrapSize += Layout(n, k).count;
@@ -181,18 +184,38 @@ void AppendFramesTranslation(std::string_view sequence, const std::vector<int>& 
     if (n >= 3) {
         const auto* s = reinterpret_cast<const unsigned char*>(sequence.data());
         const std::size_t last = n - 3;  // last codon start
-        unsigned key = (unsigned{translator.Mask(static_cast<char>(s[0]))} << 4) |
-                       translator.Mask(static_cast<char>(s[1]));
-        const auto step = [&](std::size_t i, char*& f, char*& r) {
-            key = ((key << 4) | translator.Mask(static_cast<char>(s[i + 2]))) & 0xfffu;
-            const char a = translator.ForwardKey(key);
-            const char b = translator.ReverseKey(key);
+        const auto mask = [&](std::size_t i) { return unsigned{translator.Mask(static_cast<char>(s[i]))}; };
+        // Each key from its own three bytes: no chain from one codon to the
+        // next, so the codons overlap in the processor.
+        const auto key = [&](std::size_t i) { return (mask(i) << 8) | (mask(i + 1) << 4) | mask(i + 2); };
+        bool leavesOut = false;
+        for (unsigned k = 0; k < 4096; ++k) leavesOut |= translator.ForwardKey(k) == 0 || translator.ReverseKey(k) == 0;
+        std::size_t i = 0;
+        if (!leavesOut) {
+            // Every codon gives a residue: residue t of each frame is written
+            // at its own place.
+            const std::size_t whole = (last + 1) / 3;  // codons of frame 3 (and of all three up to it)
+            for (std::size_t t = 0; t < whole; ++t, i += 3) {
+                const unsigned k0 = key(i), k1 = key(i + 1), k2 = key(i + 2);
+                f0[t] = translator.ForwardKey(k0);
+                f1[t] = translator.ForwardKey(k1);
+                f2[t] = translator.ForwardKey(k2);
+                r0[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k0);
+                r1[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k1);
+                r2[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k2);
+            }
+            f0 += whole, f1 += whole, f2 += whole;
+            r0 -= whole, r1 -= whole, r2 -= whole;
+        }
+        const auto step = [&](std::size_t at, char*& f, char*& r) {
+            const unsigned k = key(at);
+            const char a = translator.ForwardKey(k);
+            const char b = translator.ReverseKey(k);
             *f = a;
             f += a != 0;
             r[-1] = b;
             r -= b != 0;
         };
-        std::size_t i = 0;
         for (; i + 2 <= last; i += 3) {
             step(i, f0, r0);
             step(i + 1, f1, r1);
