@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -170,11 +171,24 @@ int ShortInternalRepeat(const unsigned char* p, std::int64_t n, std::int64_t max
     unsigned char letters[64];
     std::uint64_t masks[64] = {};
     int distinct = 0;
+    // The letters of the DNA alphabet by their fixed codes, without a branch
+    // on each letter; a text with other bytes finds its letters one by one.
+    std::uint64_t other = 0;
     for (std::int64_t i = 0; i < n; ++i) {
-        int slot = 0;
-        while (slot < distinct && letters[slot] != p[i]) ++slot;
-        if (slot == distinct) letters[distinct++] = p[i];
-        masks[slot] |= std::uint64_t{1} << i;
+        const unsigned char code = kLetterCode[p[i]];
+        other |= code == 10;
+        masks[code] |= std::uint64_t{1} << i;
+    }
+    if (other == 0) {
+        distinct = 10;
+    } else {
+        std::fill(std::begin(masks), std::end(masks), 0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            int slot = 0;
+            while (slot < distinct && letters[slot] != p[i]) ++slot;
+            if (slot == distinct) letters[distinct++] = p[i];
+            masks[slot] |= std::uint64_t{1} << i;
+        }
     }
     std::int64_t score = 0;
     for (std::int64_t d = 1; d <= n - 4; ++d) {
