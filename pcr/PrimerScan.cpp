@@ -154,31 +154,16 @@ public:
                 end = other;
             }
         }
+        // The two commonest rejections decided together, without a branch
+        // for each on the letters.
         const char* text = strand_.data() + (p - 1);
+        bool repeats = false;
+        for (std::int64_t k = std::max<std::int64_t>(1, q - endUniqueness_ + 1); k <= q - 1; ++k)
+            repeats |= text[k - 1] == text[k];
+        if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
         const std::string_view candidate(text, static_cast<std::size_t>(q));
-        if (length_ <= kCountedLength) {
-            // The letter rules from running counts: equal neighbours, G or C
-            // and other letters than A C G T, each a difference of two counts.
-            if (p + length_ + 3 > countsFrom_ + kCountsBlock) FillCounts(p);
-            const auto at = [this](std::int64_t position) { return static_cast<std::size_t>(position - countsFrom_); };
-            // Equal neighbours at 1-based (k, k + 1) of the candidate for k from
-            // max(1, q - endUniqueness + 1) to q - 1: strand positions p + k - 1.
-            const std::int64_t lo = p + std::max<std::int64_t>(1, q - endUniqueness_ + 1) - 1, hi = p + q - 2;
-            const bool repeats = lo <= hi && equal_[at(hi + 1)] != equal_[at(lo)];
-            if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
-            if (vague_[at(p + std::max(q, length_))] != vague_[at(p)]) return kRejected;
-            const std::int64_t gc = gc_[at(p + q)] - gc_[at(p)];
-            if (gc * 100 / q >= gcLimit_) return kRejected;
-        } else {
-            // The two commonest rejections decided together, without a branch
-            // for each on the letters.
-            bool repeats = false;
-            for (std::int64_t k = std::max<std::int64_t>(1, q - endUniqueness_ + 1); k <= q - 1; ++k)
-                repeats |= text[k - 1] == text[k];
-            if (repeats | (highEnd_ & !IsHighEndStability(end))) return kRejected;
-            if (HoldsVague(std::string_view(text, static_cast<std::size_t>(std::max(q, length_))))) return kRejected;
-            if (TooRichInGC(candidate, gcLimit_)) return kRejected;
-        }
+        if (HoldsVague(std::string_view(text, static_cast<std::size_t>(std::max(q, length_))))) return kRejected;
+        if (TooRichInGC(candidate, gcLimit_)) return kRejected;
         const std::string_view window(text, static_cast<std::size_t>(length_));
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
         if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
@@ -214,35 +199,6 @@ private:
         }
         return slot.value;
     }
-
-    // Counts before each strand position from countsFrom_ on, for a block of
-    // positions: neighbours equal to the next letter, G or C, and letters
-    // other than A C G T. Filled a block at a time as the walk goes on.
-    static constexpr std::int64_t kCountedLength = 64;
-    static constexpr std::int64_t kCountsBlock = 8192;
-    void FillCounts(std::int64_t from) {
-        const auto size = static_cast<std::int64_t>(strand_.size());
-        countsFrom_ = from;
-        const std::int64_t n = std::min<std::int64_t>(kCountsBlock, size - from + 1);
-        const char* text = strand_.data() + (from - 1);
-        std::uint32_t e = 0, g = 0, v = 0;
-        for (std::int64_t i = 0; i < n; ++i) {
-            equal_[static_cast<std::size_t>(i)] = e;
-            gc_[static_cast<std::size_t>(i)] = g;
-            vague_[static_cast<std::size_t>(i)] = v;
-            const char c = text[i];
-            e += from + i < size && c == text[i + 1];
-            g += c == 'C' || c == 'G' || c == 'c' || c == 'g';
-            v += kVague[static_cast<unsigned char>(c)];
-        }
-        equal_[static_cast<std::size_t>(n)] = e;
-        gc_[static_cast<std::size_t>(n)] = g;
-        vague_[static_cast<std::size_t>(n)] = v;
-    }
-    std::int64_t countsFrom_ = std::numeric_limits<std::int64_t>::min() / 2;
-    std::vector<std::uint32_t> equal_ = std::vector<std::uint32_t>(kCountsBlock + 1);
-    std::vector<std::uint32_t> gc_ = std::vector<std::uint32_t>(kCountsBlock + 1);
-    std::vector<std::uint32_t> vague_ = std::vector<std::uint32_t>(kCountsBlock + 1);
 
     struct Slot {
         std::int64_t last = -1;
