@@ -1,8 +1,11 @@
 #include "analysis/Frames.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <thread>
 
+#include "common/LargePages.h"
 #include "common/RunBlocks.h"
 
 namespace basepad {
@@ -124,6 +127,122 @@ void VisitFrameTranslation(std::string_view sequence, int frame, const CodonTran
     std::string last;
     AppendShort(sequence, frame, layout, translator, last);
     if (!last.empty()) visit(last);
+}
+
+void AppendFramesTranslation(std::string_view sequence, const std::vector<int>& frames,
+                             const CodonTranslator& translator, char separator, std::string& out) {
+    const std::size_t n = sequence.size();
+    // Where each of the six frames goes in `out` (index k - 1 for frame k,
+    // 2 - k for frame -k); frames not asked for go to a scrap buffer.
+    std::size_t total = 0;
+    for (const int frame : frames)
+        if (IsFrame(frame)) total += Layout(n, frame).count + 2;
+    const std::size_t base = out.size();
+    out.reserve(base + total);
+    PreferLargePages(out);
+    out.resize(base + total);
+    std::size_t scrapSize = 0;
+    for (int k = 1; k <= 3; ++k) scrapSize += Layout(n, k).count;
+    struct Slot {
+        char* begin = nullptr;  // room for the frame's whole codons
+        std::size_t count = 0;
+        bool asked = false;
+    };
+    std::array<Slot, 6> slots{};
+    std::string scrap;
+    {
+        std::size_t at = base;
+        for (const int frame : frames) {
+            if (!IsFrame(frame)) continue;
+            Slot& slot = slots[frame > 0 ? frame - 1 : 2 - frame];
+            slot.count = Layout(n, frame).count;
+            if (!slot.asked) slot.begin = out.data() + at;
+            slot.asked = true;
+            at += slot.count + 2;
+        }
+        bool needScrap = false;
+        for (const Slot& slot : slots) needScrap |= !slot.asked;
+        if (needScrap) scrap.resize(2 * scrapSize);
+        std::size_t s = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (slots[i].asked) continue;
+            slots[i].count = Layout(n, i < 3 ? i + 1 : -(i - 2)).count;
+            slots[i].begin = scrap.data() + s;
+            s += slots[i].count;
+        }
+    }
+    // The frames' codons, all six at once: the position of a codon's first
+    // base gives its frame (i % 3) and its number in it (i / 3); the reverse
+    // frames are filled from their ends. A zero from the tables is a codon the
+    // translator leaves out: the pointers do not move for it.
+    char* f0 = slots[0].begin;
+    char* f1 = slots[1].begin;
+    char* f2 = slots[2].begin;
+    char* r0 = slots[3].begin + slots[3].count;
+    char* r1 = slots[4].begin + slots[4].count;
+    char* r2 = slots[5].begin + slots[5].count;
+    if (n >= 3) {
+        const auto* s = reinterpret_cast<const unsigned char*>(sequence.data());
+        const std::size_t last = n - 3;  // last codon start
+        const auto mask = [&](std::size_t i) { return unsigned{translator.Mask(static_cast<char>(s[i]))}; };
+        // Each key from its own three bytes: no chain from one codon to the
+        // next, so the codons overlap in the processor.
+        const auto key = [&](std::size_t i) { return (mask(i) << 8) | (mask(i + 1) << 4) | mask(i + 2); };
+        bool leavesOut = false;
+        for (unsigned k = 0; k < 4096; ++k) leavesOut |= translator.ForwardKey(k) == 0 || translator.ReverseKey(k) == 0;
+        std::size_t i = 0;
+        if (!leavesOut) {
+            // Every codon gives a residue: residue t of each frame is written
+            // at its own place.
+            const std::size_t whole = (last + 1) / 3;  // codons of frame 3 (and of all three up to it)
+            for (std::size_t t = 0; t < whole; ++t, i += 3) {
+                const unsigned k0 = key(i), k1 = key(i + 1), k2 = key(i + 2);
+                f0[t] = translator.ForwardKey(k0);
+                f1[t] = translator.ForwardKey(k1);
+                f2[t] = translator.ForwardKey(k2);
+                r0[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k0);
+                r1[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k1);
+                r2[-1 - static_cast<std::ptrdiff_t>(t)] = translator.ReverseKey(k2);
+            }
+            f0 += whole, f1 += whole, f2 += whole;
+            r0 -= whole, r1 -= whole, r2 -= whole;
+        }
+        const auto step = [&](std::size_t at, char*& f, char*& r) {
+            const unsigned k = key(at);
+            const char a = translator.ForwardKey(k);
+            const char b = translator.ReverseKey(k);
+            *f = a;
+            f += a != 0;
+            r[-1] = b;
+            r -= b != 0;
+        };
+        for (; i + 2 <= last; i += 3) {
+            step(i, f0, r0);
+            step(i + 1, f1, r1);
+            step(i + 2, f2, r2);
+        }
+        if (i <= last) step(i++, f0, r0);
+        if (i <= last) step(i, f1, r1);
+    }
+    const std::array<char*, 3> fwd{f0, f1, f2};
+    const std::array<char*, 3> rev{r0, r1, r2};
+    // Each asked frame: its codons (closed up when some were left out), its
+    // short codon and the separator.
+    char* dst = out.data() + base;
+    for (const int frame : frames) {
+        if (!IsFrame(frame)) continue;
+        const int index = frame > 0 ? frame - 1 : 2 - frame;
+        const Slot& slot = slots[index];
+        const char* from = frame > 0 ? slot.begin : rev[index - 3];
+        const char* to = frame > 0 ? fwd[index] : slot.begin + slot.count;
+        if (dst != from) std::memmove(dst, from, static_cast<std::size_t>(to - from));
+        dst += to - from;
+        std::string last;
+        AppendShort(sequence, frame, Layout(n, frame), translator, last);
+        for (const char c : last) *dst++ = c;
+        *dst++ = separator;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 std::string TranslateCds(std::string_view cds, const GeneticCode& code, int codonStart, char stop) {

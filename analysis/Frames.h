@@ -46,6 +46,13 @@ void AppendFrameTranslation(std::string_view sequence, int frame, const CodonTra
 void VisitFrameTranslation(std::string_view sequence, int frame, const CodonTranslator& translator, int threads,
                            const std::function<void(std::string_view)>& visit);
 
+// The translations of `frames` (each an IsFrame), each followed by
+// `separator`, in the order given: the same text as TranslateFrame of each
+// frame in turn. One pass over the text fills every frame at once (a frame
+// and its reverse share their codons), straight into `out`.
+void AppendFramesTranslation(std::string_view sequence, const std::vector<int>& frames,
+                             const CodonTranslator& translator, char separator, std::string& out);
+
 // A CDS's protein as GenBank's /translation gives it: `cds` is the spliced
 // coding sequence in the gene's own orientation, `codonStart` its
 // /codon_start (1, 2 or 3; anything else counts as 1). Every whole codon is

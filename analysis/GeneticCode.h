@@ -80,6 +80,9 @@ public:
     // nothing; and of their reverse complement.
     char Forward(const char* p) const { return forward_[Key(p)]; }
     char Reverse(const char* p) const { return reverse_[Key(p)]; }
+    // The same from a codon's Key.
+    char ForwardKey(unsigned key) const { return forward_[key]; }
+    char ReverseKey(unsigned key) const { return reverse_[key]; }
 
     // Whether the bytes at p, read forward / as their reverse complement,
     // are a start codon of the code ('M' in its starts), without ambiguity.

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "BenchData.h"
 #include "analysis/Frames.h"
@@ -22,6 +23,22 @@ void BM_SixFrames(benchmark::State& state) {
     state.counters["residues"] = static_cast<double>(residues);
 }
 BENCHMARK(BM_SixFrames)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The six frames as translate --frame six writes them: one pass over the
+// genome fills all six, in one buffer.
+void BM_SixFramesOnePass(benchmark::State& state) {
+    const std::string& genome = bench::EcoliGenome();
+    const basepad::CodonTranslator translator(*basepad::FindGeneticCode(11), basepad::kPeerTranslation);
+    const std::vector<int> six{1, 2, 3, -1, -2, -3};
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        basepad::AppendFramesTranslation(genome, six, translator, '\n', text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SixFramesOnePass)->Unit(benchmark::kMillisecond);
 
 // Both strands as getorf -find 1 -table 11 finds them; Args = threads, minimum length.
 void BM_OrfsBothStrands(benchmark::State& state) {

@@ -96,4 +96,12 @@ void BM_InternalRepeat(benchmark::State& state) {
 }
 BENCHMARK(BM_InternalRepeat);
 
+// The scan's form: only whether the score reaches 4.
+void BM_InternalRepeatReaches(benchmark::State& state) {
+    const auto& oligos = Oligos();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(InternalRepeatReaches(oligos[i++ & 1023], 4));
+}
+BENCHMARK(BM_InternalRepeatReaches);
+
 }  // namespace

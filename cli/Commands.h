@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "documents/GenBank.h"
 #include "documents/SequenceFormat.h"
 
 namespace basepad::cli {
@@ -103,6 +104,11 @@ void RenderWidthValue(const std::string& value);    // pixels
 // Whether a text is a GenBank file (begins with LOCUS, or holds an ORIGIN or
 // FEATURES line and is not FASTA).
 [[nodiscard]] bool IsGenBankText(std::string_view text);
+// Record n (from 1) of a GenBank file read as features reads it: the file
+// loaded once, only that record parsed (no entry when there are fewer).
+// Nothing when it is not a regular GenBank file those rules leave as it is:
+// the caller reads it whole.
+[[nodiscard]] std::optional<GenBankFile> ReadGenBankRecord(const std::string& path, std::size_t n);
 
 // The commands that read their file themselves (the whole text, once).
 int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out);

@@ -290,6 +290,26 @@ std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::s
 
 }  // namespace
 
+std::optional<GenBankFile> ReadGenBankRecord(const std::string& path, std::size_t n) {
+    const MappedText mapped(path);
+    if (!mapped.Usable()) return std::nullopt;
+    const std::string_view text = WithoutByteOrderMark(mapped.Text());
+    if (const auto odd = OddBytes(text)) throw InputError("Cannot open the file: " + path + ": " + *odd);
+    if (!IsGenBankText(text)) return std::nullopt;
+    std::size_t count = 0;
+    const auto found = NthRecord(text, n, count);
+    if (!found) return GenBankFile{};
+    // The record runs to the end of its "//" line.
+    std::size_t end = static_cast<std::size_t>(
+        (found->body.empty() ? found->head.data() + found->head.size() : found->body.data() + found->body.size()) -
+        text.data());
+    if (text.compare(end, 2, "//") == 0) end = std::min(text.find('\n', end), text.size());
+    const std::size_t begin = static_cast<std::size_t>(found->head.data() - text.data());
+    // The text-mode rules change nothing without CR or 0x1A bytes.
+    if (std::memchr(text.data(), '\r', end) || std::memchr(text.data(), 0x1A, end)) return std::nullopt;
+    return ParseGenBankFile(text.substr(begin, end - begin));
+}
+
 int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     // A genome's file is mapped, not copied, and only the chosen record's
     // table is parsed: its sequence is only counted.

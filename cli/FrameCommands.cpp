@@ -62,8 +62,18 @@ bool UsesGeneticCode(const Arguments& args) {
 
 int RunCodeTranslation(const Arguments& args, std::string_view sequence, int threads, std::ostream& out) {
     const CodonTranslator translator(ChosenCode(args), kPeerTranslation);
-    OutputBuffer buffer(out);
     const std::vector<int> frames = *ParseFrameChoice(args.Value("frame").value_or("1"));
+    // Up to a bacterial chromosome or so, all the frames come from one pass
+    // into one buffer written with one call; longer texts are streamed a
+    // frame at a time so that memory stays a few pieces.
+    constexpr std::size_t kOnePass = std::size_t{1} << 26;
+    if (sequence.size() <= kOnePass) {
+        std::string text;
+        AppendFramesTranslation(sequence, frames, translator, '\n', text);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return 0;
+    }
+    OutputBuffer buffer(out);
     for (const int frame : frames) {
         VisitFrameTranslation(sequence, frame, translator, threads,
                               [&buffer](std::string_view piece) { buffer << piece; });

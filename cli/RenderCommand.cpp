@@ -127,18 +127,23 @@ std::optional<RenderRequest> ParseRenderWords(const std::vector<std::string>& wo
 std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& request, std::istream& in) {
     Arguments args;
     args.operands = {request.file};
-    std::string text = ReadWholeText(args, in);
     auto source = std::make_shared<RenderSource>();
+    // A GenBank file as features reads it: loaded once, only the chosen
+    // record parsed. Anything else is read whole.
+    std::optional<GenBankFile> one;
+    if (request.record >= 1 && request.file != "-") one = ReadGenBankRecord(request.file, static_cast<std::size_t>(request.record));
+    std::string text = one ? std::string() : ReadWholeText(args, in);
     graphicmap::MapInput& input = source->input;
     std::string_view sequence;
     bool circular = false;
     const FeatureTable* table = nullptr;
-    if (IsGenBankText(text)) {
-        source->file = ParseGenBankFile(text);
+    if (one || IsGenBankText(text)) {
+        source->file = one ? std::move(*one) : ParseGenBankFile(text);
         const auto& entries = source->file.entries;
-        if (entries.empty() || static_cast<std::size_t>(request.record) > entries.size())
+        const std::size_t index = one ? 1 : static_cast<std::size_t>(request.record);
+        if (entries.empty() || index > entries.size())
             throw InputError("no record " + std::to_string(request.record) + " in " + request.file);
-        const GenBankEntry& entry = entries[static_cast<std::size_t>(request.record) - 1];
+        const GenBankEntry& entry = entries[index - 1];
         sequence = entry.sequence;
         input.name = entry.record.locus.name;
         circular = entry.record.locus.topology == "circular";

@@ -135,7 +135,7 @@ public:
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
         if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
         if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
-        if (InternalRepeat(candidate) >= 4) return kRejected;
+        if (InternalRepeatReaches(candidate, 4)) return kRejected;
         return q;
     }
 
@@ -168,7 +168,7 @@ public:
         const auto tm = MeltingTemperature(OligoThermodynamics(window), buffer_);
         if (!tm || *tm < tmLow_ || *tm > tmHigh_) return kRejected;
         if (!PassesDimerTest(window, dimerLimit_)) return kRejected;
-        if (InternalRepeat(candidate) >= 4) return kRejected;
+        if (InternalRepeatReaches(candidate, 4)) return kRejected;
         return q;
     }
 

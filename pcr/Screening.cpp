@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -164,15 +166,29 @@ namespace {
 // bit i of run when the run of equal letters from i and i + d reaches v. The
 // pair of 1-based starts f = i + 1, j = f + d has the common run
 // min(run, maxLength, n - 1 - j), so a run of v counts where i <= n - 2 - d - v.
-int ShortInternalRepeat(const unsigned char* p, std::int64_t n, std::int64_t maxLength) {
+int ShortInternalRepeat(const unsigned char* p, std::int64_t n, std::int64_t maxLength,
+                        std::int64_t enough = std::numeric_limits<std::int64_t>::max()) {
     unsigned char letters[64];
     std::uint64_t masks[64] = {};
     int distinct = 0;
+    // The letters of the DNA alphabet by their fixed codes, without a branch
+    // on each letter; a text with other bytes finds its letters one by one.
+    std::uint64_t other = 0;
     for (std::int64_t i = 0; i < n; ++i) {
-        int slot = 0;
-        while (slot < distinct && letters[slot] != p[i]) ++slot;
-        if (slot == distinct) letters[distinct++] = p[i];
-        masks[slot] |= std::uint64_t{1} << i;
+        const unsigned char code = kLetterCode[p[i]];
+        other |= code == 10;
+        masks[code] |= std::uint64_t{1} << i;
+    }
+    if (other == 0) {
+        distinct = 10;
+    } else {
+        std::fill(std::begin(masks), std::end(masks), 0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            int slot = 0;
+            while (slot < distinct && letters[slot] != p[i]) ++slot;
+            if (slot == distinct) letters[distinct++] = p[i];
+            masks[slot] |= std::uint64_t{1} << i;
+        }
     }
     std::int64_t score = 0;
     for (std::int64_t d = 1; d <= n - 4; ++d) {
@@ -189,6 +205,9 @@ int ShortInternalRepeat(const unsigned char* p, std::int64_t n, std::int64_t max
             if (v == d) score = std::max(score, 2 * d);  // a tandem copy
             else score = std::max(score, v);             // a separated copy of v <= d - 1 letters
         }
+        // The score never falls: once it reaches what the caller asks, the
+        // answer is known.
+        if (score >= enough) break;
     }
     return static_cast<int>(score);
 }
@@ -226,6 +245,13 @@ int InternalRepeat(std::string_view text) {
         }
     }
     return static_cast<int>(score);
+}
+
+bool InternalRepeatReaches(std::string_view text, int limit) {
+    const auto n = static_cast<std::int64_t>(text.size());
+    const std::int64_t maxLength = n / 2 - 1;
+    if (maxLength < 2 || n > 64) return InternalRepeat(text) >= limit;
+    return ShortInternalRepeat(BytesOf(text), n, maxLength, limit) >= limit;
 }
 
 int DimerLength(std::string_view text) {

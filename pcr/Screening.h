@@ -31,6 +31,8 @@ namespace basepad {
 // Score of the longest repeated segment: a separated repeat scores its
 // length, a tandem repeat twice its unit.
 [[nodiscard]] int InternalRepeat(std::string_view text);
+// InternalRepeat(text) >= limit, stopping as soon as the score reaches it.
+[[nodiscard]] bool InternalRepeatReaches(std::string_view text, int limit);
 
 // The evaluation window's dimer and hairpin figures, in base pairs.
 [[nodiscard]] int DimerLength(std::string_view text);

@@ -7,6 +7,33 @@
 #include <unordered_map>
 
 #include <parasail.h>
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace {
+
+// parasail is opened when the first read is aligned: linked, its tens of
+// thousands of relocations (bound at load) cost every start of the tool a few
+// milliseconds.
+void* ParasailSymbol(const char* name) {
+    static void* const handle = [] {
+        void* h = dlopen(BASEPAD_PARASAIL, RTLD_NOW | RTLD_LOCAL);
+        return h ? h : dlopen("libparasail.so.8", RTLD_NOW | RTLD_LOCAL);
+    }();
+    void* symbol = handle ? dlsym(handle, name) : nullptr;
+    if (!symbol) throw std::runtime_error("the alignment library (parasail) cannot be loaded");
+    return symbol;
+}
+
+}  // namespace
+
+// Each use looks its function up once.
+#define PARASAIL(name)                                                                                     \
+    ([] {                                                                                                  \
+        static const auto f = reinterpret_cast<decltype(&::name)>(ParasailSymbol(#name));                  \
+        return f;                                                                                          \
+    }())
 
 #include "analysis/GeneticCode.h"
 #include "analysis/Strand.h"
@@ -46,15 +73,15 @@ int BaseCode(char c) {
 }
 
 const parasail_matrix_t* Matrix() {
-    static const parasail_matrix_t* matrix = parasail_matrix_lookup("nuc44");
+    static const parasail_matrix_t* matrix = PARASAIL(parasail_matrix_lookup)("nuc44");
     return matrix;
 }
 
 struct ResultDeleter {
-    void operator()(parasail_result_t* r) const { parasail_result_free(r); }
+    void operator()(parasail_result_t* r) const { PARASAIL(parasail_result_free)(r); }
 };
 struct CigarDeleter {
-    void operator()(parasail_cigar_t* c) const { parasail_cigar_free(c); }
+    void operator()(parasail_cigar_t* c) const { PARASAIL(parasail_cigar_free)(c); }
 };
 using Result = std::unique_ptr<parasail_result_t, ResultDeleter>;
 using Cigar = std::unique_ptr<parasail_cigar_t, CigarDeleter>;
@@ -63,8 +90,8 @@ using Cigar = std::unique_ptr<parasail_cigar_t, CigarDeleter>;
 Result LocalTrace(std::string_view query, std::string_view ref, const AlignmentSettings& s) {
     const auto qn = static_cast<int>(query.size()), rn = static_cast<int>(ref.size());
     const bool wide = query.size() * 5 > 30000;
-    return Result(wide ? parasail_sw_trace_striped_32(query.data(), qn, ref.data(), rn, s.gapOpen, s.gapExtend, Matrix())
-                       : parasail_sw_trace_striped_16(query.data(), qn, ref.data(), rn, s.gapOpen, s.gapExtend, Matrix()));
+    return Result(wide ? PARASAIL(parasail_sw_trace_striped_32)(query.data(), qn, ref.data(), rn, s.gapOpen, s.gapExtend, Matrix())
+                       : PARASAIL(parasail_sw_trace_striped_16)(query.data(), qn, ref.data(), rn, s.gapOpen, s.gapExtend, Matrix()));
 }
 
 // One column of an alignment; index -1 on a gap's side.
@@ -250,7 +277,7 @@ ReadAligner::~ReadAligner() = default;
 int ReadAligner::LocalScore(std::string_view a, std::string_view b, const AlignmentSettings& settings) {
     const std::string x = Sanitized(a), y = Sanitized(b);
     const Result r = LocalTrace(x, y, settings);
-    return r ? parasail_result_get_score(r.get()) : 0;
+    return r ? PARASAIL(parasail_result_get_score)(r.get()) : 0;
 }
 
 std::int64_t ReadAlignment::CountedDifferences() const {
@@ -339,7 +366,7 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
         const std::string& q = w.reverse ? reverse : forward;
         Result r = LocalTrace(q, std::string_view(m.reference).substr(w.from, w.to - w.from), settings_);
         if (!r) continue;
-        const int score = parasail_result_get_score(r.get());
+        const int score = PARASAIL(parasail_result_get_score)(r.get());
         if (!best || score > bestScore) {
             bestScore = score;
             best = std::move(r);
@@ -353,7 +380,7 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
     }
     const std::string& query = chosen.reverse ? reverse : forward;
     const std::string_view ref = std::string_view(m.reference).substr(chosen.from, chosen.to - chosen.from);
-    const Cigar cigar(parasail_result_get_cigar(best.get(), query.data(), static_cast<int>(query.size()), ref.data(),
+    const Cigar cigar(PARASAIL(parasail_result_get_cigar)(best.get(), query.data(), static_cast<int>(query.size()), ref.data(),
                                                 static_cast<int>(ref.size()), Matrix()));
     if (!cigar) {
         out.message = "no alignment";
@@ -362,8 +389,8 @@ ReadAlignment ReadAligner::AlignRead(const SequencingRead& read) const {
     std::vector<Column> cols;
     std::int64_t qi = cigar->beg_query, ri = cigar->beg_ref;
     for (int i = 0; i < cigar->len; ++i) {
-        const char op = parasail_cigar_decode_op(cigar->seq[i]);
-        const std::uint32_t n = parasail_cigar_decode_len(cigar->seq[i]);
+        const char op = PARASAIL(parasail_cigar_decode_op)(cigar->seq[i]);
+        const std::uint32_t n = PARASAIL(parasail_cigar_decode_len)(cigar->seq[i]);
         for (std::uint32_t k = 0; k < n; ++k) {
             // The traceback may begin with a gap a local alignment cannot hold.
             if (cols.empty() && (op == 'I' || op == 'D')) {

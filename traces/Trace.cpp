@@ -10,6 +10,7 @@
 extern "C" {
 #include <io_lib/Read.h>
 #include <io_lib/mFILE.h>
+#include <dlfcn.h>
 }
 
 namespace basepad {
@@ -88,20 +89,46 @@ ReadFile ParseFastq(std::string_view text) {
     return file;
 }
 
+// io_lib's four entry points, looked up once.
+struct IoLib {
+    mFILE* (*create)(char*, int) = nullptr;
+    Read* (*read)(mFILE*, char*, int) = nullptr;
+    int (*destroy)(mFILE*) = nullptr;
+    void (*deallocate)(Read*) = nullptr;
+    bool Loaded() const { return create && read && destroy && deallocate; }
+};
+
+const IoLib& LoadIoLib() {
+    static const IoLib lib = [] {
+        IoLib l;
+        void* handle = dlopen(BASEPAD_STADEN_READ, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) handle = dlopen("libstaden-read.so.14", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return l;
+        l.create = reinterpret_cast<decltype(l.create)>(dlsym(handle, "mfcreate"));
+        l.read = reinterpret_cast<decltype(l.read)>(dlsym(handle, "mfread_reading"));
+        l.destroy = reinterpret_cast<decltype(l.destroy)>(dlsym(handle, "mfdestroy"));
+        l.deallocate = reinterpret_cast<decltype(l.deallocate)>(dlsym(handle, "read_deallocate"));
+        return l;
+    }();
+    return lib;
+}
+
 ReadFile ParseTrace(std::string_view bytes, std::string_view name, Kind kind) {
+    const IoLib& io = LoadIoLib();
+    if (!io.Loaded()) return {{}, "the trace reader library (io_lib) cannot be loaded"};
     // io_lib reads from memory it owns and frees with the mFILE.
     char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
     if (!copy) return {{}, "not enough memory for the trace"};
     std::memcpy(copy, bytes.data(), bytes.size());
-    mFILE* mf = mfcreate(copy, static_cast<int>(bytes.size()));
+    mFILE* mf = io.create(copy, static_cast<int>(bytes.size()));
     if (!mf) {
         std::free(copy);
         return {{}, "not enough memory for the trace"};
     }
     const int format = kind == Kind::Abi ? TT_ABI : kind == Kind::Scf ? TT_SCF : TT_ZTR;
     std::string fileName(name);
-    Read* r = mfread_reading(mf, fileName.data(), format);
-    mfdestroy(mf);
+    Read* r = io.read(mf, fileName.data(), format);
+    io.destroy(mf);
     const char* what = kind == Kind::Abi ? "ABI" : kind == Kind::Scf ? "SCF" : "ZTR";
     if (!r) return {{}, std::string("the ") + what + " trace cannot be read (cut off or damaged)"};
     SequencingRead read;
@@ -122,7 +149,7 @@ ReadFile ParseTrace(std::string_view bytes, std::string_view name, Kind kind) {
     TRACE* const traces[4] = {r->traceA, r->traceC, r->traceG, r->traceT};
     if (points > 0 && traces[0] && traces[1] && traces[2] && traces[3])
         for (int c = 0; c < 4; ++c) read.channels[c].assign(traces[c], traces[c] + points);
-    read_deallocate(r);
+    io.deallocate(r);
     if (read.calls.empty()) return {{}, std::string("the ") + what + " trace holds no base calls"};
     return {{std::move(read)}, {}};
 }

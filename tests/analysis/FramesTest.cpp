@@ -108,6 +108,34 @@ TEST(VisitFrameTranslation, PiecesJoinToTheWholeTranslation) {
     }
 }
 
+// The one-pass translation of several frames is each frame's own translation
+// in turn, whether the translator leaves codons out (the old convention skips
+// a codon with a gap) or gives a residue for every one; and it appends.
+TEST(AppendFramesTranslation, EachFrameAsTranslateFrameGivesIt) {
+    std::mt19937 rng(13);
+    const CodonTranslator peer(Code(11), kPeerTranslation);
+    const CodonTranslator old(Code(1));
+    const std::vector<std::vector<int>> choices = {{1, 2, 3, -1, -2, -3}, {1, 2, 3}, {-2}, {3}, {-3, 1}, {}};
+    for (int round = 0; round < 300; ++round) {
+        const std::string dna = testdata::RandomDna(rng, rng() % 40, round % 2 ? "ACGTNacgtn" : "ACGTacgt-x");
+        for (const CodonTranslator* translator : {&peer, &old})
+            for (const auto& frames : choices) {
+                std::string expected = "pre";
+                for (const int frame : frames) expected += TranslateFrame(dna, frame, *translator) + '\n';
+                std::string text = "pre";
+                AppendFramesTranslation(dna, frames, *translator, '\n', text);
+                ASSERT_EQ(text, expected) << dna << " " << frames.size();
+            }
+    }
+    // Long enough for the main loop to run many times.
+    const std::string dna = testdata::RandomDna(rng, 100'001, "ACGTN");
+    std::string text;
+    AppendFramesTranslation(dna, choices[0], peer, '|', text);
+    std::string expected;
+    for (const int frame : choices[0]) expected += TranslateFrame(dna, frame, peer) + '|';
+    EXPECT_TRUE(text == expected);
+}
+
 TEST(TranslateCds, AsGenBankTranslatesACodingSequence) {
     struct Case { int table; const char* cds; int codonStart; const char* protein; };
     const Case cases[] = {

@@ -420,6 +420,37 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     }
 }
 
+// A GenBank file is read the quick way (only the chosen record parsed) unless
+// its bytes need the text rules; the map is the one the whole text gives.
+TEST(AnnotationCommands, RenderReadsTheChosenRecordAsTheWholeTextGivesIt) {
+    const std::string two = FileText(Fixture("pBR322.gb")) + FileText(Fixture("pBAD30.gb"));
+    std::string crlf;
+    for (const char c : two) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct RenderCase {
+        const char* name;
+        std::string text;
+        const char* record;
+    };
+    const RenderCase cases[] = {{"first", two, "1"}, {"second", two, "2"}, {"crlf", crlf, "2"}};
+    std::map<std::string, std::string> maps;
+    for (const RenderCase& c : cases) {
+        const std::string file = TempFile(std::string(c.name) + ".gb", c.text);
+        const std::string fromFile = TempFile(std::string(c.name) + ".file.svg");
+        const std::string fromInput = TempFile(std::string(c.name) + ".input.svg");
+        ASSERT_EQ(RunTool({"render", "--record", c.record, "--out", fromFile, file}).status, 0) << c.name;
+        ASSERT_EQ(RunTool({"render", "--record", c.record, "--out", fromInput, "-"}, c.text).status, 0) << c.name;
+        maps[c.name] = FileText(fromFile);
+        EXPECT_TRUE(maps[c.name] == FileText(fromInput)) << c.name;
+    }
+    // The second record's map, not the first's.
+    EXPECT_NE(maps["first"].find(">4,361 bp<"), std::string::npos);
+    EXPECT_EQ(maps["second"].find(">4,361 bp<"), std::string::npos);
+    const std::string file = TempFile("two.gb", two);
+    const Result missing = RunTool({"render", "--record", "3", "--out", TempFile("none.svg"), file});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no record 3 in " + file), std::string::npos) << missing.err;
+}
+
 TEST(AnnotationCommands, HelpListsEveryCommand) {
     const std::string help = RunTool({"--help"}).out;
     for (const char* command :

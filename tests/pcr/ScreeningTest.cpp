@@ -107,7 +107,11 @@ TEST(Screening, ShortcutsAgreeWithPlainRules) {
         const auto limit = static_cast<std::int32_t>(rng() % (round % 3 == 0 ? 30 : 14)) - 1;
         ASSERT_EQ(PassesDimerTest(text, limit), plain::PassesDimerTest(text, limit)) << text << ' ' << limit;
         if (text.size() <= 40 || round % 8 == 0) {  // texts beyond 64 take another path here too
-            ASSERT_EQ(InternalRepeat(text), plain::InternalRepeat(text)) << text;
+            const int score = plain::InternalRepeat(text);
+            ASSERT_EQ(InternalRepeat(text), score) << text;
+            // The threshold form stops early but answers the same.
+            for (const int limit : {0, 2, 4, score, score + 1})
+                ASSERT_EQ(InternalRepeatReaches(text, limit), score >= limit) << text << ' ' << limit;
         }
     }
 }
