@@ -219,6 +219,7 @@ std::vector<Command> WithRecordOptions(std::vector<Command> commands) {
             c.exclusions.push_back({"all-records", "record", "--all-records and --record exclude each other"});
         }
         if (cli::TableColumns(c.name)) c.flags.insert("header");
+        if (onRecord) c.flags.insert("strict");
     }
     return commands;
 }
@@ -338,6 +339,8 @@ std::string ToolUsage() {
         "default.\n"
         "--all-records: the command on every record of the file, each record's name first on its lines (a "
         "FASTA line >NAME before a sequence output). --header: the column names first on a table output.\n"
+        "Problems of a file (a sequence shorter than its LOCUS line says, a feature table out of its layout) go "
+        "to standard error as FILE:LINE: what; --strict makes them errors.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -351,6 +354,8 @@ std::string CommandUsage(const Command& c) {
             "fields for --set: TrisMM SaltMM PrimerNM PrimerLength ProductLength TargetTm TmTolerance DimerLimit "
             "HairpinLimit GCContent HighEndStability(0|1) EndUniqueness\n";
     text += cli::RecordOptionsHelp(c.name, c.flags.count("all-records") > 0, c.flags.count("header") > 0);
+    if (c.flags.count("strict"))
+        text += "--strict: a problem of the file (told on standard error as FILE:LINE: what) is an error, exit 1\n";
     return text;
 }
 
@@ -700,6 +705,14 @@ int WritePairs(const Arguments& args, std::string_view sequence, std::ostream& o
 SequenceRecord ReadFor(const Run& run, bool withDescription = true) {
     SequenceRecord record = ReadRecord(run.args, run.in, withDescription);
     if (record.dropped > 0) run.err << DroppedLettersMessage(record.dropped) << '\n';
+    std::vector<std::string> problems;
+    const auto held = static_cast<std::int64_t>(record.sequence.size());
+    if (record.declaredLength > 0 && record.declaredLength != held)
+        problems.push_back("the sequence holds " + std::to_string(held) + " letters, its LOCUS line says " +
+                           std::to_string(record.declaredLength) + "; read as " + std::to_string(held));
+    cli::TellProblems(run.args, problems, run.err);
+    if (record.dropped > 0 && run.args.flags.count("strict"))
+        throw InputError("letters left out of " + cli::SourceName(run.args) + ", and --strict makes them errors");
     return record;
 }
 
@@ -760,7 +773,7 @@ int WriteWindowFrames(const Arguments& args, const std::string& sequence, std::o
 // else as the translation windows give them.
 int RunTranslate(const Run& run) {
     const Arguments& args = run.args;
-    if (args.Has("feature") || args.Has("index")) return cli::RunFeatureTranslation(args, run.in, run.out);
+    if (args.Has("feature") || args.Has("index")) return cli::RunFeatureTranslation(args, run.in, run.out, run.err);
     const SequenceRecord record = ReadFor(run);
     if (cli::UsesGeneticCode(args))
         return cli::RunCodeTranslation(args, Region(args, record.sequence), ToolThreads(), run.out);
@@ -840,9 +853,9 @@ int RunPrintLines(const Run& run) {
     return 0;
 }
 
-int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.out); }
-int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out); }
-int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out); }
+int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.out, run.err); }
+int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out, run.err); }
+int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out, run.err); }
 int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
 
 }  // namespace

@@ -52,6 +52,28 @@ std::string ReadWholeText(const Arguments& args, std::istream& in) {
     return std::move(*text);
 }
 
+std::string SourceName(const Arguments& args) {
+    return args.sourceName.empty() ? args.operands.back() : args.sourceName;
+}
+
+void TellProblems(const Arguments& args, const std::vector<std::string>& problems, std::ostream& err) {
+    const std::string name = SourceName(args);
+    for (const std::string& problem : problems) {
+        // "line N: why" becomes FILE:N: why, N counted in the whole file.
+        std::size_t number = 0;
+        const auto [end, ec] = problem.rfind("line ", 0) == 0
+                                   ? std::from_chars(problem.data() + 5, problem.data() + problem.size(), number)
+                                   : std::from_chars_result{problem.data(), std::errc::invalid_argument};
+        if (ec == std::errc() && end + 1 < problem.data() + problem.size() && *end == ':')
+            err << name << ':' << number + args.firstLine - 1 << ':' << std::string_view(end + 1) << '\n';
+        else
+            err << name << ": " << problem << '\n';
+    }
+    if (args.flags.count("strict") && !problems.empty())
+        throw InputError(std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                         " in " + name + ", and --strict makes them errors");
+}
+
 bool IsGenBankText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return false;
@@ -76,7 +98,7 @@ const GenBankEntry& ChosenEntry(const GenBankFile& file, const Arguments& args) 
 
 GenBankFile ReadGenBank(const Arguments& args, std::istream& in) {
     const std::string text = ReadWholeText(args, in);
-    if (!IsGenBankText(text)) throw InputError("no GenBank record in " + args.operands.back());
+    if (!IsGenBankText(text)) throw InputError("no GenBank record in " + SourceName(args));
     return ParseGenBankFile(text);
 }
 
@@ -116,6 +138,13 @@ const Feature& ChosenFeature(const GenBankEntry& entry, const Arguments& args, b
 
 std::string FeatureSequence(const Feature& f, const GenBankEntry& entry) {
     auto bases = ExtractLocation(f.location, entry.sequence);
+    for (const LocationPart& part : f.location.parts)
+        if (!bases && !part.IsLocal()) {
+            const std::string_view remote = f.location.RemoteText(part);
+            throw InputError("the location " + MakeFeatureRow(f).location + " of this " + f.key +
+                             " names another entry (" + std::string(remote.substr(0, remote.find(':'))) +
+                             "): its bases are not in this file");
+        }
     if (!bases)
         throw InputError("the location " + MakeFeatureRow(f).location + " of this " + f.key +
                          " does not lie within the sequence");
@@ -290,7 +319,7 @@ std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::s
 
 }  // namespace
 
-int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     // A genome's file is mapped, not copied, and only the chosen record's
     // table is parsed: its sequence is only counted.
     const MappedText mapped(args.operands.back());
@@ -302,7 +331,7 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     std::string_view text = WithoutByteOrderMark(mapped.Text());
     if (mapped.Usable())
         if (const auto odd = OddBytes(text))
-            throw InputError("Cannot open the file: " + args.operands.back() + ": " + *odd);
+            throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);
     bool asMapped = mapped.Usable() && IsGenBankText(text);
     if (asMapped) {
         found = NthRecord(text, n, count);
@@ -322,8 +351,8 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
         found = NthRecord(text, n, count);
     }
     if (!found) {
-        if (count == 0) throw InputError("no GenBank record in " + args.operands.back());
-        throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
+        if (count == 0) throw InputError("no GenBank record in " + SourceName(args));
+        throw InputError("no record " + *record + " in " + SourceName(args) + " (" + std::to_string(count) +
                          " records)");
     }
     // Each feature is written as it is read; none is kept. The sequence's
@@ -336,7 +365,9 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
         out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
         rows.clear();
     };
-    ForEachFeature(found->head, [&](const Feature& f) {
+    const std::size_t firstLine =
+        1 + static_cast<std::size_t>(std::count(text.data(), found->head.data(), '\n'));
+    std::vector<std::string> problems = ForEachFeature(found->head, [&](const Feature& f) {
         const FeatureLocation& location = f.location;
         if (length < 0 && std::any_of(location.parts.begin(), location.parts.end(),
                                       [](const LocationPart& p) { return p.Wraps(); })) {
@@ -369,35 +400,61 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
                 if (rows[i] == '\t' || rows[i] == '\n') rows[i] = ' ';
         rows += '\n';
         if (rows.size() >= (std::size_t{1} << 16) - 4096) flush();
-    });
+    }, firstLine);
     flush();
+    // The sequence against its LOCUS line: a file cut short says so.
+    if (!found->body.empty()) {
+        std::int64_t held = 0;
+        for (const char c : found->body) held += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
+        const std::size_t locusAt = found->head.find("LOCUS");
+        const auto locus = locusAt == std::string_view::npos
+                               ? std::nullopt
+                               : ParseLocusLine(found->head.substr(locusAt, found->head.find('\n', locusAt) - locusAt));
+        if (locus && locus->length > 0 && locus->length != held)
+            problems.push_back("line " +
+                               std::to_string(firstLine + static_cast<std::size_t>(std::count(
+                                                              found->head.data(), found->head.data() + locusAt, '\n'))) +
+                               ": the sequence holds " + std::to_string(held) + " letters, its LOCUS line says " +
+                               std::to_string(locus->length) + "; read as " + std::to_string(held));
+    }
+    TellProblems(args, problems, err);
     return 0;
 }
 
-int RunExtract(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunExtract(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (!args.Has("feature") && !args.Has("index")) throw UsageError("extract needs --feature NAME or --index N");
     const GenBankFile file = ReadGenBank(args, in);
     const GenBankEntry& entry = ChosenEntry(file, args);
+    TellProblems(args, entry.record.problems, err);
     Write(out, FeatureSequence(ChosenFeature(entry, args, false), entry) + "\n");
     return 0;
 }
 
-int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     const GenBankFile file = ReadGenBank(args, in);
     const GenBankEntry& entry = ChosenEntry(file, args);
+    TellProblems(args, entry.record.problems, err);
     const Feature& feature = ChosenFeature(entry, args, true);
     const GeneticCode* code = FindGeneticCode(feature.TranslationTable());
     Write(out, TranslateCds(FeatureSequence(feature, entry), *code, feature.CodonStart(), '*') + "\n");
     return 0;
 }
 
-int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     const std::string to = *args.Value("to");
     const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
     std::string text = ReadWholeText(args, in);
     if (IsGenBankText(text)) {
         GenBankFile file = ParseGenBankFile(text);
-        if (file.entries.empty()) throw InputError("no GenBank record in " + args.operands.back());
+        if (file.entries.empty()) throw InputError("no GenBank record in " + SourceName(args));
+        if (args.Value("record")) {
+            TellProblems(args, ChosenEntry(file, args).record.problems, err);
+        } else {
+            std::vector<std::string> problems;
+            for (const GenBankEntry& entry : file.entries)
+                problems.insert(problems.end(), entry.record.problems.begin(), entry.record.problems.end());
+            TellProblems(args, problems, err);
+        }
         if (to == "native") {
             Write(out, NativeBytes(kind, ChosenEntry(file, args).sequence));
         } else if (args.Value("record")) {
@@ -416,7 +473,7 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
     const auto record = args.Value("record");
     const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 0;
     if (n > records.size())
-        throw InputError("no record " + *record + " in " + args.operands.back() + " (" +
+        throw InputError("no record " + *record + " in " + SourceName(args) + " (" +
                          std::to_string(records.size()) + " records)");
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (n ? i + 1 != n : to == "native" && i > 0) continue;

@@ -261,8 +261,11 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
     std::vector<SequenceRecord> records;
     records.reserve(splits.size());
     char piece[1 << 16];
+    const SequenceKind asked = kind;
     for (const SplitText& split : splits) {
         SequenceRecord& record = records.emplace_back();
+        kind = record.kind = RecordKind(split.description, asked);
+        record.declaredLength = DeclaredLength(split.description);
         if (wanted != RecordsWanted::FirstSequence) record.description = std::string(split.description);
         record.sequence.reserve(split.body.size());
         PreferLargePages(record.sequence);
@@ -275,6 +278,7 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
             loaded.Consumed(split.body.data() + at + n);
         }
+        UppercaseProtein(record);
     }
     return records;
 }

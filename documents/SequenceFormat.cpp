@@ -1,5 +1,7 @@
 #include "documents/SequenceFormat.h"
 
+#include "documents/GenBank.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -49,7 +51,7 @@ std::size_t FastaRecord(std::string_view text, std::size_t start, SplitText& out
 
 // One GenBank record whose ORIGIN line starts at `origin`; `start` is where
 // the record's description begins. Returns the offset after its "//" line.
-std::size_t GenBankRecord(std::string_view text, std::size_t start, std::size_t origin, SplitText& out) {
+std::size_t GenBankSplit(std::string_view text, std::size_t start, std::size_t origin, SplitText& out) {
     const std::size_t originEnd = LineEnd(text, origin);
     const std::size_t bodyStart = std::min(originEnd + 1, text.size());
     std::size_t terminator = FindLineStart(text, "//", bodyStart);
@@ -92,7 +94,7 @@ SplitText SplitSequenceFile(std::string_view text) {
     }
     const std::size_t origin = FindLineStart(text, "ORIGIN", 0);
     if (origin != std::string_view::npos) {
-        GenBankRecord(text, 0, origin, out);
+        GenBankSplit(text, 0, origin, out);
         return out;
     }
     if (IsGenBank(text)) return WithoutSequence(text);
@@ -114,7 +116,7 @@ std::vector<SplitText> SplitSequenceRecords(std::string_view text) {
     std::size_t origin;
     while (pos < text.size() && (origin = FindLineStart(text, "ORIGIN", pos)) != std::string_view::npos) {
         SplitText record;
-        pos = GenBankRecord(text, pos, origin, record);
+        pos = GenBankSplit(text, pos, origin, record);
         records.push_back(record);
     }
     if (records.empty()) records.push_back(IsGenBank(text) ? WithoutSequence(text) : SplitAtMarker(text));
@@ -322,10 +324,39 @@ char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* 
 
 namespace {
 
+// The LOCUS line of a description (a release header may come first).
+std::optional<GenBankLocus> DescriptionLocus(std::string_view description) {
+    const std::size_t at = FindLineStart(description, "LOCUS", 0);
+    if (at == std::string_view::npos) return std::nullopt;
+    return ParseLocusLine(description.substr(at, LineEnd(description, at) - at));
+}
+
+}  // namespace
+
+SequenceKind RecordKind(std::string_view description, SequenceKind asked) {
+    const auto locus = DescriptionLocus(description);
+    return locus && locus->unit == "aa" ? SequenceKind::Protein : asked;
+}
+
+std::int64_t DeclaredLength(std::string_view description) {
+    const auto locus = DescriptionLocus(description);
+    return locus ? locus->length : -1;
+}
+
+void UppercaseProtein(SequenceRecord& record) {
+    if (record.kind != SequenceKind::Protein) return;
+    for (char& c : record.sequence)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+namespace {
+
 // The first record, filtered in the text's own buffer.
-SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescription) {
+SequenceRecord FirstRecord(std::string&& text, SequenceKind asked, bool withDescription) {
     const SplitText split = SplitSequenceFile(text);
     SequenceRecord record;
+    const SequenceKind kind = record.kind = RecordKind(split.description, asked);
+    record.declaredLength = DeclaredLength(split.description);
     if (withDescription) record.description = std::string(split.description);
     // An empty body may point nowhere (a GenBank text without ORIGIN).
     const std::size_t bodyStart = split.body.empty() ? 0 : split.body.data() - text.data();
@@ -336,6 +367,7 @@ SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescr
     // not copy a FASTA genome just to drop its line ends.
     if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
     record.sequence = std::move(text);
+    UppercaseProtein(record);
     return record;
 }
 
@@ -353,9 +385,16 @@ std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKin
         return records;
     }
     records.reserve(splits.size());
-    for (const SplitText& split : splits)
-        records.push_back({std::string(split.description), FilterSequence(split.body, kind),
-                           CountDroppedLetters(split, kind)});
+    for (const SplitText& split : splits) {
+        const SequenceKind own = RecordKind(split.description, kind);
+        SequenceRecord& record = records.emplace_back();
+        record.description = std::string(split.description);
+        record.sequence = FilterSequence(split.body, own);
+        record.dropped = CountDroppedLetters(split, own);
+        record.kind = own;
+        record.declaredLength = DeclaredLength(split.description);
+        UppercaseProtein(record);
+    }
     return records;
 }
 
