@@ -313,8 +313,9 @@ const std::vector<Command>& Commands() {
          "a GenBank feature's sequence, its parts joined and the minus strand reverse complemented (NAME: the "
          "first feature of that name; N counts features from 1 as features lists them)",
          {kRecord, {"feature"}, {"index", cli::FeatureIndexValue}}, {}, {"FILE"}, kFeatureExclusions, RunExtract},
-        {"convert", "convert --to genbank|fasta|native FILE",
-         "the file written in another format (native: the sequence alone)",
+        {"convert", "convert --to genbank|embl|fasta|native FILE",
+         "the file written in another format (native: the sequence alone); GenBank, EMBL, SnapGene and FASTA "
+         "files are read",
          {kRecord, {"to", cli::ConvertTargetValue, false, true}}, kReaderFlags, {"FILE"}, {}, RunConvert},
         {"render",
          "render [--circular|--linear] [--enzymes single|NAME...] [--width PX] --out FILE.svg|.png|.pdf FILE",
@@ -444,6 +445,7 @@ std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, st
     if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
     std::optional<std::string> text = ReadTextStream(in);
     if (!text) return std::nullopt;
+    if (const auto why = ReadForeignAsGenBank(*text)) throw InputError("Cannot read " + path + ": " + *why);
     DropByteOrderMark(*text);
     if (const auto odd = OddContent(*text)) throw InputError("Cannot read " + path + ": " + *odd);
     return ParseWantedRecords(std::move(*text), kind, wanted);

@@ -23,7 +23,9 @@
 #include "cli/Commands.h"
 #include "common/Convert.h"
 #include "common/LoadedFile.h"
+#include "documents/Embl.h"
 #include "documents/GenBank.h"
+#include "documents/SnapGene.h"
 #include "documents/SequenceFile.h"
 
 namespace basepad::cli {
@@ -35,8 +37,8 @@ void FeatureIndexValue(const std::string& value) {
 }
 
 void ConvertTargetValue(const std::string& value) {
-    if (value != "genbank" && value != "fasta" && value != "native")
-        throw UsageError("--to takes genbank, fasta or native");
+    if (value != "genbank" && value != "fasta" && value != "native" && value != "embl")
+        throw UsageError("--to takes genbank, embl, fasta or native");
 }
 
 std::string ReadWholeText(const Arguments& args, std::istream& in) {
@@ -46,9 +48,11 @@ std::string ReadWholeText(const Arguments& args, std::istream& in) {
                                                          : ReadTextStream(in);
     // The same decision as every other command's reader: what is no text is
     // refused with what was found, never turned into a record.
-    if (!text) throw InputError("Cannot open the file: " + path + ": " + LastReadFailure());
+    if (!text) throw InputError("Cannot open the file: " + SourceName(args) + ": " + LastReadFailure());
+    if (const auto why = ReadForeignAsGenBank(*text))
+        throw InputError("Cannot open the file: " + SourceName(args) + ": " + *why);
     DropByteOrderMark(*text);
-    if (const auto odd = OddBytes(*text)) throw InputError("Cannot open the file: " + path + ": " + *odd);
+    if (const auto odd = OddBytes(*text)) throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);
     return std::move(*text);
 }
 
@@ -207,7 +211,7 @@ void Write(std::ostream& out, const std::string& text) {
 }
 
 // A record read by the sequence reader, as a GenBank record without features.
-std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
+GenBankRecord PlainRecord(const SequenceRecord& r, SequenceKind kind) {
     GenBankRecord record;
     const std::string& d = r.description;
     const std::size_t end = d.find_first_of(" \t");
@@ -218,7 +222,11 @@ std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
     record.locus.topology = "linear";
     const std::size_t rest = end == std::string::npos ? std::string::npos : d.find_first_not_of(" \t", end);
     if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
-    return FormatGenBankRecord(record, r.sequence);
+    return record;
+}
+
+std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
+    return FormatGenBankRecord(PlainRecord(r, kind), r.sequence);
 }
 
 // A regular file read whole (a LoadedFile). A file whose size changes during
@@ -329,10 +337,12 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std:
     std::optional<RecordText> found;
     std::string copy;
     std::string_view text = WithoutByteOrderMark(mapped.Text());
-    if (mapped.Usable())
+    // SnapGene and EMBL files are read through the text reader, which turns them into GenBank.
+    const bool foreign = mapped.Usable() && (IsSnapGene(mapped.Text()) || IsEmblText(text));
+    if (mapped.Usable() && !foreign)
         if (const auto odd = OddBytes(text))
             throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);
-    bool asMapped = mapped.Usable() && IsGenBankText(text);
+    bool asMapped = mapped.Usable() && !foreign && IsGenBankText(text);
     if (asMapped) {
         found = NthRecord(text, n, count);
         // The mapped bytes are the text when the text-mode rules change
@@ -460,9 +470,12 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::
         } else if (args.Value("record")) {
             const GenBankEntry& entry = ChosenEntry(file, args);
             Write(out, to == "genbank" ? FormatGenBankRecord(entry.record, entry.sequence)
+                       : to == "embl"  ? FormatEmblRecord(entry.record, entry.sequence)
                                        : FormatFasta(FastaTitle(entry.record), entry.sequence));
         } else if (to == "genbank") {
             Write(out, FormatGenBankFile(file));
+        } else if (to == "embl") {
+            Write(out, FormatEmblFile(file));
         } else {
             for (const GenBankEntry& entry : file.entries)
                 Write(out, FormatFasta(FastaTitle(entry.record), entry.sequence));
@@ -480,6 +493,7 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::
         const SequenceRecord& r = records[i];
         Write(out, to == "native"    ? NativeBytes(kind, r.sequence)
                    : to == "genbank" ? PlainToGenBank(r, kind)
+                   : to == "embl"    ? FormatEmblRecord(PlainRecord(r, kind), r.sequence)
                                      : FormatFasta(r.description, r.sequence));
     }
     return 0;

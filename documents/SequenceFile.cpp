@@ -16,7 +16,9 @@
 
 #include "common/LargePages.h"
 #include "common/LoadedFile.h"
+#include "documents/Embl.h"
 #include "documents/GzipFile.h"
+#include "documents/SnapGene.h"
 
 namespace basepad {
 namespace {
@@ -76,8 +78,14 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint,
                                    std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     std::string text;
     bool ended = false;
+    // A SnapGene file is binary: its bytes are read as they are. The first
+    // bytes read decide.
+    bool raw = false, first = true;
     // A 0x1A in the bytes just read ends the text; returns whether it did.
-    const auto cutAtEnd = [](const char* data, std::size_t& got) {
+    const auto cutAtEnd = [&raw, &first](const char* data, std::size_t& got) {
+        if (first) raw = IsSnapGene(std::string_view(data, got));
+        first = false;
+        if (raw) return false;
         const void* eof = std::memchr(data, 0x1A, got);
         if (!eof) return false;
         got = static_cast<const char*>(eof) - data;
@@ -118,7 +126,7 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint,
         }
     }
     if (text.capacity() > text.size() + text.size() / 4 + kPiece) text.shrink_to_fit();
-    NormaliseLineEnds(text);
+    if (!raw) NormaliseLineEnds(text);
     return text;
 }
 
@@ -306,6 +314,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                                                        RecordsWanted wanted) {
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
         if (!*inflated) return std::nullopt;
+        if (auto why = ReadForeignAsGenBank(**inflated)) return FailOdd(std::move(*why));
         DropByteOrderMark(**inflated);
         if (auto odd = OddContent(**inflated)) return FailOdd(std::move(*odd));
         return ParseWantedRecords(std::move(**inflated), kind, wanted);
@@ -319,7 +328,14 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
         std::string_view text(loaded.data(), loaded.size());
         if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
             text = text.substr(0, static_cast<const char*>(eof) - text.data());
+        if (IsSnapGene(std::string_view(loaded.data(), loaded.size()))) text = std::string_view(loaded.data(), loaded.size());
         text = WithoutByteOrderMark(text);
+        if (IsSnapGene(text) || IsEmblText(text)) {
+            std::string copy(text);
+            if (!IsSnapGene(copy)) NormaliseLineEnds(copy);
+            if (auto why = ReadForeignAsGenBank(copy)) return FailOdd(std::move(*why));
+            return ParseWantedRecords(std::move(copy), kind, wanted);
+        }
         // Line ends other than LF: the text must be rewritten, so it is copied.
         if (!std::memchr(text.data(), '\r', text.size())) {
             if (auto odd = OddContent(text)) return FailOdd(std::move(*odd));
@@ -335,6 +351,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                : ReadAll([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
                          at == 0 ? SizeHint(st) : 0, ReadLimit(st));
     if (!text) return std::nullopt;
+    if (auto why = ReadForeignAsGenBank(*text)) return FailOdd(std::move(*why));
     DropByteOrderMark(*text);
     if (auto odd = OddContent(*text)) return FailOdd(std::move(*odd));
     return ParseWantedRecords(std::move(*text), kind, wanted);
@@ -355,6 +372,18 @@ std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, Sequen
     if (::fstat(fd, &st) != 0) return Fail(errno);
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     return ReadRecords(fd, st, kind, wanted);
+}
+
+std::optional<std::string> ReadForeignAsGenBank(std::string& text) {
+    if (IsSnapGene(text)) {
+        std::string why;
+        std::optional<std::string> genBank = SnapGeneToGenBank(text, why);
+        if (!genBank) return why;
+        text = std::move(*genBank);
+        return std::nullopt;
+    }
+    if (IsEmblText(WithoutByteOrderMark(text))) text = EmblToGenBank(WithoutByteOrderMark(text));
+    return std::nullopt;
 }
 
 std::string LastReadFailure() {
