@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -215,13 +216,34 @@ GenBankRecord PlainRecord(const SequenceRecord& r, SequenceKind kind) {
     GenBankRecord record;
     const std::string& d = r.description;
     const std::size_t end = d.find_first_of(" \t");
-    record.locus.name = d.substr(0, std::min<std::size_t>(end == std::string::npos ? d.size() : end, 16));
+    const std::string id = d.substr(0, end == std::string::npos ? d.size() : end);
+    // An accession in the identifier ("NC_001416.1", "ref|NC_001416.1|")
+    // gives LOCUS, ACCESSION and VERSION.
+    std::string accession = id;
+    if (const std::size_t bar = id.find('|'); bar != std::string::npos) {
+        const std::size_t next = id.find('|', bar + 1);
+        accession = id.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+    }
+    const std::size_t dot = accession.find('.');
+    const std::string bare = accession.substr(0, dot);
+    const bool isAccession =
+        bare.size() >= 4 && bare.size() <= 16 && std::isalpha(static_cast<unsigned char>(bare[0])) &&
+        std::isdigit(static_cast<unsigned char>(bare.back())) &&
+        std::all_of(bare.begin(), bare.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }) &&
+        (dot == std::string::npos ||
+         (dot + 1 < accession.size() && std::all_of(accession.begin() + static_cast<std::ptrdiff_t>(dot) + 1,
+                                                     accession.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })));
+    record.locus.name = isAccession ? bare : id.substr(0, 16);
     if (record.locus.name.empty()) record.locus.name = "unnamed";
     record.locus.unit = kind == SequenceKind::Protein ? "aa" : "bp";
     record.locus.molecule = kind == SequenceKind::Protein ? "" : "DNA";
     record.locus.topology = "linear";
     const std::size_t rest = end == std::string::npos ? std::string::npos : d.find_first_not_of(" \t", end);
     if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
+    if (isAccession) {
+        record.header += "ACCESSION   " + bare + "\n";
+        if (dot != std::string::npos) record.header += "VERSION     " + accession + "\n";
+    }
     return record;
 }
 
@@ -446,7 +468,13 @@ int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream&
     TellProblems(args, entry.record.problems, err);
     const Feature& feature = ChosenFeature(entry, args, true);
     const GeneticCode* code = FindGeneticCode(feature.TranslationTable());
-    Write(out, TranslateCds(FeatureSequence(feature, entry), *code, feature.CodonStart(), '*') + "\n");
+    const std::string bases = FeatureSequence(feature, entry);
+    std::string protein = TranslateCds(bases, *code, feature.CodonStart(), '*');
+    // A CDS cut short at its 5' end starts inside the gene: no start codon.
+    if (FivePrimePartial(feature.location) && feature.CodonStart() == 1 && bases.size() >= 3 && !protein.empty())
+        if (const auto first = CodonTranslator(*code, kPeerTranslation).Codon(std::string_view(bases).substr(0, 3)))
+            protein[0] = *first;
+    Write(out, protein + "\n");
     return 0;
 }
 
@@ -457,6 +485,19 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::
     if (IsGenBankText(text)) {
         GenBankFile file = ParseGenBankFile(text);
         if (file.entries.empty()) throw InputError("no GenBank record in " + SourceName(args));
+        // A record without a sequence goes to GenBank as it is, and to no
+        // format that is only a sequence.
+        for (std::size_t i = 0; i < file.entries.size(); ++i) {
+            const GenBankRecord& r = file.entries[i].record;
+            const bool chosen = !args.Value("record") || &file.entries[i] == &ChosenEntry(file, args);
+            if (chosen && to != "genbank" && r.originLine.empty() && file.entries[i].sequence.empty())
+                throw InputError("record " + (r.locus.name.empty() ? std::to_string(i + 1) : r.locus.name) + " of " +
+                                 SourceName(args) + " has no sequence" +
+                                 (r.trailer.find("CONTIG") != std::string::npos
+                                      ? " (its CONTIG line names the entries it is assembled from)"
+                                      : " (no ORIGIN)") +
+                                 ": it can be written as GenBank only");
+        }
         if (args.Value("record")) {
             TellProblems(args, ChosenEntry(file, args).record.problems, err);
         } else {

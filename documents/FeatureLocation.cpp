@@ -306,4 +306,16 @@ std::string OutsideSequenceMessage(std::int64_t length) {
     return "a location outside the sequence (1.." + std::to_string(length) + ")";
 }
 
+bool FivePrimePartial(const FeatureLocation& location) {
+    if (!location.HasLocalParts()) return false;
+    const bool minus = location.GetStrand() == Strand::Minus;
+    const std::int64_t start = location.Start(), end = location.End();
+    for (const LocationPart& p : location.parts) {
+        if (!p.IsLocal()) continue;
+        if (!minus && p.partialStart && p.start == start) return true;
+        if (minus && p.partialEnd && p.end == end) return true;
+    }
+    return false;
+}
+
 }  // namespace basepad

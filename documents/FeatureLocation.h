@@ -103,6 +103,11 @@ public:
     friend bool operator==(const FeatureLocation&, const FeatureLocation&) = default;
 };
 
+// Whether the location's 5' end is not its product's start: "<" at its first
+// base on the plus strand, ">" at its last base on the minus strand. The first
+// codon of such a CDS is no start codon.
+[[nodiscard]] bool FivePrimePartial(const FeatureLocation& location);
+
 // Whether every local part lies on a sequence of that length, a part across
 // the origin going round once at most. A location that does not is listed but
 // drawn nowhere (it would be drawn as ring after ring, or past the end).

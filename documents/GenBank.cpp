@@ -531,8 +531,11 @@ std::string FormatFeatureTable(const FeatureTable& features) {
 
 std::string FormatGenBankRecord(const GenBankRecord& record, std::string_view sequence) {
     std::string out = record.leading;
+    // A record without a sequence (CON, WGS and TSA masters: CONTIG instead
+    // of ORIGIN) is written as it is: its length is that of what it names.
+    const bool withoutSequence = record.originLine.empty() && sequence.empty() && !record.locusLine.empty();
     GenBankLocus locus = record.locus;
-    locus.length = static_cast<std::int64_t>(sequence.size());
+    if (!withoutSequence) locus.length = static_cast<std::int64_t>(sequence.size());
     std::string locusLine;
     const auto read = record.locusLine.empty() ? std::nullopt : ParseLocusLine(record.locusLine);
     if (read) {
@@ -551,6 +554,10 @@ std::string FormatGenBankRecord(const GenBankRecord& record, std::string_view se
         out += FormatFeatureTable(record.features);
     }
     out += record.trailer;
+    if (withoutSequence) {
+        out += "//\n";
+        return out;
+    }
     AppendLine(out, record.originLine.empty() ? "ORIGIN" : record.originLine);
     char number[32];
     for (std::size_t at = 0; at < sequence.size(); at += 60) {

@@ -140,6 +140,11 @@ std::optional<std::string> OddContent(std::string_view text) {
 
 std::optional<std::string> OddBytes(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    // Binary formats of sequence work that this program does not read, by name.
+    if (text.starts_with("ABIF")) return "an ABI sequencing trace (ABIF), not a sequence file this program reads";
+    if (text.starts_with(".scf")) return "an SCF sequencing trace, not a sequence file this program reads";
+    if (text.starts_with("\x09\x00\x00\x00\x0ESnapGene"))
+        return "a SnapGene file, read from a file by name (not from a stream)";
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
         return "UTF-16 text, not a sequence file of single-byte text";
