@@ -399,6 +399,12 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std:
     };
     const std::size_t firstLine =
         1 + static_cast<std::size_t>(std::count(text.data(), found->head.data(), '\n'));
+    // A protein's features have no strand.
+    const std::size_t locusLine = found->head.find("LOCUS");
+    const auto locus = locusLine == std::string_view::npos
+                           ? std::nullopt
+                           : ParseLocusLine(found->head.substr(locusLine, found->head.find('\n', locusLine) - locusLine));
+    const bool protein = locus && locus->unit == "aa";
     std::vector<std::string> problems = ForEachFeature(found->head, [&](const Feature& f) {
         const FeatureLocation& location = f.location;
         if (length < 0 && std::any_of(location.parts.begin(), location.parts.end(),
@@ -412,7 +418,7 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std:
             start = location.Start() + 1;
             end = location.End(std::max<std::int64_t>(length, 0));
         }
-        const Strand strand = location.GetStrand();
+        const Strand strand = protein ? Strand::None : location.GetStrand();
         AppendCell(rows, f.key);
         rows += '\t';
         AppendNumber(rows, start);

@@ -8,7 +8,8 @@ Needs python3-biopython (Debian). Each line:
 FILE  RECORD  INDEX  WHAT  START  END  STRAND  LENGTH  HASH
 WHAT is "sequence" (INDEX 0; START..STRAND "-"), a feature's key, or
 "translation" (the /translation of the feature INDEX, START..STRAND "-").
-START and END are 1-based, inclusive; STRAND is +, - or . (mixed or none).
+START and END are 1-based, inclusive; STRAND is +, - or . (mixed or none: a protein's features have no strand).
+A between-bases site (zero length for Biopython) is written as its two bases.
 LENGTH and HASH are the length and the 64-bit FNV-1a hash (hex) of the text,
 upper case: the record's sequence, the feature's extracted sequence (spliced,
 the minus strand reverse complemented), or the translation.
@@ -47,11 +48,15 @@ def rows(path, name, form):
         for i, feature in enumerate(record.features, 1):
             loc = feature.location
             start, end = int(loc.start) + 1, int(loc.end)
+            if end < start:  # a site between two bases, written as its two bases
+                end = start
+                start -= 1
             strand = {1: "+", -1: "-"}.get(loc.strand, ".")
             part = str(feature.extract(record.seq)).upper()
             yield [name, r, i, feature.type, start, end, strand, len(part), fnv1a(part)]
             for t in feature.qualifiers.get("translation", []):
-                t = t.replace(" ", "").upper()
+                # SnapGene writes a segment's end as "," and the stop as "*".
+                t = t.replace(" ", "").replace(",", "").rstrip("*").upper()
                 yield [name, r, i, "translation", "-", "-", "-", len(t), fnv1a(t)]
 
 

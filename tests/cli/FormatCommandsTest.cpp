@@ -35,8 +35,8 @@ TEST(FormatCommands, EachFormatReadsAsWhatItHolds) {
         const char* firstFeature;
     };
     for (const Case& c : std::vector<Case>{
-             {"protein_refseq2.gb", 182, "source\t1\t182\t+\t\t1..182"},
-             {"1MRR_A.gp", 375, "source\t1\t375\t+\t\t1..375"},
+             {"protein_refseq2.gb", 182, "source\t1\t182\t.\t\t1..182"},
+             {"1MRR_A.gp", 375, "source\t1\t375\t.\t\t1..375"},
              {"TRBG361.embl", 1859, "source\t1\t1859\t+\t\t1..1859"},
              {"SC10H5.embl", 4870, "source\t1\t4870\t+\t\t1..4870"},
              {"sample-d.dna", 1000, "misc_binding\t500\t700\t+\tFeatureB\t500..700"},
