@@ -499,7 +499,8 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::
             if (chosen && to != "genbank" && r.originLine.empty() && file.entries[i].sequence.empty())
                 throw InputError("record " + (r.locus.name.empty() ? std::to_string(i + 1) : r.locus.name) + " of " +
                                  SourceName(args) + " has no sequence" +
-                                 (r.trailer.find("CONTIG") != std::string::npos
+                                 (r.trailer.find("CONTIG") != std::string::npos || r.header.find("\nCONTIG") != std::string::npos ||
+                                          r.header.starts_with("CONTIG")
                                       ? " (its CONTIG line names the entries it is assembled from)"
                                       : " (no ORIGIN)") +
                                  ": it can be written as GenBank only");

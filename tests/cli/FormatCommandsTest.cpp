@@ -136,7 +136,7 @@ TEST(FormatCommands, ProblemsAreToldAndStrictFails) {
     const std::string path = TempFile("cut.gb", whole.substr(0, whole.size() * 9 / 10));
     const std::string told = path + ":1: the sequence holds ";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"seq", path}, {"features", path}, {"convert", "--to", "genbank", path}, {"extract", "--index", "1", path}}) {
+             {"seq", path}, {"features", path}, {"convert", "--to", "genbank", path}, {"extract", "--index", "3", path}}) {
         const Result plain = RunTool(args);
         EXPECT_EQ(plain.status, 0) << args[0] << plain.err;
         EXPECT_NE(plain.err.find(args[0] == "seq" ? path + ": the sequence holds " : told), std::string::npos)
