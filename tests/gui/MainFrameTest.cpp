@@ -199,8 +199,8 @@ private slots:
         frame.OpenDnaFileItem->trigger();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
         QCOMPARE(prompts.fileDialogFilters.value(0),
-                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                                "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"));
+                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                                "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|SnapGene|*.dna|EMBL|*.embl|Text Files|*.TXT|All Files|*.*"));
 
         prompts.paths = {Fixture("pBR322.gb"), Fixture("pBAD30.gb")};
         frame.OpenDnaFileItem->trigger();

@@ -158,8 +158,8 @@ private slots:
         prompts.paths = {source};
         form->FileOpenItem->trigger();
         QCOMPARE(prompts.fileDialogFilters.value(0), kind == SequenceKind::DNA
-                                                         ? QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                                                                          "Basepad|*.dna|All Files|*.*")
+                                                         ? QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                                                                          "Basepad|*.dna|SnapGene|*.dna|EMBL|*.embl|All Files|*.*")
                                                          : QStringLiteral("Basepad|*.pro|All Files|*.*"));
         QCOMPARE(form->windowTitle(), prefix + "source.txt");
         QCOMPARE(form->FileName, source);
