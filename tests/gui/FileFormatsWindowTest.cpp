@@ -16,12 +16,6 @@
 #include "widgets/SequenceEditor.h"
 #include "WindowLeaks.h"
 
-namespace {
-
-QString Fixture(const char* name) { return QStringLiteral(BASEPAD_FIXTURES "/") + QString::fromLatin1(name); }
-
-}  // namespace
-
 class FileFormatsWindowTest : public QObject {
     Q_OBJECT
 

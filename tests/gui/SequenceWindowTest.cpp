@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("into a result's raw text") << SequenceKind::DNA << QByteArray("AC-GT") << 3 << "nn"
                                                   << QByteArray("ACnnGT") << 4;
         QTest::newRow("into protein") << SequenceKind::Protein << QByteArray() << 0 << "mkvX*ZB"
-                                      << QByteArray("XZ") << 2;
+                                      << QByteArray("MKVXZ") << 5;
     }
 
     void pasteKeepsTheKeptAlphabet() {
@@ -136,8 +136,8 @@ private slots:
         QTest::newRow("native protein")
             << SequenceKind::Protein << QByteArray("Created by Basepad, Date: 1/2/03, 5AA Protein Sequence..\r\nMKXZW")
             << "Created by Basepad, Date: 1/2/03, 5AA Protein Sequence.." << QByteArray("MKXZW");
-        QTest::newRow("protein drops lower case") << SequenceKind::Protein << QByteArray(">p\nmkMKxX*\n") << "p"
-                                                  << QByteArray("MKX");
+        QTest::newRow("protein keeps lower case") << SequenceKind::Protein << QByteArray(">p\nmkMKxX*\n") << "p"
+                                                  << QByteArray("MKMKXX");
     }
 
     void filesOpenAndSaveByteExact() {
