@@ -712,6 +712,7 @@ SequenceRecord ReadFor(const Run& run, bool withDescription = true) {
     if (record.declaredLength > 0 && record.declaredLength != held)
         problems.push_back("the sequence holds " + std::to_string(held) + " letters, its LOCUS line says " +
                            std::to_string(record.declaredLength) + "; read as " + std::to_string(held));
+    if (record.gapsAsN > 0) problems.push_back(GapsAsNMessage(record.gapsAsN));
     cli::TellProblems(run.args, problems, run.err);
     if (record.dropped > 0 && run.args.flags.count("strict"))
         throw InputError("letters left out of " + cli::SourceName(run.args) + ", and --strict makes them errors");

@@ -481,15 +481,24 @@ GenBankFile ParseGenBankFile(std::string_view text) {
                                                               text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
         };
         if (originEnd != std::string_view::npos) {
-            std::size_t dropped = 0, firstDropped = 0;
+            std::size_t dropped = 0, firstDropped = 0, gaps = 0, firstGap = 0;
+            const bool dna = entry.record.locus.unit != "aa";
             for (std::size_t i = originEnd; i < recordEnd; ++i) {
                 const char c = text[i];
-                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-') {
+                if (dna && (c == '-' || c == '.')) {
+                    // A gap keeps its place, so that no feature after it moves.
+                    if (gaps++ == 0) firstGap = i;
+                    entry.sequence += 'N';
+                } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-') {
                     entry.sequence += c;
                 } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && !(c >= '0' && c <= '9')) {
                     if (dropped++ == 0) firstDropped = i;
                 }
             }
+            if (gaps > 0)
+                problems.push_back("line " + std::to_string(lineOf(firstGap)) + ": " + std::to_string(gaps) +
+                                   (gaps == 1 ? " gap character" : " gap characters") +
+                                   " (- or .) read as N, so that no feature moves");
             if (dropped > 0)
                 problems.push_back("line " + std::to_string(lineOf(firstDropped)) + ": " + std::to_string(dropped) +
                                    (dropped == 1 ? " character" : " characters") +

@@ -269,6 +269,7 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
     std::vector<SequenceRecord> records;
     records.reserve(splits.size());
     char piece[1 << 16];
+    static thread_local char gapless[1 << 16];
     const SequenceKind asked = kind;
     for (const SplitText& split : splits) {
         SequenceRecord& record = records.emplace_back();
@@ -277,10 +278,25 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
         if (wanted != RecordsWanted::FirstSequence) record.description = std::string(split.description);
         record.sequence.reserve(split.body.size());
         PreferLargePages(record.sequence);
+        // A gap in an annotated DNA record keeps its place as N: such a body
+        // is filtered from a copy of each piece with its gaps changed.
+        const bool gaps = kind == SequenceKind::DNA && DeclaredLength(split.description) >= 0 &&
+                          (std::memchr(split.body.data(), '-', split.body.size()) ||
+                           std::memchr(split.body.data(), '.', split.body.size()));
         for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
             const std::size_t n = std::min(sizeof piece, split.body.size() - at);
             const std::size_t skip = at == 0 ? MarkerOverlap(split) : 0;
-            const char* end = FilterAndCountBytes(split.body.data() + at, n, kind, piece, record.dropped);
+            const char* from = split.body.data() + at;
+            if (gaps) {
+                std::memcpy(gapless, from, n);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (gapless[i] == '-' || gapless[i] == '.') {
+                        gapless[i] = 'N';
+                        ++record.gapsAsN;
+                    }
+                from = gapless;
+            }
+            const char* end = FilterAndCountBytes(from, n, kind, piece, record.dropped);
             // The marker's own letters (the overlap) are not counted as dropped.
             if (skip > 0) record.dropped -= CountDroppedLetters(split.body.substr(0, std::min(skip, n)), kind);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));

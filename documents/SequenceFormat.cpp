@@ -348,6 +348,31 @@ std::int64_t DeclaredLength(std::string_view description) {
     return locus ? locus->length : -1;
 }
 
+std::string GapsAsNMessage(std::size_t count) {
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " gap character" : " gap characters") +
+           " (- or .) read as N, so that no feature moves";
+}
+
+namespace {
+
+// In an annotated DNA record (a GenBank one) a gap keeps its place as N.
+std::size_t GapsToN(char* body, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (body[i] == '-' || body[i] == '.') {
+            body[i] = 'N';
+            ++count;
+        }
+    return count;
+}
+
+bool Annotated(std::string_view description, SequenceKind kind) {
+    return kind == SequenceKind::DNA && DescriptionLocus(description).has_value();
+}
+
+}  // namespace
+
 void UppercaseProtein(SequenceRecord& record) {
     if (record.kind != SequenceKind::Protein) return;
     for (char& c : record.sequence)
@@ -365,6 +390,7 @@ SequenceRecord FirstRecord(std::string&& text, SequenceKind asked, bool withDesc
     if (withDescription) record.description = std::string(split.description);
     // An empty body may point nowhere (a GenBank text without ORIGIN).
     const std::size_t bodyStart = split.body.empty() ? 0 : split.body.data() - text.data();
+    if (Annotated(split.description, kind)) record.gapsAsN = GapsToN(text.data() + bodyStart, split.body.size());
     record.dropped = CountDroppedLetters(split, kind);
     char* const end = FilterKeptBytes(text.data() + bodyStart, split.body.size(), kind, text.data());
     text.resize(end - text.data());
@@ -393,6 +419,9 @@ std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKin
     for (const SplitText& split : splits) {
         const SequenceKind own = RecordKind(split.description, kind);
         SequenceRecord& record = records.emplace_back();
+        // The views are into `text`, which is ours to change.
+        if (Annotated(split.description, own) && !split.body.empty())
+            record.gapsAsN = GapsToN(text.data() + (split.body.data() - text.data()), split.body.size());
         record.description = std::string(split.description);
         record.sequence = FilterSequence(split.body, own);
         record.dropped = CountDroppedLetters(split, own);

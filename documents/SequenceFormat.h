@@ -90,6 +90,9 @@ struct SequenceRecord {
     SequenceKind kind = SequenceKind::DNA;
     // The length its LOCUS line gives; -1 without one.
     std::int64_t declaredLength = -1;
+    // Gap characters ('-', '.') of an annotated DNA record read as N, so
+    // that no feature after them moves.
+    std::size_t gapsAsN = 0;
 };
 
 // The kind of a record by its description: Protein when its LOCUS line gives
@@ -102,6 +105,10 @@ struct SequenceRecord {
 // holds one record is filtered in its own buffer, so a genome-sized file
 // costs no second copy.
 [[nodiscard]] std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind);
+
+// The told form of SequenceRecord::gapsAsN: "3 gap characters (- or .) read
+// as N, so that no feature moves", or "" for none.
+[[nodiscard]] std::string GapsAsNMessage(std::size_t count);
 
 // A protein record's letters in upper case (files may give them in either).
 void UppercaseProtein(SequenceRecord& record);

@@ -13,7 +13,7 @@ constexpr Table MakeTable(std::string_view letters) {
     return table;
 }
 
-constexpr Table kDnaKept = MakeTable("ACGTRYKMSWBDHVNacgtrykmswbdhvn");
+constexpr Table kDnaKept = MakeTable("ACGTURYKMSWBDHVNacgturykmswbdhvn");
 constexpr Table kDnaTyped = kDnaKept;
 constexpr Table kProteinKept = MakeTable("ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz");
 constexpr Table kProteinTyped = MakeTable("ACDEFGHIKLMNPQRSTVWYZ");

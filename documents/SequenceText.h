@@ -9,7 +9,7 @@ namespace basepad {
 enum class SequenceKind { DNA, Protein };
 
 // Kept alphabet: what survives loading and pasting.
-//   DNA      A C G T and the IUPAC codes R Y K M S W B D H V N, either case
+//   DNA      A C G T, U (RNA) and the IUPAC codes R Y K M S W B D H V N, either case
 //   protein  A C D E F G H I K L M N P Q R S T V W X Y Z, either case (filters
 //            give them in upper case)
 [[nodiscard]] bool InKeptAlphabet(char c, SequenceKind kind);

@@ -110,6 +110,7 @@ void SequenceWindow::ShowRecord(basepad::SequenceRecord&& record) {
                             .arg(genBank->locus.length);
     }
     if (record.dropped > 0) problems << QString::fromStdString(basepad::DroppedLettersMessage(record.dropped));
+    if (record.gapsAsN > 0) problems << QString::fromStdString(basepad::GapsAsNMessage(record.gapsAsN));
     ShowFileProblems(std::move(problems));
     if (genBank) {
         // Letters the window does not keep would move every later feature:

@@ -161,6 +161,17 @@ TEST(FormatCommands, ProblemsAreToldAndStrictFails) {
     EXPECT_EQ(every.err.find("-:"), std::string::npos) << every.err;
 }
 
+// RNA: U kept, read as T in a codon.
+TEST(FormatCommands, RnaLettersReadAsRna) {
+    EXPECT_EQ(RunTool({"seq", "-"}, ">r\nAUGGCUUAA\n").out, "AUGGCUUAA\n");
+    const std::string record = "LOCUS       r  9 bp    RNA     linear\nFEATURES             Location/Qualifiers\n"
+                               "     CDS             1..9\nORIGIN\n        1 augggu-aa\n//\n";
+    EXPECT_EQ(RunTool({"translate", "--index", "1", "-"}, record).out, "MGX\n");
+    const Result gaps = RunTool({"seq", "-"}, record);
+    EXPECT_EQ(gaps.out, "auggguNaa\n");
+    EXPECT_NE(gaps.err.find("1 gap character (- or .) read as N"), std::string::npos) << gaps.err;
+}
+
 // Locations the tool reads in full, and one it cannot take bases from.
 TEST(FormatCommands, OneOfReadsAndRemoteLocationSaysSo) {
     const std::string text =

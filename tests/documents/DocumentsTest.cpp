@@ -20,7 +20,7 @@ namespace basepad {
 namespace {
 
 TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
-    const std::string dnaKept = "ACGTRYKMSWBDHVNacgtrykmswbdhvn", dnaTyped = dnaKept;
+    const std::string dnaKept = "ACGTURYKMSWBDHVNacgturykmswbdhvn", dnaTyped = dnaKept;
     const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
@@ -54,7 +54,7 @@ TEST(FilterSequence, AmbiguityCodesStayAndOtherLettersAreCounted) {
     const Case cases[] = {
         {">t\nACGTNNNNRYKMacgtn\n", "ACGTNNNNRYKMacgtn", 0},
         {">t\nswbdhv SWBDHV\n", "swbdhvSWBDHV", 0},
-        {">t\nAC-GT*XU\r\n12 EF\n", "ACGT", 6},
+        {">t\nAC-GT*XU\r\n12 EF\n", "ACGTU", 5},
         {"ORIGIN\n        1 acgtr yk\n//\n", "acgtryk", 0},
         {"Created by x..\r\nACGTR", "ACGTR", 0},  // the marker's dot is not a dropped letter
         {"^^ACGT?", "ACGT", 1},

@@ -66,6 +66,43 @@ TEST(FormatsTest, KindComesFromTheLocusLineAndProteinLettersOfEitherCaseAreKept)
     EXPECT_TRUE(gp.entries[0].record.problems.empty());
 }
 
+// RNA's U is kept; a gap in an annotated record keeps its place as N (so that
+// no feature after it moves) and is counted to be told; elsewhere a gap is
+// no letter.
+TEST(FormatsTest, UIsKeptAndGapsOfAnnotatedRecordsKeepTheirPlace) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string sequence;
+        std::size_t gaps, dropped;
+    };
+    const std::string locus = "LOCUS       X  12 bp    DNA     linear\nORIGIN\n";
+    const std::vector<Case> cases = {
+        {"RNA FASTA", ">r\nacguuAGU\n", "acguuAGU", 0, 0},
+        {"GenBank with gaps", locus + "        1 acgt--acgt .n\n//\n", "acgtNNacgtNn", 3, 0},
+        {"FASTA with gaps", ">f\nac--gt\n", "acgt", 0, 2},
+    };
+    for (const Case& c : cases) {
+        for (const RecordsWanted wanted : {RecordsWanted::First, RecordsWanted::All}) {
+            std::vector<SequenceRecord> records = ParseWantedRecords(std::string(c.text), SequenceKind::DNA, wanted);
+            if (wanted == RecordsWanted::All) {
+                // Two records: the multi-record path.
+                records = ParseWantedRecords(c.text + c.text, SequenceKind::DNA, wanted);
+                ASSERT_EQ(records.size(), 2u) << c.label;
+            }
+            EXPECT_EQ(records[0].sequence, c.sequence) << c.label;
+            EXPECT_EQ(records[0].gapsAsN, c.gaps) << c.label;
+            EXPECT_EQ(records[0].dropped, c.dropped) << c.label;
+        }
+    }
+    // The feature reader agrees and tells the change.
+    const GenBankFile file = ParseGenBankFile(cases[1].text);
+    ASSERT_EQ(file.entries.size(), 1u);
+    EXPECT_EQ(file.entries[0].sequence, "acgtNNacgtNn");
+    ASSERT_EQ(file.entries[0].record.problems.size(), 1u);
+    EXPECT_EQ(file.entries[0].record.problems[0], "line 3: 3 gap characters (- or .) read as N, so that no feature moves");
+}
+
 // Locations that say more than their bases: written back as read, read as
 // the bases they name.
 TEST(FormatsTest, BondAndOneOfLocationsReadAsTheirBasesAndWriteBackAsRead) {
