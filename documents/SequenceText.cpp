@@ -14,7 +14,8 @@ constexpr Table MakeTable(std::string_view letters) {
 }
 
 constexpr Table kDnaKept = MakeTable("ACGTURYKMSWBDHVNacgturykmswbdhvn");
-constexpr Table kDnaTyped = kDnaKept;
+// U is read from files (RNA), not typed into a DNA window.
+constexpr Table kDnaTyped = MakeTable("ACGTRYKMSWBDHVNacgtrykmswbdhvn");
 constexpr Table kProteinKept = MakeTable("ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz");
 constexpr Table kProteinTyped = MakeTable("ACDEFGHIKLMNPQRSTVWYZ");
 

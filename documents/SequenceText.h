@@ -14,8 +14,8 @@ enum class SequenceKind { DNA, Protein };
 //            give them in upper case)
 [[nodiscard]] bool InKeptAlphabet(char c, SequenceKind kind);
 
-// Typed alphabet: what the keyboard may enter (the kept alphabet for DNA, so
-// that a typed ambiguity code is not lost; without X for protein).
+// Typed alphabet: what the keyboard may enter (the kept alphabet for DNA
+// without U, so that a typed ambiguity code is not lost; without X for protein).
 [[nodiscard]] bool InTypedAlphabet(char c, SequenceKind kind);
 
 // The characters of text that belong to the kind's kept alphabet, in order.

@@ -20,7 +20,7 @@ namespace basepad {
 namespace {
 
 TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
-    const std::string dnaKept = "ACGTURYKMSWBDHVNacgturykmswbdhvn", dnaTyped = dnaKept;
+    const std::string dnaKept = "ACGTURYKMSWBDHVNacgturykmswbdhvn", dnaTyped = "ACGTRYKMSWBDHVNacgtrykmswbdhvn";
     const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
