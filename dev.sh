@@ -80,7 +80,7 @@ tsan_build_and_run() {
 # and the seeds: the test fixtures and fuzz/seeds/TARGET.
 run_fuzzers() {
   local seconds=$1 status=0 target corpus seeds log dict
-  for target in reader convert numbers search translation sites primers pairing evaluation print_lines cli features; do
+  for target in reader convert numbers search translation sites primers pairing evaluation print_lines cli features embl snapgene; do
     corpus="$sanitizer_dir/fuzz-corpus/$target"
     mkdir -p "$corpus"
     seeds=(tests/fixtures)
@@ -88,7 +88,7 @@ run_fuzzers() {
     log="$sanitizer_dir/fuzz-$target.log"
     # The readers' targets mutate with the words of a record, not just bytes.
     dict=()
-    case $target in reader | convert | features | cli) dict=(-dict=fuzz/genbank.dict) ;; esac
+    case $target in reader | convert | features | cli | embl) dict=(-dict=fuzz/genbank.dict) ;; esac
     if "$sanitizer_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=20 "${dict[@]}" \
          -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$sanitizer_dir/fuzz-$target-" \
          "$corpus" "${seeds[@]}" >"$log" 2>&1; then

@@ -42,6 +42,10 @@ FeatureProtein TranslateFeature(const Feature& feature, std::string_view sequenc
         return result;
     }
     result.protein = TranslateCds(*bases, *code, feature.CodonStart(), stop);
+    // A CDS cut short at its 5' end starts inside the gene: no start codon.
+    if (FivePrimePartial(feature.location) && feature.CodonStart() == 1 && bases->size() >= 3 && !result.protein.empty())
+        if (const auto first = CodonTranslator(*code, kPeerTranslation).Codon(std::string_view(*bases).substr(0, 3)))
+            result.protein[0] = *first == '*' ? stop : *first;
     result.ok = true;
     return result;
 }

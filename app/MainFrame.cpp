@@ -85,8 +85,8 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
 
     // Every format we read under the first filter.
-    OpenDialog = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                                  "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"),
+    OpenDialog = {QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                                  "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|SnapGene|*.dna|EMBL|*.embl|Text Files|*.TXT|All Files|*.*"),
                    QStringLiteral("dna"), true, {}};
 
     const auto command = [this](QMenu* menu, const char* name, const QString& caption) {

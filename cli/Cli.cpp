@@ -219,6 +219,7 @@ std::vector<Command> WithRecordOptions(std::vector<Command> commands) {
             c.exclusions.push_back({"all-records", "record", "--all-records and --record exclude each other"});
         }
         if (cli::TableColumns(c.name)) c.flags.insert("header");
+        if (onRecord) c.flags.insert("strict");
     }
     return commands;
 }
@@ -339,8 +340,9 @@ const std::vector<Command>& Commands() {
          "a GenBank feature's sequence, its parts joined and the minus strand reverse complemented (NAME: the "
          "first feature of that name; N counts features from 1 as features lists them)",
          {kRecord, {"feature"}, {"index", cli::FeatureIndexValue}}, {}, {"FILE"}, kFeatureExclusions, RunExtract},
-        {"convert", "convert --to genbank|fasta|native FILE",
-         "the file written in another format (native: the sequence alone)",
+        {"convert", "convert --to genbank|embl|fasta|native FILE",
+         "the file written in another format (native: the sequence alone); GenBank, EMBL, SnapGene and FASTA "
+         "files are read",
          {kRecord, {"to", cli::ConvertTargetValue, false, true}}, kReaderFlags, {"FILE"}, {}, RunConvert},
         {"render",
          "render [--circular|--linear] [--enzymes single|NAME...] [--width PX] --out FILE.svg|.png|.pdf FILE",
@@ -439,6 +441,8 @@ std::string ToolUsage() {
         "pcr, clone, gibson, goldengate: the product as FASTA on standard output; --out FILE writes GenBank (FASTA "
         "for a .fa, .fasta or .fna name), --format fasta|genbank chooses; the history of the product is in "
         "its GenBank COMMENT and its FASTA title.\n"
+        "Problems of a file (a sequence shorter than its LOCUS line says, a feature table out of its layout) go "
+        "to standard error as FILE:LINE: what; --strict makes them errors.\n"
         "\ncommands:\n";
     for (const Command& c : Commands()) text += "  " + c.synopsis + "\n      " + c.summary + "\n";
     return text;
@@ -452,6 +456,8 @@ std::string CommandUsage(const Command& c) {
             "fields for --set: TrisMM SaltMM PrimerNM PrimerLength ProductLength TargetTm TmTolerance DimerLimit "
             "HairpinLimit GCContent HighEndStability(0|1) EndUniqueness\n";
     text += cli::RecordOptionsHelp(c.name, c.flags.count("all-records") > 0, c.flags.count("header") > 0);
+    if (c.flags.count("strict"))
+        text += "--strict: a problem of the file (told on standard error as FILE:LINE: what) is an error, exit 1\n";
     return text;
 }
 
@@ -543,6 +549,7 @@ std::optional<std::vector<SequenceRecord>> ReadInput(const std::string& path, st
     if (&in == &std::cin) return ReadSequenceDescriptor(0, kind, wanted);
     std::optional<std::string> text = ReadTextStream(in);
     if (!text) return std::nullopt;
+    if (const auto why = ReadForeignAsGenBank(*text)) throw InputError("Cannot read " + path + ": " + *why);
     DropByteOrderMark(*text);
     if (const auto odd = OddContent(*text)) throw InputError("Cannot read " + path + ": " + *odd);
     return ParseWantedRecords(std::move(*text), kind, wanted);
@@ -804,6 +811,15 @@ int WritePairs(const Arguments& args, std::string_view sequence, std::ostream& o
 SequenceRecord ReadFor(const Run& run, bool withDescription = true) {
     SequenceRecord record = ReadRecord(run.args, run.in, withDescription);
     if (record.dropped > 0) run.err << DroppedLettersMessage(record.dropped) << '\n';
+    std::vector<std::string> problems;
+    const auto held = static_cast<std::int64_t>(record.sequence.size());
+    if (record.declaredLength > 0 && record.declaredLength != held)
+        problems.push_back("the sequence holds " + std::to_string(held) + " letters, its LOCUS line says " +
+                           std::to_string(record.declaredLength) + "; read as " + std::to_string(held));
+    if (record.gapsAsN > 0) problems.push_back(GapsAsNMessage(record.gapsAsN));
+    cli::TellProblems(run.args, problems, run.err);
+    if (record.dropped > 0 && run.args.flags.count("strict"))
+        throw InputError("letters left out of " + cli::SourceName(run.args) + ", and --strict makes them errors");
     return record;
 }
 
@@ -864,7 +880,7 @@ int WriteWindowFrames(const Arguments& args, const std::string& sequence, std::o
 // else as the translation windows give them.
 int RunTranslate(const Run& run) {
     const Arguments& args = run.args;
-    if (args.Has("feature") || args.Has("index")) return cli::RunFeatureTranslation(args, run.in, run.out);
+    if (args.Has("feature") || args.Has("index")) return cli::RunFeatureTranslation(args, run.in, run.out, run.err);
     const SequenceRecord record = ReadFor(run);
     if (cli::UsesGeneticCode(args))
         return cli::RunCodeTranslation(args, Region(args, record.sequence), ToolThreads(), run.out);
@@ -949,9 +965,9 @@ int RunPrintLines(const Run& run) {
     return 0;
 }
 
-int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.out); }
-int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out); }
-int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out); }
+int RunFeatures(const Run& run) { return cli::RunFeatures(run.args, run.in, run.out, run.err); }
+int RunExtract(const Run& run) { return cli::RunExtract(run.args, run.in, run.out, run.err); }
+int RunConvert(const Run& run) { return cli::RunConvert(run.args, run.in, run.out, run.err); }
 int RunRender(const Run& run) { return cli::RunRender(run.args, run.in, run.out, run.err); }
 int RunTrace(const Run& run) { return cli::RunTrace(run.args, run.in, run.out); }
 int RunAlignReads(const Run& run) { return cli::RunAlignReads(run.args, run.in, run.out, run.err, ToolThreads()); }

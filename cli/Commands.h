@@ -36,6 +36,10 @@ struct Arguments {
     std::set<std::string> flags;
     std::vector<std::string> operands;
     bool help = false;
+    // A record cut out of a file (--all-records): the file's name and the
+    // line the record starts on, for messages.
+    std::string sourceName;
+    std::size_t firstLine = 1;
 
     [[nodiscard]] bool Has(const std::string& name) const { return flags.count(name) || options.count(name); }
     [[nodiscard]] std::optional<std::string> Value(const std::string& name) const {
@@ -98,6 +102,12 @@ void RenderEnzymesValue(const std::string& value);  // single, or names (commas 
 void RenderOutValue(const std::string& value);      // .svg .png .pdf
 void RenderWidthValue(const std::string& value);    // pixels
 
+// FILE as messages name it: the real file also when a record of it is read as "-".
+[[nodiscard]] std::string SourceName(const Arguments& args);
+// Writes each of a file's problems ("line N: why") to `err` as FILE:N: why;
+// with --strict any problem ends the command (InputError).
+void TellProblems(const Arguments& args, const std::vector<std::string>& problems, std::ostream& err);
+
 // The whole text of FILE (- for standard input), read once; InputError when
 // it cannot be read.
 [[nodiscard]] std::string ReadWholeText(const Arguments& args, std::istream& in);
@@ -111,10 +121,10 @@ void RenderWidthValue(const std::string& value);    // pixels
 [[nodiscard]] std::optional<GenBankFile> ReadGenBankRecord(const std::string& path, std::size_t n);
 
 // The commands that read their file themselves (the whole text, once).
-int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out);
-int RunExtract(const Arguments& args, std::istream& in, std::ostream& out);
-int RunConvert(const Arguments& args, std::istream& in, std::ostream& out);
-int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out);
+int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunExtract(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int RunRender(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int RunEnzymes(const Arguments& args, std::ostream& out);
 

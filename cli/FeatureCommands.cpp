@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,9 @@
 #include "cli/Commands.h"
 #include "common/Convert.h"
 #include "common/LoadedFile.h"
+#include "documents/Embl.h"
 #include "documents/GenBank.h"
+#include "documents/SnapGene.h"
 #include "documents/SequenceFile.h"
 
 namespace basepad::cli {
@@ -35,8 +38,8 @@ void FeatureIndexValue(const std::string& value) {
 }
 
 void ConvertTargetValue(const std::string& value) {
-    if (value != "genbank" && value != "fasta" && value != "native")
-        throw UsageError("--to takes genbank, fasta or native");
+    if (value != "genbank" && value != "fasta" && value != "native" && value != "embl")
+        throw UsageError("--to takes genbank, embl, fasta or native");
 }
 
 std::string ReadWholeText(const Arguments& args, std::istream& in) {
@@ -46,10 +49,34 @@ std::string ReadWholeText(const Arguments& args, std::istream& in) {
                                                          : ReadTextStream(in);
     // The same decision as every other command's reader: what is no text is
     // refused with what was found, never turned into a record.
-    if (!text) throw InputError("Cannot open the file: " + path + ": " + LastReadFailure());
+    if (!text) throw InputError("Cannot open the file: " + SourceName(args) + ": " + LastReadFailure());
+    if (const auto why = ReadForeignAsGenBank(*text))
+        throw InputError("Cannot open the file: " + SourceName(args) + ": " + *why);
     DropByteOrderMark(*text);
-    if (const auto odd = OddBytes(*text)) throw InputError("Cannot open the file: " + path + ": " + *odd);
+    if (const auto odd = OddBytes(*text)) throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);
     return std::move(*text);
+}
+
+std::string SourceName(const Arguments& args) {
+    return args.sourceName.empty() ? args.operands.back() : args.sourceName;
+}
+
+void TellProblems(const Arguments& args, const std::vector<std::string>& problems, std::ostream& err) {
+    const std::string name = SourceName(args);
+    for (const std::string& problem : problems) {
+        // "line N: why" becomes FILE:N: why, N counted in the whole file.
+        std::size_t number = 0;
+        const auto [end, ec] = problem.rfind("line ", 0) == 0
+                                   ? std::from_chars(problem.data() + 5, problem.data() + problem.size(), number)
+                                   : std::from_chars_result{problem.data(), std::errc::invalid_argument};
+        if (ec == std::errc() && end + 1 < problem.data() + problem.size() && *end == ':')
+            err << name << ':' << number + args.firstLine - 1 << ':' << std::string_view(end + 1) << '\n';
+        else
+            err << name << ": " << problem << '\n';
+    }
+    if (args.flags.count("strict") && !problems.empty())
+        throw InputError(std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                         " in " + name + ", and --strict makes them errors");
 }
 
 bool IsGenBankText(std::string_view text) {
@@ -76,7 +103,7 @@ const GenBankEntry& ChosenEntry(const GenBankFile& file, const Arguments& args) 
 
 GenBankFile ReadGenBank(const Arguments& args, std::istream& in) {
     const std::string text = ReadWholeText(args, in);
-    if (!IsGenBankText(text)) throw InputError("no GenBank record in " + args.operands.back());
+    if (!IsGenBankText(text)) throw InputError("no GenBank record in " + SourceName(args));
     return ParseGenBankFile(text);
 }
 
@@ -116,6 +143,13 @@ const Feature& ChosenFeature(const GenBankEntry& entry, const Arguments& args, b
 
 std::string FeatureSequence(const Feature& f, const GenBankEntry& entry) {
     auto bases = ExtractLocation(f.location, entry.sequence);
+    for (const LocationPart& part : f.location.parts)
+        if (!bases && !part.IsLocal()) {
+            const std::string_view remote = f.location.RemoteText(part);
+            throw InputError("the location " + MakeFeatureRow(f).location + " of this " + f.key +
+                             " names another entry (" + std::string(remote.substr(0, remote.find(':'))) +
+                             "): its bases are not in this file");
+        }
     if (!bases)
         throw InputError("the location " + MakeFeatureRow(f).location + " of this " + f.key +
                          " does not lie within the sequence");
@@ -178,18 +212,43 @@ void Write(std::ostream& out, const std::string& text) {
 }
 
 // A record read by the sequence reader, as a GenBank record without features.
-std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
+GenBankRecord PlainRecord(const SequenceRecord& r, SequenceKind kind) {
     GenBankRecord record;
     const std::string& d = r.description;
     const std::size_t end = d.find_first_of(" \t");
-    record.locus.name = d.substr(0, std::min<std::size_t>(end == std::string::npos ? d.size() : end, 16));
+    const std::string id = d.substr(0, end == std::string::npos ? d.size() : end);
+    // An accession in the identifier ("NC_001416.1", "ref|NC_001416.1|")
+    // gives LOCUS, ACCESSION and VERSION.
+    std::string accession = id;
+    if (const std::size_t bar = id.find('|'); bar != std::string::npos) {
+        const std::size_t next = id.find('|', bar + 1);
+        accession = id.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+    }
+    const std::size_t dot = accession.find('.');
+    const std::string bare = accession.substr(0, dot);
+    const bool isAccession =
+        bare.size() >= 4 && bare.size() <= 16 && std::isalpha(static_cast<unsigned char>(bare[0])) &&
+        std::isdigit(static_cast<unsigned char>(bare.back())) &&
+        std::all_of(bare.begin(), bare.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }) &&
+        (dot == std::string::npos ||
+         (dot + 1 < accession.size() && std::all_of(accession.begin() + static_cast<std::ptrdiff_t>(dot) + 1,
+                                                     accession.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })));
+    record.locus.name = isAccession ? bare : id.substr(0, 16);
     if (record.locus.name.empty()) record.locus.name = "unnamed";
     record.locus.unit = kind == SequenceKind::Protein ? "aa" : "bp";
     record.locus.molecule = kind == SequenceKind::Protein ? "" : "DNA";
     record.locus.topology = "linear";
     const std::size_t rest = end == std::string::npos ? std::string::npos : d.find_first_not_of(" \t", end);
     if (rest != std::string::npos) record.header = "DEFINITION  " + d.substr(rest) + "\n";
-    return FormatGenBankRecord(record, r.sequence);
+    if (isAccession) {
+        record.header += "ACCESSION   " + bare + "\n";
+        if (dot != std::string::npos) record.header += "VERSION     " + accession + "\n";
+    }
+    return record;
+}
+
+std::string PlainToGenBank(const SequenceRecord& r, SequenceKind kind) {
+    return FormatGenBankRecord(PlainRecord(r, kind), r.sequence);
 }
 
 // A regular file read whole (a LoadedFile). A file whose size changes during
@@ -310,7 +369,7 @@ std::optional<GenBankFile> ReadGenBankRecord(const std::string& path, std::size_
     return ParseGenBankFile(text.substr(begin, end - begin));
 }
 
-int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     // A genome's file is mapped, not copied, and only the chosen record's
     // table is parsed: its sequence is only counted.
     const MappedText mapped(args.operands.back());
@@ -320,10 +379,12 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
     std::optional<RecordText> found;
     std::string copy;
     std::string_view text = WithoutByteOrderMark(mapped.Text());
-    if (mapped.Usable())
+    // SnapGene and EMBL files are read through the text reader, which turns them into GenBank.
+    const bool foreign = mapped.Usable() && (IsSnapGene(mapped.Text()) || IsEmblText(text));
+    if (mapped.Usable() && !foreign)
         if (const auto odd = OddBytes(text))
-            throw InputError("Cannot open the file: " + args.operands.back() + ": " + *odd);
-    bool asMapped = mapped.Usable() && IsGenBankText(text);
+            throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);
+    bool asMapped = mapped.Usable() && !foreign && IsGenBankText(text);
     if (asMapped) {
         found = NthRecord(text, n, count);
         // The mapped bytes are the text when the text-mode rules change
@@ -342,8 +403,8 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
         found = NthRecord(text, n, count);
     }
     if (!found) {
-        if (count == 0) throw InputError("no GenBank record in " + args.operands.back());
-        throw InputError("no record " + *record + " in " + args.operands.back() + " (" + std::to_string(count) +
+        if (count == 0) throw InputError("no GenBank record in " + SourceName(args));
+        throw InputError("no record " + *record + " in " + SourceName(args) + " (" + std::to_string(count) +
                          " records)");
     }
     // Each feature is written as it is read; none is kept. The sequence's
@@ -356,7 +417,15 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
         out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
         rows.clear();
     };
-    ForEachFeature(found->head, [&](const Feature& f) {
+    const std::size_t firstLine =
+        1 + static_cast<std::size_t>(std::count(text.data(), found->head.data(), '\n'));
+    // A protein's features have no strand.
+    const std::size_t locusLine = found->head.find("LOCUS");
+    const auto locus = locusLine == std::string_view::npos
+                           ? std::nullopt
+                           : ParseLocusLine(found->head.substr(locusLine, found->head.find('\n', locusLine) - locusLine));
+    const bool protein = locus && locus->unit == "aa";
+    std::vector<std::string> problems = ForEachFeature(found->head, [&](const Feature& f) {
         const FeatureLocation& location = f.location;
         if (length < 0 && std::any_of(location.parts.begin(), location.parts.end(),
                                       [](const LocationPart& p) { return p.Wraps(); })) {
@@ -369,7 +438,7 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
             start = location.Start() + 1;
             end = location.End(std::max<std::int64_t>(length, 0));
         }
-        const Strand strand = location.GetStrand();
+        const Strand strand = protein ? Strand::None : location.GetStrand();
         AppendCell(rows, f.key);
         rows += '\t';
         AppendNumber(rows, start);
@@ -389,43 +458,92 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out) {
                 if (rows[i] == '\t' || rows[i] == '\n') rows[i] = ' ';
         rows += '\n';
         if (rows.size() >= (std::size_t{1} << 16) - 4096) flush();
-    });
+    }, firstLine);
     flush();
+    // The sequence against its LOCUS line: a file cut short says so.
+    if (!found->body.empty()) {
+        std::int64_t held = 0;
+        for (const char c : found->body) held += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
+        const std::size_t locusAt = found->head.find("LOCUS");
+        const auto locus = locusAt == std::string_view::npos
+                               ? std::nullopt
+                               : ParseLocusLine(found->head.substr(locusAt, found->head.find('\n', locusAt) - locusAt));
+        if (locus && locus->length > 0 && locus->length != held)
+            problems.push_back("line " +
+                               std::to_string(firstLine + static_cast<std::size_t>(std::count(
+                                                              found->head.data(), found->head.data() + locusAt, '\n'))) +
+                               ": the sequence holds " + std::to_string(held) + " letters, its LOCUS line says " +
+                               std::to_string(locus->length) + "; read as " + std::to_string(held));
+    }
+    TellProblems(args, problems, err);
     return 0;
 }
 
-int RunExtract(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunExtract(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (!args.Has("feature") && !args.Has("index")) throw UsageError("extract needs --feature NAME or --index N");
     const GenBankFile file = ReadGenBank(args, in);
     const GenBankEntry& entry = ChosenEntry(file, args);
+    TellProblems(args, entry.record.problems, err);
     Write(out, FeatureSequence(ChosenFeature(entry, args, false), entry) + "\n");
     return 0;
 }
 
-int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunFeatureTranslation(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     const GenBankFile file = ReadGenBank(args, in);
     const GenBankEntry& entry = ChosenEntry(file, args);
+    TellProblems(args, entry.record.problems, err);
     const Feature& feature = ChosenFeature(entry, args, true);
     const GeneticCode* code = FindGeneticCode(feature.TranslationTable());
-    Write(out, TranslateCds(FeatureSequence(feature, entry), *code, feature.CodonStart(), '*') + "\n");
+    const std::string bases = FeatureSequence(feature, entry);
+    std::string protein = TranslateCds(bases, *code, feature.CodonStart(), '*');
+    // A CDS cut short at its 5' end starts inside the gene: no start codon.
+    if (FivePrimePartial(feature.location) && feature.CodonStart() == 1 && bases.size() >= 3 && !protein.empty())
+        if (const auto first = CodonTranslator(*code, kPeerTranslation).Codon(std::string_view(bases).substr(0, 3)))
+            protein[0] = *first;
+    Write(out, protein + "\n");
     return 0;
 }
 
-int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
+int RunConvert(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
     const std::string to = *args.Value("to");
     const SequenceKind kind = args.flags.count("protein") ? SequenceKind::Protein : SequenceKind::DNA;
     std::string text = ReadWholeText(args, in);
     if (IsGenBankText(text)) {
         GenBankFile file = ParseGenBankFile(text);
-        if (file.entries.empty()) throw InputError("no GenBank record in " + args.operands.back());
+        if (file.entries.empty()) throw InputError("no GenBank record in " + SourceName(args));
+        // A record without a sequence goes to GenBank as it is, and to no
+        // format that is only a sequence.
+        for (std::size_t i = 0; i < file.entries.size(); ++i) {
+            const GenBankRecord& r = file.entries[i].record;
+            const bool chosen = !args.Value("record") || &file.entries[i] == &ChosenEntry(file, args);
+            if (chosen && to != "genbank" && r.originLine.empty() && file.entries[i].sequence.empty())
+                throw InputError("record " + (r.locus.name.empty() ? std::to_string(i + 1) : r.locus.name) + " of " +
+                                 SourceName(args) + " has no sequence" +
+                                 (r.trailer.find("CONTIG") != std::string::npos || r.header.find("\nCONTIG") != std::string::npos ||
+                                          r.header.starts_with("CONTIG")
+                                      ? " (its CONTIG line names the entries it is assembled from)"
+                                      : " (no ORIGIN)") +
+                                 ": it can be written as GenBank only");
+        }
+        if (args.Value("record")) {
+            TellProblems(args, ChosenEntry(file, args).record.problems, err);
+        } else {
+            std::vector<std::string> problems;
+            for (const GenBankEntry& entry : file.entries)
+                problems.insert(problems.end(), entry.record.problems.begin(), entry.record.problems.end());
+            TellProblems(args, problems, err);
+        }
         if (to == "native") {
             Write(out, NativeBytes(kind, ChosenEntry(file, args).sequence));
         } else if (args.Value("record")) {
             const GenBankEntry& entry = ChosenEntry(file, args);
             Write(out, to == "genbank" ? FormatGenBankRecord(entry.record, entry.sequence)
+                       : to == "embl"  ? FormatEmblRecord(entry.record, entry.sequence)
                                        : FormatFasta(FastaTitle(entry.record), entry.sequence));
         } else if (to == "genbank") {
             Write(out, FormatGenBankFile(file));
+        } else if (to == "embl") {
+            Write(out, FormatEmblFile(file));
         } else {
             for (const GenBankEntry& entry : file.entries)
                 Write(out, FormatFasta(FastaTitle(entry.record), entry.sequence));
@@ -436,13 +554,14 @@ int RunConvert(const Arguments& args, std::istream& in, std::ostream& out) {
     const auto record = args.Value("record");
     const std::size_t n = record ? static_cast<std::size_t>(*ParseInteger(*record)) : 0;
     if (n > records.size())
-        throw InputError("no record " + *record + " in " + args.operands.back() + " (" +
+        throw InputError("no record " + *record + " in " + SourceName(args) + " (" +
                          std::to_string(records.size()) + " records)");
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (n ? i + 1 != n : to == "native" && i > 0) continue;
         const SequenceRecord& r = records[i];
         Write(out, to == "native"    ? NativeBytes(kind, r.sequence)
                    : to == "genbank" ? PlainToGenBank(r, kind)
+                   : to == "embl"    ? FormatEmblRecord(PlainRecord(r, kind), r.sequence)
                                      : FormatFasta(r.description, r.sequence));
     }
     return 0;

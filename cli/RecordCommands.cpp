@@ -3,6 +3,7 @@
 // is cut out of the file once and given to the command as its whole input,
 // so a file of many records costs what its records cost, not records times
 // the file.
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -154,8 +155,14 @@ int RunEveryRecord(const std::string& command, const Arguments& args, std::istre
     one.flags.erase("all-records");
     one.flags.erase("header");
     one.operands.back().assign(1, '-');
+    one.sourceName = SourceName(args);
     const bool fasta = WritesSequence(command);
+    std::size_t line = 1;
+    const char* counted = text.data();
     for (const RecordSlice& slice : Slices(text, path)) {
+        line += static_cast<std::size_t>(std::count(counted, slice.text.data(), '\n'));
+        counted = slice.text.data();
+        one.firstLine = line;
         std::istringstream input{std::string(slice.text)};
         std::ostringstream output;
         int status = 0;

@@ -157,6 +157,36 @@ void AppendPart(const FeatureLocation& location, const LocationPart& part, std::
 
 }  // namespace
 
+namespace {
+
+// A location without the words that only say more about its positions:
+// "bond(84)" is base 84 (a bond between two sites, "bond(12,34)", their
+// order), "one-of(1888,1901)" its first choice.
+std::string WithoutSiteWords(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool bond = text.compare(at, 5, "bond(") == 0;
+        const bool oneOf = text.compare(at, 7, "one-of(") == 0;
+        if (!bond && !oneOf) {
+            out += text[at++];
+            continue;
+        }
+        const std::size_t open = at + (bond ? 5 : 7);
+        const std::size_t close = text.find(')', open);
+        if (close == std::string::npos) return text;
+        const std::string inner = text.substr(open, close - open);
+        if (inner.find('(') != std::string::npos || inner.empty()) return text;
+        if (oneOf) out += inner.substr(0, inner.find(','));
+        else if (inner.find(',') == std::string::npos) out += inner;
+        else out += "order(" + inner + ")";
+        at = close + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 FeatureLocation FeatureLocation::Parse(std::string_view text) {
     std::string compact;
     compact.reserve(text.size());
@@ -170,6 +200,17 @@ FeatureLocation FeatureLocation::Parse(std::string_view text) {
                     // location would not come back the same.
                     (location.op != LocationOperator::None || !location.parts.front().complement);
     if (ok && location.Format() == compact) return location;
+    if (!location.unparsed && (compact.find("bond(") != std::string::npos || compact.find("one-of(") != std::string::npos)) {
+        const std::string plain = WithoutSiteWords(compact);
+        if (plain != compact) {
+            FeatureLocation read = Parse(plain);
+            if (!read.unparsed) {
+                read.asRead = compact;
+                read.asReadParts = read.parts;
+                return read;
+            }
+        }
+    }
     FeatureLocation raw;
     raw.unparsed = true;
     raw.text = std::string(text);
@@ -186,6 +227,10 @@ std::string FeatureLocation::Format() const {
 void FeatureLocation::AppendTo(std::string& out) const {
     if (unparsed) {
         out += text;
+        return;
+    }
+    if (!asRead.empty() && parts == asReadParts) {
+        out += asRead;
         return;
     }
     if (complement) out += "complement(";
@@ -259,6 +304,18 @@ bool FitsSequence(const FeatureLocation& location, std::int64_t length) {
 
 std::string OutsideSequenceMessage(std::int64_t length) {
     return "a location outside the sequence (1.." + std::to_string(length) + ")";
+}
+
+bool FivePrimePartial(const FeatureLocation& location) {
+    if (!location.HasLocalParts()) return false;
+    const bool minus = location.GetStrand() == Strand::Minus;
+    const std::int64_t start = location.Start(), end = location.End();
+    for (const LocationPart& p : location.parts) {
+        if (!p.IsLocal()) continue;
+        if (!minus && p.partialStart && p.start == start) return true;
+        if (minus && p.partialEnd && p.end == end) return true;
+    }
+    return false;
 }
 
 }  // namespace basepad

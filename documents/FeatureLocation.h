@@ -55,6 +55,11 @@ public:
     LocationOperator op = LocationOperator::None;
     bool complement = false;  // the whole location is complement(...)
     bool unparsed = false;
+    // A location read with words its parts do not keep ("bond(84)", a
+    // "one-of(1888,1901)" read as its first choice): its text as read, and the
+    // parts it was read as; written back as read while the parts are those.
+    std::string asRead;
+    std::vector<LocationPart> asReadParts;
 
     // Parses GenBank's location text (line breaks and blanks already removed,
     // though blanks are tolerated). Never fails: what does not parse, or a
@@ -97,6 +102,11 @@ public:
 
     friend bool operator==(const FeatureLocation&, const FeatureLocation&) = default;
 };
+
+// Whether the location's 5' end is not its product's start: "<" at its first
+// base on the plus strand, ">" at its last base on the minus strand. The first
+// codon of such a CDS is no start codon.
+[[nodiscard]] bool FivePrimePartial(const FeatureLocation& location);
 
 // Whether every local part lies on a sequence of that length, a part across
 // the origin going round once at most. A location that does not is listed but

@@ -113,6 +113,10 @@ public:
             inQualifier_ = true;
             qualifierLine_ = lineNumber_;
             if (eq == std::string_view::npos) {
+                // A name alone (/pseudo) is a flag; text after a blank or a
+                // quote is a value whose '=' is missing.
+                if (content.find_first_of(" \"") != std::string_view::npos)
+                    Problem("a qualifier without '=', read as a name alone");
                 name_.assign(content.substr(1));
                 hasValue_ = false;
                 value_.clear();
@@ -194,7 +198,8 @@ private:
         // part of it (the writer puts it on the key's line).
         location_.erase(0, std::min(location_.find_first_not_of(' '), location_.size()));
         current_.location = FeatureLocation::Parse(location_);
-        if (current_.location.unparsed) Problem("a location that does not parse", featureLine_);
+        if (location_.empty()) Problem("a feature without a location, kept without one", featureLine_);
+        else if (current_.location.unparsed) Problem("a location that does not parse, kept as text", featureLine_);
         // Across the origin is only for circles.
         if (record_.locus.topology != "circular" &&
             std::any_of(current_.location.parts.begin(), current_.location.parts.end(),
@@ -372,11 +377,11 @@ std::string FormatLocusLine(const GenBankLocus& locus) {
 
 namespace {
 
-GenBankRecord ParseRecord(std::string_view text, const FeatureVisitor* visit) {
+GenBankRecord ParseRecord(std::string_view text, const FeatureVisitor* visit, std::size_t firstLine = 1) {
     GenBankRecord record;
     enum class Stage { Leading, Header, Table, Trailer, Done } stage = Stage::Leading;
     std::optional<TableReader> table;
-    std::size_t at = 0, number = 0;
+    std::size_t at = 0, number = firstLine - 1;
     while (at < text.size() && stage != Stage::Done) {
         const std::size_t nl = text.find('\n', at);
         const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
@@ -437,11 +442,14 @@ GenBankRecord ParseRecord(std::string_view text, const FeatureVisitor* visit) {
 
 GenBankRecord ParseGenBankRecord(std::string_view text) { return ParseRecord(text, nullptr); }
 
-void ForEachFeature(std::string_view description, const FeatureVisitor& visit) { (void)ParseRecord(description, &visit); }
+std::vector<std::string> ForEachFeature(std::string_view description, const FeatureVisitor& visit,
+                                        std::size_t firstLine) {
+    return ParseRecord(description, &visit, firstLine).problems;
+}
 
 GenBankFile ParseGenBankFile(std::string_view text) {
     GenBankFile file;
-    std::size_t at = 0;
+    std::size_t at = 0, line = 1;
     while (at < text.size()) {
         // One record: up to ORIGIN, then sequence lines up to "//".
         std::size_t pos = at, originEnd = std::string_view::npos, terminator = std::string_view::npos;
@@ -464,14 +472,48 @@ GenBankFile ParseGenBankFile(std::string_view text) {
         }
         const std::size_t recordEnd = terminator == std::string_view::npos ? text.size() : terminator;
         GenBankEntry entry;
+        entry.firstLine = line;
         const std::size_t headEnd = originEnd == std::string_view::npos ? recordEnd : originEnd;
-        entry.record = ParseGenBankRecord(text.substr(at, headEnd - at));
+        entry.record = ParseRecord(text.substr(at, headEnd - at), nullptr, line);
+        std::vector<std::string>& problems = entry.record.problems;
+        const auto lineOf = [&](std::size_t offset) {
+            return line + static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                              text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+        };
         if (originEnd != std::string_view::npos) {
+            std::size_t dropped = 0, firstDropped = 0, gaps = 0, firstGap = 0;
+            const bool dna = entry.record.locus.unit != "aa";
             for (std::size_t i = originEnd; i < recordEnd; ++i) {
                 const char c = text[i];
-                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-') entry.sequence += c;
+                if (dna && (c == '-' || c == '.')) {
+                    // A gap keeps its place, so that no feature after it moves.
+                    if (gaps++ == 0) firstGap = i;
+                    entry.sequence += 'N';
+                } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '-') {
+                    entry.sequence += c;
+                } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && !(c >= '0' && c <= '9')) {
+                    if (dropped++ == 0) firstDropped = i;
+                }
             }
+            if (gaps > 0)
+                problems.push_back("line " + std::to_string(lineOf(firstGap)) + ": " + std::to_string(gaps) +
+                                   (gaps == 1 ? " gap character" : " gap characters") +
+                                   " (- or .) read as N, so that no feature moves");
+            if (dropped > 0)
+                problems.push_back("line " + std::to_string(lineOf(firstDropped)) + ": " + std::to_string(dropped) +
+                                   (dropped == 1 ? " character" : " characters") +
+                                   " in the sequence that " + (dropped == 1 ? "is" : "are") +
+                                   " no letter, left out");
+            const std::int64_t held = static_cast<std::int64_t>(entry.sequence.size());
+            if (entry.record.locus.length > 0 && held != entry.record.locus.length)
+                problems.push_back("line " + std::to_string(lineOf(std::min(at + text.substr(at, headEnd - at).find("LOCUS"), originEnd))) + ": the sequence holds " +
+                                   std::to_string(held) + " letters, its LOCUS line says " +
+                                   std::to_string(entry.record.locus.length) + "; read as " + std::to_string(held));
         }
+        if (terminator == std::string_view::npos && originEnd != std::string_view::npos)
+            problems.push_back("line " + std::to_string(lineOf(text.size())) +
+                               ": the record ends without its // line: the file may be cut short");
+        line = lineOf(recordEnd) + 1;
         file.entries.push_back(std::move(entry));
         if (terminator == std::string_view::npos) break;
         const std::size_t nl = text.find('\n', terminator);
@@ -498,8 +540,11 @@ std::string FormatFeatureTable(const FeatureTable& features) {
 
 std::string FormatGenBankRecord(const GenBankRecord& record, std::string_view sequence) {
     std::string out = record.leading;
+    // A record without a sequence (CON, WGS and TSA masters: CONTIG instead
+    // of ORIGIN) is written as it is: its length is that of what it names.
+    const bool withoutSequence = record.originLine.empty() && sequence.empty() && !record.locusLine.empty();
     GenBankLocus locus = record.locus;
-    locus.length = static_cast<std::int64_t>(sequence.size());
+    if (!withoutSequence) locus.length = static_cast<std::int64_t>(sequence.size());
     std::string locusLine;
     const auto read = record.locusLine.empty() ? std::nullopt : ParseLocusLine(record.locusLine);
     if (read) {
@@ -518,6 +563,10 @@ std::string FormatGenBankRecord(const GenBankRecord& record, std::string_view se
         out += FormatFeatureTable(record.features);
     }
     out += record.trailer;
+    if (withoutSequence) {
+        out += "//\n";
+        return out;
+    }
     AppendLine(out, record.originLine.empty() ? "ORIGIN" : record.originLine);
     char number[32];
     for (std::size_t at = 0; at < sequence.size(); at += 60) {

@@ -59,17 +59,22 @@ struct GenBankRecord {
 
 // The features ParseGenBankRecord would give, handed to `visit` one by one as
 // they are read and none kept: for a reader that looks at each once. The
-// Feature passed is reused for the next one.
+// Feature passed is reused for the next one. Gives back the record's
+// problems, their lines counted from `firstLine`.
 using FeatureVisitor = std::function<void(const Feature&)>;
-void ForEachFeature(std::string_view description, const FeatureVisitor& visit);
+std::vector<std::string> ForEachFeature(std::string_view description, const FeatureVisitor& visit,
+                                        std::size_t firstLine = 1);
 
 struct GenBankEntry {
-    GenBankRecord record;
+    GenBankRecord record;  // its problems numbered by the lines of the whole text
     std::string sequence;  // the letters of the ORIGIN lines, case kept
+    std::size_t firstLine = 1;  // where the record starts in the text
 };
 
 // Every record of a GenBank text: each ends at its "//" line; text after the
-// last one is kept in `tail`.
+// last one is kept in `tail`. Besides the table's problems each record tells
+// a sequence that is not as long as its LOCUS line says, characters of the
+// sequence lines that are no letters, and a missing "//" line.
 struct GenBankFile {
     std::vector<GenBankEntry> entries;
     std::string tail;

@@ -16,7 +16,9 @@
 
 #include "common/LargePages.h"
 #include "common/LoadedFile.h"
+#include "documents/Embl.h"
 #include "documents/GzipFile.h"
+#include "documents/SnapGene.h"
 
 namespace basepad {
 namespace {
@@ -76,8 +78,14 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint,
                                    std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     std::string text;
     bool ended = false;
+    // A SnapGene file is binary: its bytes are read as they are. The first
+    // bytes read decide.
+    bool raw = false, first = true;
     // A 0x1A in the bytes just read ends the text; returns whether it did.
-    const auto cutAtEnd = [](const char* data, std::size_t& got) {
+    const auto cutAtEnd = [&raw, &first](const char* data, std::size_t& got) {
+        if (first) raw = IsSnapGene(std::string_view(data, got));
+        first = false;
+        if (raw) return false;
         const void* eof = std::memchr(data, 0x1A, got);
         if (!eof) return false;
         got = static_cast<const char*>(eof) - data;
@@ -118,7 +126,7 @@ std::optional<std::string> ReadAll(ReadSome readSome, std::size_t sizeHint,
         }
     }
     if (text.capacity() > text.size() + text.size() / 4 + kPiece) text.shrink_to_fit();
-    NormaliseLineEnds(text);
+    if (!raw) NormaliseLineEnds(text);
     return text;
 }
 
@@ -261,20 +269,40 @@ std::vector<SequenceRecord> RecordsFromView(std::string_view text, SequenceKind 
     std::vector<SequenceRecord> records;
     records.reserve(splits.size());
     char piece[1 << 16];
+    static thread_local char gapless[1 << 16];
+    const SequenceKind asked = kind;
     for (const SplitText& split : splits) {
         SequenceRecord& record = records.emplace_back();
+        kind = record.kind = RecordKind(split.description, asked);
+        record.declaredLength = DeclaredLength(split.description);
         if (wanted != RecordsWanted::FirstSequence) record.description = std::string(split.description);
         record.sequence.reserve(split.body.size());
         PreferLargePages(record.sequence);
+        // A gap in an annotated DNA record keeps its place as N: such a body
+        // is filtered from a copy of each piece with its gaps changed.
+        const bool gaps = kind == SequenceKind::DNA && DeclaredLength(split.description) >= 0 &&
+                          (std::memchr(split.body.data(), '-', split.body.size()) ||
+                           std::memchr(split.body.data(), '.', split.body.size()));
         for (std::size_t at = 0; at < split.body.size(); at += sizeof piece) {
             const std::size_t n = std::min(sizeof piece, split.body.size() - at);
             const std::size_t skip = at == 0 ? MarkerOverlap(split) : 0;
-            const char* end = FilterAndCountBytes(split.body.data() + at, n, kind, piece, record.dropped);
+            const char* from = split.body.data() + at;
+            if (gaps) {
+                std::memcpy(gapless, from, n);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (gapless[i] == '-' || gapless[i] == '.') {
+                        gapless[i] = 'N';
+                        ++record.gapsAsN;
+                    }
+                from = gapless;
+            }
+            const char* end = FilterAndCountBytes(from, n, kind, piece, record.dropped);
             // The marker's own letters (the overlap) are not counted as dropped.
             if (skip > 0) record.dropped -= CountDroppedLetters(split.body.substr(0, std::min(skip, n)), kind);
             record.sequence.append(piece, static_cast<std::size_t>(end - piece));
             loaded.Consumed(split.body.data() + at + n);
         }
+        UppercaseProtein(record);
     }
     return records;
 }
@@ -302,6 +330,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                                                        RecordsWanted wanted) {
     if (std::optional<std::optional<std::string>> inflated = ReadGzipOrStream(fd, st)) {
         if (!*inflated) return std::nullopt;
+        if (auto why = ReadForeignAsGenBank(**inflated)) return FailOdd(std::move(*why));
         DropByteOrderMark(**inflated);
         if (auto odd = OddContent(**inflated)) return FailOdd(std::move(*odd));
         return ParseWantedRecords(std::move(**inflated), kind, wanted);
@@ -315,7 +344,14 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
         std::string_view text(loaded.data(), loaded.size());
         if (const void* eof = std::memchr(text.data(), 0x1A, text.size()))
             text = text.substr(0, static_cast<const char*>(eof) - text.data());
+        if (IsSnapGene(std::string_view(loaded.data(), loaded.size()))) text = std::string_view(loaded.data(), loaded.size());
         text = WithoutByteOrderMark(text);
+        if (IsSnapGene(text) || IsEmblText(text)) {
+            std::string copy(text);
+            if (!IsSnapGene(copy)) NormaliseLineEnds(copy);
+            if (auto why = ReadForeignAsGenBank(copy)) return FailOdd(std::move(*why));
+            return ParseWantedRecords(std::move(copy), kind, wanted);
+        }
         // Line ends other than LF: the text must be rewritten, so it is copied.
         if (!std::memchr(text.data(), '\r', text.size())) {
             if (auto odd = OddContent(text)) return FailOdd(std::move(*odd));
@@ -331,6 +367,7 @@ std::optional<std::vector<SequenceRecord>> ReadRecords(int fd, const struct stat
                : ReadAll([fd](char* buffer, std::size_t n) { return ReadFd(fd, buffer, n); },
                          at == 0 ? SizeHint(st) : 0, ReadLimit(st));
     if (!text) return std::nullopt;
+    if (auto why = ReadForeignAsGenBank(*text)) return FailOdd(std::move(*why));
     DropByteOrderMark(*text);
     if (auto odd = OddContent(*text)) return FailOdd(std::move(*odd));
     return ParseWantedRecords(std::move(*text), kind, wanted);
@@ -351,6 +388,18 @@ std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, Sequen
     if (::fstat(fd, &st) != 0) return Fail(errno);
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
     return ReadRecords(fd, st, kind, wanted);
+}
+
+std::optional<std::string> ReadForeignAsGenBank(std::string& text) {
+    if (IsSnapGene(text)) {
+        std::string why;
+        std::optional<std::string> genBank = SnapGeneToGenBank(text, why);
+        if (!genBank) return why;
+        text = std::move(*genBank);
+        return std::nullopt;
+    }
+    if (IsEmblText(WithoutByteOrderMark(text))) text = EmblToGenBank(WithoutByteOrderMark(text));
+    return std::nullopt;
 }
 
 std::string LastReadFailure() {

@@ -43,6 +43,12 @@ enum class FileSources { RegularOnly, RegularOrStream };
 [[nodiscard]] std::optional<std::vector<SequenceRecord>> ReadSequenceDescriptor(int fd, SequenceKind kind,
                                                                                RecordsWanted wanted);
 
+// A text read by the functions above turned, in place, into the GenBank text
+// of its records when it is a SnapGene file (its bytes as read) or an EMBL
+// file; other texts are left as they are. No value unless it is such a file
+// that cannot be read: then what was found.
+[[nodiscard]] std::optional<std::string> ReadForeignAsGenBank(std::string& text);
+
 // Why the last read on this thread that gave no value failed: the system's
 // reason ("Permission denied", "Is a directory"), "not a regular file", "the
 // file changed while it was read" (its size or time changed under the

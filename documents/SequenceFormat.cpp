@@ -1,5 +1,7 @@
 #include "documents/SequenceFormat.h"
 
+#include "documents/GenBank.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -49,7 +51,7 @@ std::size_t FastaRecord(std::string_view text, std::size_t start, SplitText& out
 
 // One GenBank record whose ORIGIN line starts at `origin`; `start` is where
 // the record's description begins. Returns the offset after its "//" line.
-std::size_t GenBankRecord(std::string_view text, std::size_t start, std::size_t origin, SplitText& out) {
+std::size_t GenBankSplit(std::string_view text, std::size_t start, std::size_t origin, SplitText& out) {
     const std::size_t originEnd = LineEnd(text, origin);
     const std::size_t bodyStart = std::min(originEnd + 1, text.size());
     std::size_t terminator = FindLineStart(text, "//", bodyStart);
@@ -92,7 +94,7 @@ SplitText SplitSequenceFile(std::string_view text) {
     }
     const std::size_t origin = FindLineStart(text, "ORIGIN", 0);
     if (origin != std::string_view::npos) {
-        GenBankRecord(text, 0, origin, out);
+        GenBankSplit(text, 0, origin, out);
         return out;
     }
     if (IsGenBank(text)) return WithoutSequence(text);
@@ -114,7 +116,7 @@ std::vector<SplitText> SplitSequenceRecords(std::string_view text) {
     std::size_t origin;
     while (pos < text.size() && (origin = FindLineStart(text, "ORIGIN", pos)) != std::string_view::npos) {
         SplitText record;
-        pos = GenBankRecord(text, pos, origin, record);
+        pos = GenBankSplit(text, pos, origin, record);
         records.push_back(record);
     }
     if (records.empty()) records.push_back(IsGenBank(text) ? WithoutSequence(text) : SplitAtMarker(text));
@@ -138,6 +140,11 @@ std::optional<std::string> OddContent(std::string_view text) {
 
 std::optional<std::string> OddBytes(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    // Binary formats of sequence work that this program does not read, by name.
+    if (text.starts_with("ABIF")) return "an ABI sequencing trace (ABIF), not a sequence file this program reads";
+    if (text.starts_with(".scf")) return "an SCF sequencing trace, not a sequence file this program reads";
+    if (text.starts_with("\x09\x00\x00\x00\x0ESnapGene"))
+        return "a SnapGene file, read from a file by name (not from a stream)";
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
         return "UTF-16 text, not a sequence file of single-byte text";
@@ -322,13 +329,68 @@ char* FilterKeptBytes(const char* from, std::size_t n, SequenceKind kind, char* 
 
 namespace {
 
+// The LOCUS line of a description (a release header may come first).
+std::optional<GenBankLocus> DescriptionLocus(std::string_view description) {
+    const std::size_t at = FindLineStart(description, "LOCUS", 0);
+    if (at == std::string_view::npos) return std::nullopt;
+    return ParseLocusLine(description.substr(at, LineEnd(description, at) - at));
+}
+
+}  // namespace
+
+SequenceKind RecordKind(std::string_view description, SequenceKind asked) {
+    const auto locus = DescriptionLocus(description);
+    return locus && locus->unit == "aa" ? SequenceKind::Protein : asked;
+}
+
+std::int64_t DeclaredLength(std::string_view description) {
+    const auto locus = DescriptionLocus(description);
+    return locus ? locus->length : -1;
+}
+
+std::string GapsAsNMessage(std::size_t count) {
+    if (count == 0) return {};
+    return std::to_string(count) + (count == 1 ? " gap character" : " gap characters") +
+           " (- or .) read as N, so that no feature moves";
+}
+
+namespace {
+
+// In an annotated DNA record (a GenBank one) a gap keeps its place as N.
+std::size_t GapsToN(char* body, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (body[i] == '-' || body[i] == '.') {
+            body[i] = 'N';
+            ++count;
+        }
+    return count;
+}
+
+bool Annotated(std::string_view description, SequenceKind kind) {
+    return kind == SequenceKind::DNA && DescriptionLocus(description).has_value();
+}
+
+}  // namespace
+
+void UppercaseProtein(SequenceRecord& record) {
+    if (record.kind != SequenceKind::Protein) return;
+    for (char& c : record.sequence)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+namespace {
+
 // The first record, filtered in the text's own buffer.
-SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescription) {
+SequenceRecord FirstRecord(std::string&& text, SequenceKind asked, bool withDescription) {
     const SplitText split = SplitSequenceFile(text);
     SequenceRecord record;
+    const SequenceKind kind = record.kind = RecordKind(split.description, asked);
+    record.declaredLength = DeclaredLength(split.description);
     if (withDescription) record.description = std::string(split.description);
     // An empty body may point nowhere (a GenBank text without ORIGIN).
     const std::size_t bodyStart = split.body.empty() ? 0 : split.body.data() - text.data();
+    if (Annotated(split.description, kind)) record.gapsAsN = GapsToN(text.data() + bodyStart, split.body.size());
     record.dropped = CountDroppedLetters(split, kind);
     char* const end = FilterKeptBytes(text.data() + bodyStart, split.body.size(), kind, text.data());
     text.resize(end - text.data());
@@ -336,6 +398,7 @@ SequenceRecord FirstRecord(std::string&& text, SequenceKind kind, bool withDescr
     // not copy a FASTA genome just to drop its line ends.
     if (text.capacity() > text.size() + text.size() / 4) text.shrink_to_fit();
     record.sequence = std::move(text);
+    UppercaseProtein(record);
     return record;
 }
 
@@ -353,9 +416,19 @@ std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKin
         return records;
     }
     records.reserve(splits.size());
-    for (const SplitText& split : splits)
-        records.push_back({std::string(split.description), FilterSequence(split.body, kind),
-                           CountDroppedLetters(split, kind)});
+    for (const SplitText& split : splits) {
+        const SequenceKind own = RecordKind(split.description, kind);
+        SequenceRecord& record = records.emplace_back();
+        // The views are into `text`, which is ours to change.
+        if (Annotated(split.description, own) && !split.body.empty())
+            record.gapsAsN = GapsToN(text.data() + (split.body.data() - text.data()), split.body.size());
+        record.description = std::string(split.description);
+        record.sequence = FilterSequence(split.body, own);
+        record.dropped = CountDroppedLetters(split, own);
+        record.kind = own;
+        record.declaredLength = DeclaredLength(split.description);
+        UppercaseProtein(record);
+    }
     return records;
 }
 

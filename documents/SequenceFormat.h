@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,12 +85,33 @@ struct SequenceRecord {
     std::string description;
     std::string sequence;  // filtered to the kind's kept alphabet
     std::size_t dropped = 0;  // CountDroppedLetters of the unfiltered body
+    // What the record holds: the kind asked for, unless its LOCUS line says
+    // "aa" (a protein record read as DNA would lose most of its letters).
+    SequenceKind kind = SequenceKind::DNA;
+    // The length its LOCUS line gives; -1 without one.
+    std::int64_t declaredLength = -1;
+    // Gap characters ('-', '.') of an annotated DNA record read as N, so
+    // that no feature after them moves.
+    std::size_t gapsAsN = 0;
 };
+
+// The kind of a record by its description: Protein when its LOCUS line gives
+// the length in "aa", else `asked`.
+[[nodiscard]] SequenceKind RecordKind(std::string_view description, SequenceKind asked);
+// The length a description's LOCUS line gives; -1 without one.
+[[nodiscard]] std::int64_t DeclaredLength(std::string_view description);
 
 // Splits a text into records and filters each body to the kind. A text that
 // holds one record is filtered in its own buffer, so a genome-sized file
 // costs no second copy.
 [[nodiscard]] std::vector<SequenceRecord> ParseSequenceRecords(std::string&& text, SequenceKind kind);
+
+// The told form of SequenceRecord::gapsAsN: "3 gap characters (- or .) read
+// as N, so that no feature moves", or "" for none.
+[[nodiscard]] std::string GapsAsNMessage(std::size_t count);
+
+// A protein record's letters in upper case (files may give them in either).
+void UppercaseProtein(SequenceRecord& record);
 
 // The first record only (what a window shows when it opens a file).
 [[nodiscard]] SequenceRecord ParseFirstSequenceRecord(std::string&& text, SequenceKind kind);

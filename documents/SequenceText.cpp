@@ -13,9 +13,10 @@ constexpr Table MakeTable(std::string_view letters) {
     return table;
 }
 
-constexpr Table kDnaKept = MakeTable("ACGTRYKMSWBDHVNacgtrykmswbdhvn");
-constexpr Table kDnaTyped = kDnaKept;
-constexpr Table kProteinKept = MakeTable("ACDEFGHIKLMNPQRSTVWXYZ");
+constexpr Table kDnaKept = MakeTable("ACGTURYKMSWBDHVNacgturykmswbdhvn");
+// U is read from files (RNA), not typed into a DNA window.
+constexpr Table kDnaTyped = MakeTable("ACGTRYKMSWBDHVNacgtrykmswbdhvn");
+constexpr Table kProteinKept = MakeTable("ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz");
 constexpr Table kProteinTyped = MakeTable("ACDEFGHIKLMNPQRSTVWYZ");
 
 const Table& Kept(SequenceKind kind) { return kind == SequenceKind::DNA ? kDnaKept : kProteinKept; }
@@ -29,12 +30,21 @@ bool InTypedAlphabet(char c, SequenceKind kind) {
     return table[static_cast<unsigned char>(c)];
 }
 
+namespace {
+
+// Protein letters are kept in upper case, whatever case the file gave.
+char Kept(char c, SequenceKind kind) {
+    return kind == SequenceKind::Protein && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
 std::string FilterSequence(std::string_view text, SequenceKind kind) {
     const Table& kept = Kept(kind);
     std::string result;
     result.reserve(text.size());
     for (char c : text)
-        if (kept[static_cast<unsigned char>(c)]) result.push_back(c);
+        if (kept[static_cast<unsigned char>(c)]) result.push_back(Kept(c, kind));
     return result;
 }
 
@@ -43,7 +53,7 @@ void FilterSequenceInPlace(std::string& text, std::size_t from, SequenceKind kin
     std::size_t out = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
-        if (kept[static_cast<unsigned char>(c)]) text[out++] = c;
+        if (kept[static_cast<unsigned char>(c)]) text[out++] = Kept(c, kind);
     }
     text.resize(out);
 }

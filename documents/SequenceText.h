@@ -9,12 +9,13 @@ namespace basepad {
 enum class SequenceKind { DNA, Protein };
 
 // Kept alphabet: what survives loading and pasting.
-//   DNA      A C G T and the IUPAC codes R Y K M S W B D H V N, either case
-//   protein  A C D E F G H I K L M N P Q R S T V W X Y Z
+//   DNA      A C G T, U (RNA) and the IUPAC codes R Y K M S W B D H V N, either case
+//   protein  A C D E F G H I K L M N P Q R S T V W X Y Z, either case (filters
+//            give them in upper case)
 [[nodiscard]] bool InKeptAlphabet(char c, SequenceKind kind);
 
-// Typed alphabet: what the keyboard may enter (the kept alphabet for DNA, so
-// that a typed ambiguity code is not lost; without X for protein).
+// Typed alphabet: what the keyboard may enter (the kept alphabet for DNA
+// without U, so that a typed ambiguity code is not lost; without X for protein).
 [[nodiscard]] bool InTypedAlphabet(char c, SequenceKind kind);
 
 // The characters of text that belong to the kind's kept alphabet, in order.

@@ -45,8 +45,8 @@ SequenceFormTraits DnaTraits() {
             QStringLiteral("DNAForm"),
             QStringLiteral("DNA Length"),
             QStringLiteral("bp"),
-            {QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                            "Basepad|*.dna|All Files|*.*"),
+            {QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                            "Basepad|*.dna|SnapGene|*.dna|EMBL|*.embl|All Files|*.*"),
              QStringLiteral("dna"), false, {}},
             {QStringLiteral("Basepad Files|*.dna|GenBank|*.gb|FASTA|*.fasta|Text Files|*.TXT|DNAStar|*.seq"),
              QStringLiteral("dna"), false, {}}};

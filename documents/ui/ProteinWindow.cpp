@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSplitter>
 #include <QTextEdit>
 
 #include "analysis/ui/FindProteinDialog.h"
+#include "documents/ui/FeaturePane.h"
 #include "platform/Errors.h"
 #include "widgets/SequenceEditor.h"
 
@@ -53,6 +55,24 @@ ProteinWindow::ProteinWindow(QWidget* parent) : SequenceWindow(ProteinTraits(), 
     gutter.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::HighlightedText));
     LineNumbers->setPalette(gutter);
     setTabOrder(LineNumbers, Editor);
+
+    FeaturesPane = new FeaturePane(Document(), EditorSplit);
+    EditorSplit->addWidget(FeaturesPane);
+    EditorSplit->setStretchFactor(0, 3);
+    EditorSplit->setStretchFactor(1, 2);
+    FeaturesPane->setVisible(false);
+    // A protein feature is no CDS to translate.
+    FeaturesPane->TranslateAction->setVisible(false);
+    FeaturesPane->SetSelectionSource([this] {
+        return std::pair<std::int64_t, std::int64_t>(Editor->selectionStart(),
+                                                     Editor->selectionStart() + Editor->selectionLength());
+    });
+    connect(FeaturesPane, &FeaturePane::featureChosen, this, [this](qint64 start, qint64 end) {
+        Editor->setSelection(start, end);
+        Editor->ensureCaretVisible();
+    });
+    connect(FeaturesPane->Model, &FeatureTableModel::keysChanged, this,
+            [this] { FeaturesPane->setVisible(!Document()->Features().empty()); });
     FormCreate();
 }
 

@@ -3,6 +3,8 @@
 
 #include "documents/ui/SequenceWindow.h"
 
+class FeaturePane;
+
 class ProteinWindow : public SequenceWindow {
     Q_OBJECT
 
@@ -10,6 +12,9 @@ public:
     explicit ProteinWindow(QWidget* parent = nullptr);
 
     QAction* CloseItem;
+    // A protein record's features (a GenPept file), below the editor while
+    // there are any.
+    FeaturePane* FeaturesPane;
 
 public slots:
     void CloseClick();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class QMenu;
 class QTextEdit;
 class QSplitter;
 class QStatusBar;
+class QPushButton;
 class QToolButton;
 class SequenceEditor;
 
@@ -126,6 +128,10 @@ public:
     // DNA window's features).
     QSplitter* EditorSplit;
     QStatusBar* StatusLine;
+    // "N problems in this file" at the status line's right while the file
+    // shown had problems; pressed, it lists them.
+    QPushButton* ProblemsButton = nullptr;
+    [[nodiscard]] const QStringList& FileProblems() const { return fileProblems_; }
 
     QMenu* FileMenu;
     QAction* FileNewItem;
@@ -257,4 +263,6 @@ private:
     std::optional<basepad::FileStamp> fileStamp_;  // the file as last read or written here
     std::optional<basepad::FileStamp> toldStamp_;  // the file as the user last heard of a change
     bool fileCheckQueued_ = false;
+    QStringList fileProblems_;  // "line N: why" of the file shown
+    void ShowFileProblems(QStringList problems);
 };

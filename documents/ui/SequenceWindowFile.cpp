@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <optional>
@@ -99,6 +101,17 @@ void SequenceWindow::ShowRecord(basepad::SequenceRecord&& record) {
     editingDescription_ = false;
     ShowDescription();
     Editor->resetText(std::move(record.sequence));
+    QStringList problems;
+    if (genBank) {
+        for (const std::string& problem : genBank->problems) problems << QString::fromStdString(problem);
+        if (genBank->locus.length > 0 && genBank->locus.length != document_->Length())
+            problems << QStringLiteral("the sequence holds %1 letters, its LOCUS line says %2; read as %1")
+                            .arg(document_->Length())
+                            .arg(genBank->locus.length);
+    }
+    if (record.dropped > 0) problems << QString::fromStdString(basepad::DroppedLettersMessage(record.dropped));
+    if (record.gapsAsN > 0) problems << QString::fromStdString(basepad::GapsAsNMessage(record.gapsAsN));
+    ShowFileProblems(std::move(problems));
     if (genBank) {
         // Letters the window does not keep would move every later feature:
         // the features stay, but the user hears that they may be off.
@@ -121,6 +134,25 @@ void SequenceWindow::ShowRecord(basepad::SequenceRecord&& record) {
     SetModified(false);
 }
 
+void SequenceWindow::ShowFileProblems(QStringList problems) {
+    fileProblems_ = std::move(problems);
+    if (!ProblemsButton) {
+        if (fileProblems_.isEmpty()) return;
+        ProblemsButton = new QPushButton(StatusLine);
+        ProblemsButton->setObjectName(QStringLiteral("ProblemsButton"));
+        ProblemsButton->setFlat(true);
+        StatusLine->addPermanentWidget(ProblemsButton);
+        connect(ProblemsButton, &QPushButton::clicked, this, [this] {
+            AppPrompts().messageBox(this, fileProblems_.join(u'\n'), QStringLiteral("Problems in this file"),
+                                    QMessageBox::Ok, QMessageBox::Warning);
+        });
+    }
+    ProblemsButton->setText(fileProblems_.size() == 1
+                                ? QStringLiteral("1 problem in this file")
+                                : QStringLiteral("%1 problems in this file").arg(fileProblems_.size()));
+    ProblemsButton->setVisible(!fileProblems_.isEmpty());
+}
+
 bool SequenceWindow::LoadSequenceFile(const QString& path) {
     // Taken before reading: a change during the read counts as a change.
     const std::optional<basepad::FileStamp> stamp = basepad::TakeFileStamp(QFile::encodeName(path).toStdString());
@@ -132,6 +164,8 @@ bool SequenceWindow::LoadSequenceFile(const QString& path) {
                                 FileFailureText(QStringLiteral("Cannot open the file"), path,
                                                 QString::fromStdString(basepad::LastReadFailure())),
                                 QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::NoIcon);
+        // A window made just for this file goes again.
+        if (FileName.isEmpty() && IsEmpty()) CloseWindow();
         return false;
     }
     const bool native = IsNativeFile(path);
@@ -170,6 +204,9 @@ bool SequenceWindow::LoadSequenceFile(const QString& path) {
     // Each record in a window of its own, named after the file and the
     // record; none of them is saved over the file.
     SequenceWindow* target = this;
+    // A protein record (a GenPept file opened as DNA) opens in a protein
+    // window; a window made just for this file then goes.
+    bool closeThis = false;
     int opened = 0;
     for (const std::size_t i : chosen) {
         if (progress) {
@@ -180,7 +217,11 @@ bool SequenceWindow::LoadSequenceFile(const QString& path) {
                                                                   : QEventLoop::ExcludeUserInputEvents);
             if (progress->wasCanceled()) break;
         }
-        if (!target) target = Host().CreateSequenceForm(Kind());
+        if (target == this && records[i].kind != Kind()) {
+            closeThis = FileName.isEmpty() && IsEmpty();
+            target = nullptr;
+        }
+        if (!target) target = Host().CreateSequenceForm(records[i].kind);
         if (records.size() == 1) {
             target->SetDocumentName(path);
             target->savesInPlace_ = native;
@@ -194,6 +235,7 @@ bool SequenceWindow::LoadSequenceFile(const QString& path) {
         if (target->savesGenBank_) target->savesInPlace_ = true;
         target = nullptr;
     }
+    if (closeThis) CloseWindow();
     AppSettings().AddRecentFile(path);
     return true;
 }

@@ -78,7 +78,7 @@ TEST(AnnotationCommands, FeaturesAndExtract) {
         {{"extract", pBR322}, 2, "extract needs --feature NAME or --index N"},
         {{"extract", "--feature", "bla", "--index", "2", pBR322}, 2, "exclude each other"},
         {{"extract", "--index", "1", "-"}, 1, "no GenBank record", ">a\nACGT\n"},
-        {{"convert", "--to", "embl", pBR322}, 2, "--to takes genbank, fasta or native"},
+        {{"convert", "--to", "xml", pBR322}, 2, "--to takes genbank, embl, fasta or native"},
         {{"convert", pBR322}, 2, "--to"},
     };
     for (const Case& c : cases) Check(c);

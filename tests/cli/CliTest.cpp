@@ -27,7 +27,7 @@ TEST(Cli, OneTextCommandsReadStandardInput) {
         {{"seq", "-"}, ">seq1 cat gene\nACGT\n", "ACGT\n"},
         {{"desc", "-"}, ">seq1 cat gene\nACGT\n", "seq1 cat gene\n"},
         {{"seq", "-"}, "LOCUS x\nORIGIN\n  1 acgt nn\n//\n", "acgtnn\n"},
-        {{"seq", "--protein", "-"}, "mkvX*ZB", "XZ\n"},
+        {{"seq", "--protein", "-"}, "mkvX*ZB", "MKVXZ\n"},
         {{"seq", "-"}, "", "\n"},
         {{"reverse", "-"}, "ACGTN", "NTGCA\n"},
         {{"revcomp", "-"}, "AcgTn", "nAcgT\n"},

@@ -20,8 +20,8 @@ namespace basepad {
 namespace {
 
 TEST(Alphabets, EveryByteAgainstEveryAlphabet) {
-    const std::string dnaKept = "ACGTRYKMSWBDHVNacgtrykmswbdhvn", dnaTyped = dnaKept;
-    const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZ", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
+    const std::string dnaKept = "ACGTURYKMSWBDHVNacgturykmswbdhvn", dnaTyped = "ACGTRYKMSWBDHVNacgtrykmswbdhvn";
+    const std::string proKept = "ACDEFGHIKLMNPQRSTVWXYZacdefghiklmnpqrstvwxyz", proTyped = "ACDEFGHIKLMNPQRSTVWYZ";
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
         EXPECT_EQ(InKeptAlphabet(c, SequenceKind::DNA), dnaKept.find(c) != std::string::npos) << b;
@@ -36,7 +36,7 @@ TEST(FilterSequence, KeepsOnlyTheKindsLettersInOrder) {
     const Case cases[] = {
         {"ac gt\nNN 12", SequenceKind::DNA, "acgtNN"},
         {"A*C-G 1T\tn\xC3\xA9", SequenceKind::DNA, "ACGTn"},
-        {"mkvX*ZB", SequenceKind::Protein, "XZ"},
+        {"mkvX*ZB", SequenceKind::Protein, "MKVXZ"},
         {"MKTAYIAKQR", SequenceKind::Protein, "MKTAYIAKQR"},
         {"", SequenceKind::DNA, ""},
         {"A", SequenceKind::DNA, "A"},
@@ -54,7 +54,7 @@ TEST(FilterSequence, AmbiguityCodesStayAndOtherLettersAreCounted) {
     const Case cases[] = {
         {">t\nACGTNNNNRYKMacgtn\n", "ACGTNNNNRYKMacgtn", 0},
         {">t\nswbdhv SWBDHV\n", "swbdhvSWBDHV", 0},
-        {">t\nAC-GT*XU\r\n12 EF\n", "ACGT", 6},
+        {">t\nAC-GT*XU\r\n12 EF\n", "ACGTU", 5},
         {"ORIGIN\n        1 acgtr yk\n//\n", "acgtryk", 0},
         {"Created by x..\r\nACGTR", "ACGTR", 0},  // the marker's dot is not a dropped letter
         {"^^ACGT?", "ACGT", 1},
@@ -449,10 +449,13 @@ TEST(RealFiles, FastaHeadersStayOutOfTheSequence) {
     EXPECT_EQ(human[1].sequence.size(), 5685u);
 }
 
-TEST(RealFiles, GenBankAsProteinDropsLowerCase) {
+// Protein letters of either case are kept, in upper case (a/c/g/t are
+// residues too).
+TEST(RealFiles, GenBankAsProteinKeepsLowerCaseInUpperCase) {
     const auto records = ParseSequenceRecords(testdata::FixtureText("pBR322.gb"), SequenceKind::Protein);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_TRUE(records[0].sequence.empty());
+    EXPECT_EQ(records[0].sequence.size(), 4361u);
+    EXPECT_EQ(records[0].sequence.find_first_not_of("ACGT"), std::string::npos);
 }
 
 TEST(RealFiles, CrLfFileReadsLikeItsLfForm) {

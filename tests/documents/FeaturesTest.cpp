@@ -68,7 +68,7 @@ TEST(FeatureLocationTest, ParsesAndFormatsWhatGenBankWrites) {
 TEST(FeatureLocationTest, WhatDoesNotParseKeepsItsText) {
     for (const char* text : {"join(1..5,", "complement(", "0", "0..5", "", "join()", "1..2..3", "gap(100)",
                              "complement(complement(1..5))", "007..9", "99999999999999..99999999999999", "1^1",
-                             "join(1..5))", "<5^6", "bond(1,5)", "one-of(1,2)..5"}) {
+                             "join(1..5))", "<5^6", "bond(1", "one-of(1,2..5"}) {
         const FeatureLocation loc = FeatureLocation::Parse(text);
         EXPECT_TRUE(loc.unparsed) << text;
         EXPECT_EQ(loc.Format(), text);

@@ -217,8 +217,8 @@ private slots:
         frame.OpenDnaFileItem->trigger();
         QCOMPARE(frame.MdiArea->subWindowList().size(), 1);
         QCOMPARE(prompts.fileDialogFilters.value(0),
-                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                                "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|Text Files|*.TXT|All Files|*.*"));
+                 QStringLiteral("Sequence Files|*.dna *.pro *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                                "Basepad DNA Files|*.dna|Basepad Protein Files|*.pro|SnapGene|*.dna|EMBL|*.embl|Text Files|*.TXT|All Files|*.*"));
 
         prompts.paths = {Fixture("pBR322.gb"), Fixture("pBAD30.gb")};
         frame.OpenDnaFileItem->trigger();
@@ -235,15 +235,14 @@ private slots:
         frame.OpenDnaFileItem->trigger();
         QCOMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "DNA->pBAD30.gb"}));
 
-        // Unreadable: the message, and the window made for it keeps its designed caption.
+        // Unreadable: the message, and the window made for it goes again.
         prompts.paths = {QStringLiteral("/nonexistent/none.dna")};
         frame.OpenDnaFileItem->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].text,
                  QStringLiteral("Cannot open the file: /nonexistent/none.dna: No such file or directory"));
         QCOMPARE(prompts.messages[0].caption, QStringLiteral("Error"));
-        QCOMPARE(Captions(frame).last(), QStringLiteral("DNAForm"));
-        QCOMPARE(frame.LastDNAForm->FileName, QString());
+        QTRY_COMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "DNA->pBAD30.gb"}));
 
         // Protein files go the same way, into protein windows.
         prompts.paths = {Fixture("pBR322.gb")};
@@ -651,7 +650,7 @@ private slots:
         MainFrame frame;
         frame.OpenAtStart({Fixture("pBR322.gb"), protein, dir.filePath(QStringLiteral("missing.dna"))});
         frame.show();
-        QTRY_COMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "Protein->p.pro", "DNAForm"}));
+        QTRY_COMPARE(Captions(frame), (QStringList{"DNA->pBR322.gb", "Protein->p.pro"}));
         QCOMPARE(frame.LastProForm->Editor->text(), "MKVLA");
         QCOMPARE(prompts.messages.size(), 1);  // the missing file
 

@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("into a result's raw text") << SequenceKind::DNA << QByteArray("AC-GT") << 3 << "nn"
                                                   << QByteArray("ACnnGT") << 4;
         QTest::newRow("into protein") << SequenceKind::Protein << QByteArray() << 0 << "mkvX*ZB"
-                                      << QByteArray("XZ") << 2;
+                                      << QByteArray("MKVXZ") << 5;
     }
 
     void pasteKeepsTheKeptAlphabet() {
@@ -136,8 +136,8 @@ private slots:
         QTest::newRow("native protein")
             << SequenceKind::Protein << QByteArray("Created by Basepad, Date: 1/2/03, 5AA Protein Sequence..\r\nMKXZW")
             << "Created by Basepad, Date: 1/2/03, 5AA Protein Sequence.." << QByteArray("MKXZW");
-        QTest::newRow("protein drops lower case") << SequenceKind::Protein << QByteArray(">p\nmkMKxX*\n") << "p"
-                                                  << QByteArray("MKX");
+        QTest::newRow("protein keeps lower case") << SequenceKind::Protein << QByteArray(">p\nmkMKxX*\n") << "p"
+                                                  << QByteArray("MKMKXX");
     }
 
     void filesOpenAndSaveByteExact() {
@@ -158,8 +158,8 @@ private slots:
         prompts.paths = {source};
         form->FileOpenItem->trigger();
         QCOMPARE(prompts.fileDialogFilters.value(0), kind == SequenceKind::DNA
-                                                         ? QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
-                                                                          "Basepad|*.dna|All Files|*.*")
+                                                         ? QStringLiteral("Sequence Files|*.dna *.gb *.gbk *.gbff *.gp *.embl *.fa *.fasta *.fna *.seq *.txt *.TXT *.gz|"
+                                                                          "Basepad|*.dna|SnapGene|*.dna|EMBL|*.embl|All Files|*.*")
                                                          : QStringLiteral("Basepad|*.pro|All Files|*.*"));
         QCOMPARE(form->windowTitle(), prefix + "source.txt");
         QCOMPARE(form->FileName, source);
