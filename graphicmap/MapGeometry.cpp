@@ -213,6 +213,8 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
         return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
     };
+    // A label keeps a little air round it, so that two never read as one.
+    auto padded = [](const Rect& r) { return Rect{r.x - 3, r.y - 1, r.w + 6, r.h + 2}; };
     auto onALeader = [&](const Rect& r) {
         return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
     };
@@ -227,15 +229,15 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // Out along a leader line, fanned around the circle: the free place
     // nearest the mark's angle on a ring a little further out (then on wider
     // rings), where the leader neither cuts into the circle nor crosses a
-    // label or another leader (or, where that leaves no place, crosses
-    // leaders but still no label).
+    // label or another leader. A label with no such place is left out: a
+    // crossed leader points at the wrong mark.
     const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
-    auto placeOut = [&](std::size_t i, bool crossLeaders) {
+    auto placeOut = [&](std::size_t i) {
         const RingLabel& label = labels[i];
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
-        // Radians either way from the mark, and rings; further when crossing.
-        const double maxTurn = crossLeaders ? 1.6 : 0.7;
-        const int rings = crossLeaders ? 8 : 5;
+        // Radians either way from the mark, and rings.
+        const double maxTurn = 1.0;
+        const int rings = 6;
         for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
             const double step = std::max(label.height * 0.5 / outer, 0.004);
@@ -246,15 +248,16 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
                 if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
                 // The leader ends at the label's side nearest the mark.
                 const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
-                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(r) || onALeader(r)) continue;
+                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(padded(r)) || onALeader(padded(r)))
+                    continue;
                 const bool crosses =
                     std::any_of(board.Taken().begin(), board.Taken().end(),
                                 [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
-                    (!crossLeaders && std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
+                    std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
                         return segmentsCross(l.first, l.second, elbow, end);
-                    }));
+                    });
                 if (crosses) continue;
-                board.Take(r);
+                board.Take(padded(r));
                 leaders.push_back({elbow, end});
                 places[i].placed = true;
                 places[i].leader = true;
@@ -271,14 +274,16 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RingLabel& label = labels[i];
         const Rect r = boxAt(label, besidePoint(label), label.angle);
-        if (DistanceToRect(centre, r) >= clearRadius && !onALeader(r) && board.TryTake(r)) {
+        if (DistanceToRect(centre, r) >= clearRadius && r.Inside(board.Bounds()) && !onALeader(padded(r)) &&
+            board.Free(padded(r))) {
+            board.Take(padded(r));
             places[i].placed = true;
             places[i].rect = r;
             if (clearRadius - label.radius > 2)
                 places[i].line = {PointAt(centre, label.radius, label.angle),
                                   PointAt(centre, clearRadius + gap / 2, label.angle)};
-        } else if (tried++ < capacity && !placeOut(i, false)) {
-            placeOut(i, true);
+        } else if (tried++ < capacity) {
+            placeOut(i);
         }
     }
     return places;

@@ -78,7 +78,7 @@ TEST(MapScene, Pbr322ShowsItsNameFeaturesAndSites) {
     LinearView view(4361, 900);
     const MapScene line = BuildLinearMap(model, view, Options(900, 400));
     const auto lineTexts = Texts(line);
-    for (const char* text : {"tet", "bla", "EcoRI", "BamHI"}) EXPECT_TRUE(lineTexts.count(text)) << text;
+    for (const char* text : {"tet", "bla", "EcoRI (4359)", "BamHI (375)"}) EXPECT_TRUE(lineTexts.count(text)) << text;
     ExpectLabelsApart(line, "pBR322 line");
 }
 

@@ -209,7 +209,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending(), 10000);
         auto ecoRI = [&]() -> std::int64_t {
             for (const MapSite& site : map->Input().sites)
-                if (site.name == "EcoR I") return site.position;
+                if (site.name == "EcoRI") return site.position;
             return 0;
         };
         QCOMPARE(ecoRI(), 4360);
