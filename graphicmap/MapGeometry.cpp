@@ -190,6 +190,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     auto besidePoint = [&](const RingLabel& label) { return PointAt(centre, clearRadius + gap, label.angle); };
 
     std::vector<std::pair<Pt, Pt>> leaders;  // the outer pieces of the leader lines drawn so far
+    std::vector<std::pair<Pt, Pt>> spokes;   // and their radial pieces, from the mark out
     auto segmentMeetsRect = [](Pt a, Pt b, const Rect& r) {
         // Clipped against the box (Liang-Barsky).
         double t0 = 0, t1 = 1;
@@ -215,6 +216,10 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     };
     // A label keeps a little air round it, so that two never read as one.
     auto padded = [](const Rect& r) { return Rect{r.x - 3, r.y - 1, r.w + 6, r.h + 2}; };
+    // A radial piece from the mark that would cross a leader drawn so far.
+    auto spokeCrosses = [&](Pt a, Pt b) {
+        return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentsCross(l.first, l.second, a, b); });
+    };
     auto onALeader = [&](const Rect& r) {
         return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
     };
@@ -232,33 +237,41 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // label or another leader. A label with no such place is left out: a
     // crossed leader points at the wrong mark.
     const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
-    auto placeOut = [&](std::size_t i) {
+    auto placeOut = [&](std::size_t i, int firstTurn) {
         const RingLabel& label = labels[i];
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
+        const Pt mark = PointAt(centre, label.radius, label.angle);
+        if (spokeCrosses(mark, elbow)) return false;
         // Radians either way from the mark, and rings.
-        const double maxTurn = 1.0;
-        const int rings = 6;
+        const double maxTurn = 1.6;
+        const int rings = 8;
         for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
             const double step = std::max(label.height * 0.5 / outer, 0.004);
             const int steps = static_cast<int>(maxTurn / step);
             for (int s = 0; s <= 2 * steps; ++s) {
-                const double angle = label.angle + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
+                const double angle = label.angle + (s % 2 == 1 ? firstTurn : -firstTurn) * ((s + 1) / 2) * step;
                 const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);
                 if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
                 // The leader ends at the label's side nearest the mark.
                 const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
-                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(padded(r)) || onALeader(padded(r)))
+                // The leader runs outward from its elbow, never back along the circle
+                // over the other marks' spokes.
+                if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 2 - 0.01 || !board.Free(padded(r)) || onALeader(padded(r)))
                     continue;
                 const bool crosses =
                     std::any_of(board.Taken().begin(), board.Taken().end(),
                                 [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
                     std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
                         return segmentsCross(l.first, l.second, elbow, end);
+                    }) ||
+                    std::any_of(spokes.begin(), spokes.end(), [&](const auto& l) {
+                        return segmentsCross(l.first, l.second, elbow, end);
                     });
                 if (crosses) continue;
                 board.Take(padded(r));
                 leaders.push_back({elbow, end});
+                spokes.push_back({mark, elbow});
                 places[i].placed = true;
                 places[i].leader = true;
                 places[i].rect = r;
@@ -269,22 +282,52 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         return false;
     };
 
-    // Beside the mark where there is room, else out along a leader, in order.
-    std::size_t tried = 0;
+    // Beside the mark where there is room, in order; then out along a
+    // leader for the rest, in order. A label that fits beside its mark is
+    // not pushed out by an earlier one's leader.
+    // Nor does a label sit over another mark's foot, where that one's leader starts.
+    // Nor over the way out from it: a line further out along its angle.
+    std::vector<Pt> feet(labels.size()), ways(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        feet[i] = PointAt(centre, clearRadius + gap / 2, labels[i].angle);
+        ways[i] = PointAt(centre, clearRadius + gap + lineHeight, labels[i].angle);
+    }
+    auto coversAFoot = [&](std::size_t self, const Rect& r) {
+        const Rect wide{r.x - 4, r.y - 4, r.w + 8, r.h + 8};
+        for (std::size_t j = 0; j < feet.size(); ++j)
+            if (j != self && !places[j].placed && (wide.Contains(feet[j]) || wide.Contains(ways[j])) &&
+                std::hypot(feet[j].x - feet[self].x, feet[j].y - feet[self].y) > 1)
+                return true;
+        return false;
+    };
+    std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RingLabel& label = labels[i];
         const Rect r = boxAt(label, besidePoint(label), label.angle);
+        const Pt mark = PointAt(centre, label.radius, label.angle);
+        const Pt foot = feet[i];
         if (DistanceToRect(centre, r) >= clearRadius && r.Inside(board.Bounds()) && !onALeader(padded(r)) &&
-            board.Free(padded(r))) {
+            board.Free(padded(r)) && !spokeCrosses(mark, foot) && !coversAFoot(i, r)) {
             board.Take(padded(r));
             places[i].placed = true;
             places[i].rect = r;
-            if (clearRadius - label.radius > 2)
-                places[i].line = {PointAt(centre, label.radius, label.angle),
-                                  PointAt(centre, clearRadius + gap / 2, label.angle)};
-        } else if (tried++ < capacity) {
-            placeOut(i);
+            spokes.push_back({mark, foot});
+            if (clearRadius - label.radius > 2) places[i].line = {mark, foot};
+        } else {
+            rest.push_back(i);
         }
+    }
+    // A label turns first away from the crowd still waiting near it, so the
+    // crowd's leaders fan out instead of fencing each other in.
+    for (std::size_t k = 0; k < rest.size() && k < capacity; ++k) {
+        const double here = labels[rest[k]].angle;
+        int before = 0, after = 0;
+        for (std::size_t m = k + 1; m < rest.size() && m < k + 16; ++m) {
+            double d = std::remainder(labels[rest[m]].angle - here, 2 * kPi);
+            if (std::fabs(d) > 0.3) continue;
+            (d >= 0 ? after : before)++;
+        }
+        placeOut(rest[k], after > before ? -1 : 1);
     }
     return places;
 }

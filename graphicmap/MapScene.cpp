@@ -466,9 +466,44 @@ private:
             if (name == f.name && (AngleInSpan(d->span.start, span) || AngleInSpan(span.start, d->span))) return;
         std::string text(f.name);
         givenNames_.push_back({text, d->span});
-        requests_.push_back({(d->span.start + d->span.end) / 2, radius_ + thick_ / 2 - d->lane * laneStep_,
-                             o_.measure(text, fs_, false), lh_});
+        const double width = o_.measure(text, fs_, false);
+        requests_.push_back({QuietAngle(d->span, width), radius_ + thick_ / 2 - d->lane * laneStep_, width, lh_});
         named_.push_back({HitKind::Feature, d->id, std::move(text)});
+    }
+
+    // Where along a feature its name goes: the middle, unless a site's mark
+    // is near it, then the point of the arc furthest from the sites, so the
+    // sites' labels keep their place beside their marks.
+    [[nodiscard]] double QuietAngle(AngleSpan span, double labelWidth) const {
+        const double middle = (span.start + span.end) / 2;
+        const auto& sites = model_.SitesByPosition();
+        if (sites.empty()) return middle;
+        auto clearance = [&](double a) {
+            // The sites are sorted by position: the nearest are either side of a.
+            double turn = std::fmod(a, 2 * kPi);
+            const auto at = static_cast<std::int64_t>(turn / (2 * kPi) * static_cast<double>(length_)) + 1;
+            auto it = std::lower_bound(sites.begin(), sites.end(), at,
+                                       [&](std::uint32_t i, std::int64_t v) { return in_.sites[i].position < v; });
+            double best = 2 * kPi;
+            for (auto k : {it == sites.begin() ? sites.end() - 1 : it - 1, it == sites.end() ? sites.begin() : it}) {
+                double d = std::fabs(AngleOf(static_cast<double>(in_.sites[*k].position), length_) - turn);
+                best = std::min(best, std::min(d, 2 * kPi - d));
+            }
+            return best;
+        };
+        // The label's half width, and a line's height more.
+        const double wanted = (labelWidth / 2 + lh_) / clear_;
+        if (clearance(middle) >= wanted) return middle;
+        double bestAngle = middle, bestClear = clearance(middle);
+        for (int k = 1; k < 10; ++k) {
+            const double a = span.start + (span.end - span.start) * (0.1 + 0.8 * k / 10.0);
+            const double c = clearance(a);
+            if (c > bestClear + 1e-9) {
+                bestClear = c;
+                bestAngle = a;
+            }
+        }
+        return bestAngle;
     }
 
     // Around the circle from its widest gap between sites, so that no
@@ -490,16 +525,27 @@ private:
         std::rotate(siteOrder_.begin(), siteOrder_.begin() + static_cast<std::ptrdiff_t>(after), siteOrder_.end());
     }
 
-    // Labels: the features' names first, the long ones before the short
-    // (a site never takes a feature's place), then the sites in order around
-    // the circle, then primers.
+    // What a biologist names first: genes, origins, transposons, and any
+    // feature long enough to be seen across the room.
+    [[nodiscard]] bool Major(const Drawn* d) const {
+        if (d->span.end - d->span.start >= 2 * kPi / 20) return true;
+        const std::string_view key = in_.features->At(d->id).key;
+        for (std::string_view k : {"CDS", "gene", "rep_origin", "mobile_element", "rRNA", "tRNA"})
+            if (key == k) return true;
+        return false;
+    }
+
+    // Labels: the major features' names first, the long ones before the
+    // short, then the sites in order around the circle, then primers, then
+    // the small features (promoters, binding sites ...).
     void DrawLabels() {
         std::vector<const Drawn*> byLength;
         for (const Drawn& d : drawn_) byLength.push_back(&d);
         std::stable_sort(byLength.begin(), byLength.end(), [](const Drawn* a, const Drawn* b) {
             return a->span.end - a->span.start > b->span.end - b->span.start;
         });
-        for (const Drawn* d : byLength) RequestFeatureLabel(d);
+        for (const Drawn* d : byLength)
+            if (Major(d)) RequestFeatureLabel(d);
         StartSitesAtWidestGap();
         for (auto index : siteOrder_) {
             const MapSite& site = in_.sites[index];
@@ -512,6 +558,8 @@ private:
             requests_.push_back({(s.start + s.end) / 2, primerRing_ + thick_ * 0.6, o_.measure(in_.primers[index].name, fs_, false), lh_});
             named_.push_back({HitKind::Primer, index, in_.primers[index].name});
         }
+        for (const Drawn* d : byLength)
+            if (!Major(d)) RequestFeatureLabel(d);
         const auto places = PlaceRingLabels(c_, clear_, requests_, board_);
         std::vector<Primitive> lines, texts;
         for (std::size_t i = 0; i < places.size(); ++i) {
@@ -652,9 +700,10 @@ private:
             const double xc = view_.XOf(static_cast<double>(p) + 0.5);
             const double lw = o_.measure("W", letterSize, false);
             if (xc - lw / 2 < 0 || xc + lw / 2 > w_) continue;
+            // The sequence's own letters, not labels: marks and leaders meet them.
             scene_.items.push_back(Text(std::string(1, in_.sequence[static_cast<std::size_t>(p)]),
                                         {xc - lw / 2, yB_ - 3 - TextHeight(letterSize) / 2, lw, TextHeight(letterSize)},
-                                        letterSize, TextAnchor::Centre, true, kInk));
+                                        letterSize, TextAnchor::Centre, false, kInk));
         }
     }
 

@@ -50,21 +50,24 @@ std::vector<CutEnzyme> WithSiteOfAtLeast(std::span<const CutEnzyme> enzymes, std
 }
 
 std::vector<MapSite> GroupSites(std::vector<MapSite> sites, std::span<const CutEnzyme> enzymes) {
+    // The best known of isoschizomers is the one most suppliers sell.
     struct Rank {
-        int order, sold, ambiguity;
+        int order, sold, ambiguity, suppliers;
     };
     std::unordered_map<std::string, Rank> ranks;
     for (std::size_t i = 0; i < enzymes.size(); ++i)
-        ranks.emplace(enzymes[i].name, Rank{static_cast<int>(i), enzymes[i].commercial() ? 0 : 1, Ambiguity(enzymes[i])});
+        ranks.emplace(enzymes[i].name, Rank{static_cast<int>(i), enzymes[i].commercial() ? 0 : 1, Ambiguity(enzymes[i]),
+                                            static_cast<int>(enzymes[i].suppliers.size())});
     auto rankOf = [&](const std::string& name) {
         const auto it = ranks.find(name);
-        return it == ranks.end() ? Rank{static_cast<int>(enzymes.size()), 1, 99} : it->second;
+        return it == ranks.end() ? Rank{static_cast<int>(enzymes.size()), 1, 99, 0} : it->second;
     };
     std::stable_sort(sites.begin(), sites.end(), [&](const MapSite& a, const MapSite& b) {
         if (a.position != b.position) return a.position < b.position;
         const Rank ra = rankOf(a.name), rb = rankOf(b.name);
         if (ra.sold != rb.sold) return ra.sold < rb.sold;
         if (ra.ambiguity != rb.ambiguity) return ra.ambiguity < rb.ambiguity;
+        if (ra.suppliers != rb.suppliers) return ra.suppliers > rb.suppliers;
         return ra.order < rb.order;
     });
     std::vector<MapSite> grouped;

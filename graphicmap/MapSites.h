@@ -25,8 +25,8 @@ namespace basepad::graphicmap {
                                             const StopQuery& stopped = {});
 
 // One site a cut position, for the map's labels: the enzymes cutting there
-// grouped under one name (sold before not sold, the most specific site, then
-// the order of `enzymes`), the rest listed in `also`. Names are spelt as the
+// grouped under one name (sold before not sold, the most specific site, the
+// most suppliers, then the order of `enzymes`), the rest listed in `also`. Names are spelt as the
 // enzyme data spells them ("EcoRI", never the classic table's "EcoR I").
 // Sorted by position.
 [[nodiscard]] std::vector<MapSite> GroupSites(std::vector<MapSite> sites, std::span<const CutEnzyme> enzymes);

@@ -77,7 +77,9 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     setObjectName(QStringLiteral("GraphicMapWindow"));
     // Room for a plasmid's names on a large screen, and still whole on a small one.
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 900);
-    resize(std::clamp(screen.width() * 11 / 20, 600, 960), std::clamp(screen.height() * 4 / 5, 500, 860));
+    // On a small screen most of it: a plasmid's labels need the room.
+    resize(std::min({screen.width() * 9 / 10, std::max(screen.width() * 11 / 20, 900), 960}),
+           std::min({screen.height() * 9 / 10, std::max(screen.height() * 4 / 5, 700), 860}));
 
     MenuBar = new QMenuBar(this);
     ToolBar = new QToolBar(this);
