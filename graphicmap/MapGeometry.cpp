@@ -257,7 +257,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
                 const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
                 // The leader runs outward from its elbow, never back along the circle
                 // over the other marks' spokes.
-                if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 2 - 0.01 || !board.Free(padded(r)) || onALeader(padded(r)))
+                if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 4 || !board.Free(padded(r)) || onALeader(padded(r)))
                     continue;
                 const bool crosses =
                     std::any_of(board.Taken().begin(), board.Taken().end(),
@@ -317,17 +317,21 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             rest.push_back(i);
         }
     }
-    // A label turns first away from the crowd still waiting near it, so the
-    // crowd's leaders fan out instead of fencing each other in.
-    for (std::size_t k = 0; k < rest.size() && k < capacity; ++k) {
-        const double here = labels[rest[k]].angle;
-        int before = 0, after = 0;
-        for (std::size_t m = k + 1; m < rest.size() && m < k + 16; ++m) {
-            double d = std::remainder(labels[rest[m]].angle - here, 2 * kPi);
-            if (std::fabs(d) > 0.3) continue;
-            (d >= 0 ? after : before)++;
+    // A crowd of marks closer than their labels' height fans out both ways: its first half
+    // turns anticlockwise (the first mark nearest), its second clockwise (the
+    // last mark nearest), so that no leader fences in the next one's way.
+    std::size_t placedOut = 0;
+    for (std::size_t k = 0; k < rest.size();) {
+        std::size_t end = k + 1;
+        while (end < rest.size()) {
+            const double d = std::remainder(labels[rest[end]].angle - labels[rest[end - 1]].angle, 2 * kPi);
+            if (d < 0 || d * clearRadius > 1.5 * lineHeight) break;
+            ++end;
         }
-        placeOut(rest[k], after > before ? -1 : 1);
+        const std::size_t half = k + (end - k + 1) / 2;
+        for (std::size_t m = k; m < half && placedOut < capacity; ++m, ++placedOut) placeOut(rest[m], -1);
+        for (std::size_t m = end; m > half && placedOut < capacity; --m, ++placedOut) placeOut(rest[m - 1], 1);
+        k = end;
     }
     return places;
 }

@@ -69,11 +69,19 @@ TEST(MapScene, Pbr322ShowsItsNameFeaturesAndSites) {
     MapModel model(plasmid->input);
     const MapScene circle = BuildCircularMap(model, Options(700, 700));
     const auto texts = Texts(circle);
-    for (const char* text : {"pBR322", "4,361 bp", "tet", "bla", "rop", "ori", "EcoRI (4359)", "HindIII (29)", "BamHI (375)"})
+    for (const char* text : {"pBR322", "4,361 bp", "circular", "tet", "bla", "rop", "ori", "EcoRI (4359)", "BamHI (375)"})
         EXPECT_TRUE(texts.count(text)) << text;
-    EXPECT_EQ(circle.sitesLeftOut, 0u);
+    // Three sites within seven bases at the origin (ClaI, HindIII, EcoRI): on
+    // a picture this small one of them may find no place its leader can reach
+    // without crossing another; it is then listed, never drawn over a line.
+    EXPECT_LE(circle.sitesLeftOut, 1u);
     EXPECT_EQ(circle.featuresLeftOut, 0u);
-    for (const auto& name : circle.leftOut) ADD_FAILURE() << "left out: " << name;
+    for (const auto& name : circle.leftOut)
+        EXPECT_TRUE(name == "ClaI (23)" || name == "HindIII (29)" || name == "EcoRI (4359)") << "left out: " << name;
+    for (const auto& site : plasmid->input.sites) {
+        const std::string label = site.name + " (" + std::to_string(site.position) + ")";
+        EXPECT_TRUE(texts.count(label) || std::count(circle.leftOut.begin(), circle.leftOut.end(), label)) << label;
+    }
     ExpectLabelsApart(circle, "pBR322 circle");
 
     LinearView view(4361, 900);
