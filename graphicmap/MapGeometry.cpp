@@ -242,6 +242,33 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
         const Pt mark = PointAt(centre, label.radius, label.angle);
         if (spokeCrosses(mark, elbow)) return false;
+        // Takes the box when its leader is clear of everything so far.
+        auto tryAt = [&](const Rect& r) {
+            if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) return false;
+            // The leader ends at the label's side nearest the mark.
+            const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
+            // The leader runs outward from its elbow, never back along the circle
+            // over the other marks' spokes.
+            if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 2 - 0.01 || !board.Free(padded(r)) ||
+                onALeader(padded(r)))
+                return false;
+            const bool crosses =
+                std::any_of(board.Taken().begin(), board.Taken().end(),
+                            [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
+                std::any_of(leaders.begin(), leaders.end(),
+                            [&](const auto& l) { return segmentsCross(l.first, l.second, elbow, end); }) ||
+                std::any_of(spokes.begin(), spokes.end(),
+                            [&](const auto& l) { return segmentsCross(l.first, l.second, elbow, end); });
+            if (crosses) return false;
+            board.Take(padded(r));
+            leaders.push_back({elbow, end});
+            spokes.push_back({mark, elbow});
+            places[i].placed = true;
+            places[i].leader = true;
+            places[i].rect = r;
+            places[i].line = {mark, elbow, end};
+            return true;
+        };
         // Radians either way from the mark, and rings.
         const double maxTurn = 1.6;
         const int rings = 8;
@@ -251,32 +278,23 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             const int steps = static_cast<int>(maxTurn / step);
             for (int s = 0; s <= 2 * steps; ++s) {
                 const double angle = label.angle + (s % 2 == 1 ? firstTurn : -firstTurn) * ((s + 1) / 2) * step;
-                const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);
-                if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
-                // The leader ends at the label's side nearest the mark.
-                const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
-                // The leader runs outward from its elbow, never back along the circle
-                // over the other marks' spokes.
-                if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 4 || !board.Free(padded(r)) || onALeader(padded(r)))
-                    continue;
-                const bool crosses =
-                    std::any_of(board.Taken().begin(), board.Taken().end(),
-                                [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
-                    std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
-                        return segmentsCross(l.first, l.second, elbow, end);
-                    }) ||
-                    std::any_of(spokes.begin(), spokes.end(), [&](const auto& l) {
-                        return segmentsCross(l.first, l.second, elbow, end);
-                    });
-                if (crosses) continue;
-                board.Take(padded(r));
-                leaders.push_back({elbow, end});
-                spokes.push_back({mark, elbow});
-                places[i].placed = true;
-                places[i].leader = true;
-                places[i].rect = r;
-                places[i].line = {PointAt(centre, label.radius, label.angle), elbow, end};
-                return true;
+                if (tryAt(boxAt(label, PointAt(centre, outer, angle), angle))) return true;
+            }
+        }
+        // Else in a column beside the circle on the mark's side, then at the
+        // picture's edge, as near the mark's height as it goes.
+        const bool right = std::sin(label.angle) >= 0;
+        const Rect& bounds = board.Bounds();
+        const double columns[] = {
+            right ? centre.x + clearRadius + leaderOut : centre.x - clearRadius - leaderOut - label.width,
+            right ? bounds.Right() - label.width - 2 : bounds.x + 2};
+        for (const double x : columns) {
+            for (double dy = 0; dy < bounds.h; dy += label.height * 0.5) {
+                for (const double sign : {1.0, -1.0}) {
+                    if (dy == 0 && sign < 0) continue;
+                    const Rect r{x, elbow.y - label.height / 2 + sign * dy, label.width, label.height};
+                    if (tryAt(r)) return true;
+                }
             }
         }
         return false;
