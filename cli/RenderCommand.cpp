@@ -171,8 +171,8 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
 
 graphicmap::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
                                 const graphicmap::TextMeasure& measure) {
-    // The map alone with even margins: a line keeps the width asked for, a
-    // circle's picture is cut to the circle and its labels.
+    // The map alone with even margins in the width asked for: a circle's
+    // picture stays square, a line's is cut to the map's height.
     constexpr double kMargin = 24;
     const graphicmap::MapModel model(source.input);
     graphicmap::MapOptions options;
@@ -181,11 +181,11 @@ graphicmap::MapScene BuildRenderScene(const RenderSource& source, const RenderRe
     options.width = std::max(64.0, request.width - 2 * kMargin);
     if (source.input.circular) {
         options.height = options.width;
-        return graphicmap::Framed(graphicmap::BuildCircularMap(model, options), kMargin);
+        return graphicmap::Framed(graphicmap::BuildCircularMap(model, options), kMargin, request.width, request.width);
     }
     options.height = std::max(240.0, request.width / 2);
     const graphicmap::LinearView view(source.input.length, options.width);
-    return graphicmap::Framed(graphicmap::BuildLinearMap(model, view, options), kMargin);
+    return graphicmap::Framed(graphicmap::BuildLinearMap(model, view, options), kMargin, request.width);
 }
 
 void RenderEnzymesValue(const std::string& value) {

@@ -467,7 +467,7 @@ private:
         std::string text(f.name);
         givenNames_.push_back({text, d->span});
         const double width = o_.measure(text, fs_, false);
-        requests_.push_back({QuietAngle(d->span, width), radius_ + thick_ / 2 - d->lane * laneStep_, width, lh_});
+        requests_.push_back({Major(d) ? (d->span.start + d->span.end) / 2 : QuietAngle(d->span, width), radius_ + thick_ / 2 - d->lane * laneStep_, width, lh_});
         named_.push_back({HitKind::Feature, d->id, std::move(text)});
     }
 
@@ -999,7 +999,7 @@ MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const Map
 
 // --- framing --------------------------------------------------------------
 
-MapScene Framed(MapScene scene, double margin) {
+MapScene Framed(MapScene scene, double margin, double width, double height) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     auto add = [&](double x, double y) {
         x0 = std::min(x0, x);
@@ -1030,7 +1030,9 @@ MapScene Framed(MapScene scene, double margin) {
     y0 = std::max(y0, 0.0);
     x1 = std::min(x1, scene.width);
     y1 = std::min(y1, scene.height);
-    const double dx = margin - x0, dy = margin - y0;
+    const double w = std::max(width, std::ceil(x1 - x0 + 2 * margin));
+    const double h = std::max(height, std::ceil(y1 - y0 + 2 * margin));
+    const double dx = (w - (x1 - x0)) / 2 - x0, dy = (h - (y1 - y0)) / 2 - y0;
     for (Primitive& p : scene.items) {
         for (Pt& q : p.points) {
             q.x += dx;
@@ -1041,8 +1043,8 @@ MapScene Framed(MapScene scene, double margin) {
     }
     scene.leftOutMark.x += dx;
     scene.leftOutMark.y += dy;
-    scene.width = std::ceil(x1 - x0 + 2 * margin);
-    scene.height = std::ceil(y1 - y0 + 2 * margin);
+    scene.width = w;
+    scene.height = h;
     return scene;
 }
 

@@ -70,8 +70,9 @@ struct MapOptions {
 [[nodiscard]] MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const MapOptions& options);
 
 // The scene cut to what is drawn on it, with `margin` pixels on every side:
-// an exported page holds the map, not the window's shape.
-[[nodiscard]] MapScene Framed(MapScene scene, double margin);
+// an exported page holds the map, not the window's shape. With a size, the
+// picture is that size (at least the map's) with the map in its middle.
+[[nodiscard]] MapScene Framed(MapScene scene, double margin, double width = 0, double height = 0);
 
 struct MapHit {
     HitKind kind = HitKind::None;

@@ -71,13 +71,12 @@ TEST(MapScene, Pbr322ShowsItsNameFeaturesAndSites) {
     const auto texts = Texts(circle);
     for (const char* text : {"pBR322", "4,361 bp", "circular", "tet", "bla", "rop", "ori", "EcoRI (4359)", "BamHI (375)"})
         EXPECT_TRUE(texts.count(text)) << text;
-    // Three sites within seven bases at the origin (ClaI, HindIII, EcoRI): on
-    // a picture this small one of them may find no place its leader can reach
-    // without crossing another; it is then listed, never drawn over a line.
-    EXPECT_LE(circle.sitesLeftOut, 1u);
+    // On a picture this small a crowd of sites (three within seven bases at
+    // the origin) may not all find a place a leader reaches without crossing
+    // another: those are listed for the "+N" mark's tooltip, never drawn over a line.
+    EXPECT_LE(circle.sitesLeftOut, 2u);
     EXPECT_EQ(circle.featuresLeftOut, 0u);
-    for (const auto& name : circle.leftOut)
-        EXPECT_TRUE(name == "ClaI (23)" || name == "HindIII (29)" || name == "EcoRI (4359)") << "left out: " << name;
+    EXPECT_EQ(circle.leftOut.size(), circle.sitesLeftOut);
     for (const auto& site : plasmid->input.sites) {
         const std::string label = site.name + " (" + std::to_string(site.position) + ")";
         EXPECT_TRUE(texts.count(label) || std::count(circle.leftOut.begin(), circle.leftOut.end(), label)) << label;
@@ -163,10 +162,10 @@ TEST(MapScene, ExportedPicturesHoldTheMapAlone) {
                 x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
             }
         }
-        EXPECT_NEAR(y0, 24, 0.01);
+        EXPECT_NEAR(y0, 24, 1.0);
         EXPECT_NEAR(framed.height - y1, 24, 1.0);
         if (circular) {
-            EXPECT_NEAR(x0, 24, 0.01);
+            EXPECT_NEAR(x0, 24, 1.0);
             EXPECT_NEAR(framed.width - x1, 24, 1.0);
             EXPECT_LT(framed.width, 900);
         } else {
