@@ -274,7 +274,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         const int rings = 8;
         for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
-            const double step = std::max(label.height * 0.5 / outer, 0.004);
+            const double step = std::max(label.height / outer, 0.004);
             const int steps = static_cast<int>(maxTurn / step);
             for (int s = 0; s <= 2 * steps; ++s) {
                 const double angle = label.angle + (s % 2 == 1 ? firstTurn : -firstTurn) * ((s + 1) / 2) * step;
@@ -289,7 +289,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             right ? centre.x + clearRadius + leaderOut : centre.x - clearRadius - leaderOut - label.width,
             right ? bounds.Right() - label.width - 2 : bounds.x + 2};
         for (const double x : columns) {
-            for (double dy = 0; dy < bounds.h; dy += label.height * 0.5) {
+            for (double dy = 0; dy < bounds.h / 2; dy += label.height * 0.75) {
                 for (const double sign : {1.0, -1.0}) {
                     if (dy == 0 && sign < 0) continue;
                     const Rect r{x, elbow.y - label.height / 2 + sign * dy, label.width, label.height};
@@ -338,6 +338,14 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // A crowd of marks closer than their labels' height fans out both ways: its first half
     // turns anticlockwise (the first mark nearest), its second clockwise (the
     // last mark nearest), so that no leader fences in the next one's way.
+    // Once many in a row find no place the picture is full: the rest are
+    // left out without a search, which keeps a crowded map fast.
+    constexpr int kFullAfter = 6;
+    int failedInARow = 0;
+    auto place = [&](std::size_t i, int turn) {
+        if (failedInARow >= kFullAfter) return;
+        failedInARow = placeOut(i, turn) ? 0 : failedInARow + 1;
+    };
     std::size_t placedOut = 0;
     for (std::size_t k = 0; k < rest.size();) {
         std::size_t end = k + 1;
@@ -347,8 +355,8 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             ++end;
         }
         const std::size_t half = k + (end - k + 1) / 2;
-        for (std::size_t m = k; m < half && placedOut < capacity; ++m, ++placedOut) placeOut(rest[m], -1);
-        for (std::size_t m = end; m > half && placedOut < capacity; --m, ++placedOut) placeOut(rest[m - 1], 1);
+        for (std::size_t m = k; m < half && placedOut < capacity; ++m, ++placedOut) place(rest[m], -1);
+        for (std::size_t m = end; m > half && placedOut < capacity; --m, ++placedOut) place(rest[m - 1], 1);
         k = end;
     }
     return places;
