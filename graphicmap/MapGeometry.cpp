@@ -157,13 +157,28 @@ void LinearView::SetWidth(double widthPixels) {
 
 // --- labels ---------------------------------------------------------------
 
+LabelBoard::CellRange LabelBoard::Cells(const Rect& r) const {
+    const double cw = std::max(bounds_.w, 1.0) / kCells, ch = std::max(bounds_.h, 1.0) / kCells;
+    auto cell = [](double v, double size) { return std::clamp(static_cast<int>(std::floor(v / size)), 0, kCells - 1); };
+    return {cell(r.x - bounds_.x, cw), cell(r.Right() - bounds_.x, cw), cell(r.y - bounds_.y, ch),
+            cell(r.Bottom() - bounds_.y, ch)};
+}
+
+void LabelBoard::Take(const Rect& r) {
+    const auto [c0, c1, r0, r1] = Cells(r);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col)
+            grid_[static_cast<std::size_t>(row * kCells + col)].push_back(static_cast<std::uint32_t>(taken_.size()));
+    taken_.push_back(r);
+}
+
 bool LabelBoard::Free(const Rect& r) const {
-    return std::none_of(taken_.begin(), taken_.end(), [&](const Rect& t) { return t.Intersects(r); });
+    return !AnyNear(r, [&](const Rect& t) { return t.Intersects(r); });
 }
 
 bool LabelBoard::TryTake(const Rect& r) {
     if (!r.Inside(bounds_) || !Free(r)) return false;
-    taken_.push_back(r);
+    Take(r);
     return true;
 }
 
@@ -252,9 +267,10 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 2 - 0.01 || !board.Free(padded(r)) ||
                 onALeader(padded(r)))
                 return false;
+            const Rect span{std::min(elbow.x, end.x), std::min(elbow.y, end.y), std::fabs(end.x - elbow.x),
+                            std::fabs(end.y - elbow.y)};
             const bool crosses =
-                std::any_of(board.Taken().begin(), board.Taken().end(),
-                            [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
+                board.AnyNear(span, [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
                 std::any_of(leaders.begin(), leaders.end(),
                             [&](const auto& l) { return segmentsCross(l.first, l.second, elbow, end); }) ||
                 std::any_of(spokes.begin(), spokes.end(),
@@ -270,7 +286,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
             return true;
         };
         // Radians either way from the mark, and rings.
-        const double maxTurn = 1.6;
+        const double maxTurn = 1.1;
         const int rings = 8;
         for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
@@ -338,13 +354,21 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // A crowd of marks closer than their labels' height fans out both ways: its first half
     // turns anticlockwise (the first mark nearest), its second clockwise (the
     // last mark nearest), so that no leader fences in the next one's way.
-    // Once many in a row find no place the picture is full: the rest are
-    // left out without a search, which keeps a crowded map fast.
-    constexpr int kFullAfter = 6;
+    // Once a few in a row near one another find no place, that part of the
+    // picture is full: the next ones there are left out without a search,
+    // which keeps a crowded map fast. Elsewhere the search goes on.
+    constexpr int kFullAfter = 3;
     int failedInARow = 0;
+    double lastFailed = 0;
     auto place = [&](std::size_t i, int turn) {
-        if (failedInARow >= kFullAfter) return;
-        failedInARow = placeOut(i, turn) ? 0 : failedInARow + 1;
+        const double angle = labels[i].angle;
+        if (failedInARow >= kFullAfter && std::fabs(std::remainder(angle - lastFailed, 2 * kPi)) < 0.25) return;
+        if (placeOut(i, turn)) {
+            failedInARow = 0;
+        } else {
+            ++failedInARow;
+            lastFailed = angle;
+        }
     };
     std::size_t placedOut = 0;
     for (std::size_t k = 0; k < rest.size();) {
