@@ -347,7 +347,7 @@ const std::vector<Command>& Commands() {
         {"render",
          "render [--circular|--linear] [--enzymes single|NAME...] [--width PX] --out FILE.svg|.png|.pdf FILE",
          "the graphic map of a sequence with its GenBank features and restriction sites (default: the enzymes "
-         "of the table that cut once); --enzymes takes names separated by commas or repeated",
+         "sold with sites of six bases or more that cut once); --enzymes takes names separated by commas or repeated",
          {kRecord, {"enzymes", cli::RenderEnzymesValue, true}, {"width", cli::RenderWidthValue},
           {"out", cli::RenderOutValue, false, true}},
          {"circular", "linear"}, {"FILE"}, {{"circular", "linear", "--circular and --linear exclude each other"}}, RunRender},

@@ -55,13 +55,17 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
-// The sites as the map window marks them: the Classic single cutters by
-// default, else the named enzymes (the Classic table's names keep their own
-// enzymes), each cut at the first base after it.
+// The sites as the map window marks them: the single cutters among the
+// enzymes sold whose site has six bases or more by default, else every cut of
+// the named enzymes (the Classic table's names keep their own enzymes), each
+// at the first base after its cut, one label a position.
 std::vector<graphicmap::MapSite> Sites(std::string_view sequence, bool circular, const std::vector<std::string>& names) {
     const std::string upper = UpperCase(sequence);
+    if (names.empty()) {
+        const std::vector<CutEnzyme> six = graphicmap::WithSiteOfAtLeast(CommercialEnzymes(), 6);
+        return graphicmap::GroupSites(graphicmap::CutSites(upper, six, circular, true), six);
+    }
     const std::vector<CutEnzyme> classic = ClassicEnzymes();
-    if (names.empty()) return graphicmap::CutSites(upper, classic, circular, true);
     std::vector<CutEnzyme> chosen;
     for (const std::string& name : names) {
         const CutEnzyme* c = nullptr;
@@ -69,7 +73,7 @@ std::vector<graphicmap::MapSite> Sites(std::string_view sequence, bool circular,
         if (!c) c = ResolveEnzyme(name, {});
         if (c) chosen.push_back(*c);
     }
-    return graphicmap::CutSites(upper, chosen, circular, false);
+    return graphicmap::GroupSites(graphicmap::CutSites(upper, chosen, circular, false), chosen);
 }
 
 }  // namespace
@@ -172,17 +176,21 @@ std::shared_ptr<const RenderSource> LoadRenderSource(const RenderRequest& reques
 
 graphicmap::MapScene BuildRenderScene(const RenderSource& source, const RenderRequest& request,
                                 const graphicmap::TextMeasure& measure) {
+    // The map alone with even margins in the width asked for: a circle's
+    // picture stays square, a line's is cut to the map's height.
+    constexpr double kMargin = 24;
     const graphicmap::MapModel model(source.input);
     graphicmap::MapOptions options;
     options.measure = measure;
-    options.width = request.width;
+    options.forExport = true;
+    options.width = std::max(64.0, request.width - 2 * kMargin);
     if (source.input.circular) {
-        options.height = request.width;
-        return graphicmap::BuildCircularMap(model, options);
+        options.height = options.width;
+        return graphicmap::Framed(graphicmap::BuildCircularMap(model, options), kMargin, request.width, request.width);
     }
     options.height = std::max(240.0, request.width / 2);
     const graphicmap::LinearView view(source.input.length, options.width);
-    return graphicmap::BuildLinearMap(model, view, options);
+    return graphicmap::Framed(graphicmap::BuildLinearMap(model, view, options), kMargin, request.width);
 }
 
 void RenderEnzymesValue(const std::string& value) {

@@ -157,13 +157,28 @@ void LinearView::SetWidth(double widthPixels) {
 
 // --- labels ---------------------------------------------------------------
 
+LabelBoard::CellRange LabelBoard::Cells(const Rect& r) const {
+    const double cw = std::max(bounds_.w, 1.0) / kCells, ch = std::max(bounds_.h, 1.0) / kCells;
+    auto cell = [](double v, double size) { return std::clamp(static_cast<int>(std::floor(v / size)), 0, kCells - 1); };
+    return {cell(r.x - bounds_.x, cw), cell(r.Right() - bounds_.x, cw), cell(r.y - bounds_.y, ch),
+            cell(r.Bottom() - bounds_.y, ch)};
+}
+
+void LabelBoard::Take(const Rect& r) {
+    const auto [c0, c1, r0, r1] = Cells(r);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col)
+            grid_[static_cast<std::size_t>(row * kCells + col)].push_back(static_cast<std::uint32_t>(taken_.size()));
+    taken_.push_back(r);
+}
+
 bool LabelBoard::Free(const Rect& r) const {
-    return std::none_of(taken_.begin(), taken_.end(), [&](const Rect& t) { return t.Intersects(r); });
+    return !AnyNear(r, [&](const Rect& t) { return t.Intersects(r); });
 }
 
 bool LabelBoard::TryTake(const Rect& r) {
     if (!r.Inside(bounds_) || !Free(r)) return false;
-    taken_.push_back(r);
+    Take(r);
     return true;
 }
 
@@ -190,6 +205,7 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     auto besidePoint = [&](const RingLabel& label) { return PointAt(centre, clearRadius + gap, label.angle); };
 
     std::vector<std::pair<Pt, Pt>> leaders;  // the outer pieces of the leader lines drawn so far
+    std::vector<std::pair<Pt, Pt>> spokes;   // and their radial pieces, from the mark out
     auto segmentMeetsRect = [](Pt a, Pt b, const Rect& r) {
         // Clipped against the box (Liang-Barsky).
         double t0 = 0, t1 = 1;
@@ -213,6 +229,12 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
         const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
         return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
     };
+    // A label keeps a little air round it, so that two never read as one.
+    auto padded = [](const Rect& r) { return Rect{r.x - 3, r.y - 1, r.w + 6, r.h + 2}; };
+    // A radial piece from the mark that would cross a leader drawn so far.
+    auto spokeCrosses = [&](Pt a, Pt b) {
+        return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentsCross(l.first, l.second, a, b); });
+    };
     auto onALeader = [&](const Rect& r) {
         return std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) { return segmentMeetsRect(l.first, l.second, r); });
     };
@@ -227,59 +249,139 @@ std::vector<LabelPlace> PlaceRingLabels(Pt centre, double clearRadius, const std
     // Out along a leader line, fanned around the circle: the free place
     // nearest the mark's angle on a ring a little further out (then on wider
     // rings), where the leader neither cuts into the circle nor crosses a
-    // label or another leader (or, where that leaves no place, crosses
-    // leaders but still no label).
+    // label or another leader. A label with no such place is left out: a
+    // crossed leader points at the wrong mark.
     const double ringStep = lineHeight > 0 ? lineHeight * 1.5 : 18;
-    auto placeOut = [&](std::size_t i, bool crossLeaders) {
+    auto placeOut = [&](std::size_t i, int firstTurn) {
         const RingLabel& label = labels[i];
         const Pt elbow = PointAt(centre, clearRadius + gap / 2, label.angle);
-        // Radians either way from the mark, and rings; further when crossing.
-        const double maxTurn = crossLeaders ? 1.6 : 0.7;
-        const int rings = crossLeaders ? 8 : 5;
+        const Pt mark = PointAt(centre, label.radius, label.angle);
+        if (spokeCrosses(mark, elbow)) return false;
+        // Takes the box when its leader is clear of everything so far.
+        auto tryAt = [&](const Rect& r) {
+            if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) return false;
+            // The leader ends at the label's side nearest the mark.
+            const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
+            // The leader runs outward from its elbow, never back along the circle
+            // over the other marks' spokes.
+            if (DistanceToSegment(centre, elbow, end) < clearRadius + gap / 2 - 0.01 || !board.Free(padded(r)) ||
+                onALeader(padded(r)))
+                return false;
+            const Rect span{std::min(elbow.x, end.x), std::min(elbow.y, end.y), std::fabs(end.x - elbow.x),
+                            std::fabs(end.y - elbow.y)};
+            const bool crosses =
+                board.AnyNear(span, [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
+                std::any_of(leaders.begin(), leaders.end(),
+                            [&](const auto& l) { return segmentsCross(l.first, l.second, elbow, end); }) ||
+                std::any_of(spokes.begin(), spokes.end(),
+                            [&](const auto& l) { return segmentsCross(l.first, l.second, elbow, end); });
+            if (crosses) return false;
+            board.Take(padded(r));
+            leaders.push_back({elbow, end});
+            spokes.push_back({mark, elbow});
+            places[i].placed = true;
+            places[i].leader = true;
+            places[i].rect = r;
+            places[i].line = {mark, elbow, end};
+            return true;
+        };
+        // Radians either way from the mark, and rings.
+        const double maxTurn = 1.1;
+        const int rings = 8;
         for (int ring = 0; ring < rings; ++ring) {
             const double outer = clearRadius + leaderOut + ring * ringStep;
-            const double step = std::max(label.height * 0.5 / outer, 0.004);
+            const double step = std::max(label.height / outer, 0.004);
             const int steps = static_cast<int>(maxTurn / step);
             for (int s = 0; s <= 2 * steps; ++s) {
-                const double angle = label.angle + (s % 2 == 1 ? 1 : -1) * ((s + 1) / 2) * step;
-                const Rect r = boxAt(label, PointAt(centre, outer, angle), angle);
-                if (!r.Inside(board.Bounds()) || DistanceToRect(centre, r) < clearRadius + gap) continue;
-                // The leader ends at the label's side nearest the mark.
-                const Pt end{std::clamp(elbow.x, r.x, r.Right()), std::clamp(elbow.y, r.y, r.Bottom())};
-                if (DistanceToSegment(centre, elbow, end) < clearRadius || !board.Free(r) || onALeader(r)) continue;
-                const bool crosses =
-                    std::any_of(board.Taken().begin(), board.Taken().end(),
-                                [&](const Rect& t) { return segmentMeetsRect(elbow, end, t); }) ||
-                    (!crossLeaders && std::any_of(leaders.begin(), leaders.end(), [&](const auto& l) {
-                        return segmentsCross(l.first, l.second, elbow, end);
-                    }));
-                if (crosses) continue;
-                board.Take(r);
-                leaders.push_back({elbow, end});
-                places[i].placed = true;
-                places[i].leader = true;
-                places[i].rect = r;
-                places[i].line = {PointAt(centre, label.radius, label.angle), elbow, end};
-                return true;
+                const double angle = label.angle + (s % 2 == 1 ? firstTurn : -firstTurn) * ((s + 1) / 2) * step;
+                if (tryAt(boxAt(label, PointAt(centre, outer, angle), angle))) return true;
+            }
+        }
+        // Else in a column beside the circle on the mark's side, then at the
+        // picture's edge, as near the mark's height as it goes.
+        const bool right = std::sin(label.angle) >= 0;
+        const Rect& bounds = board.Bounds();
+        const double columns[] = {
+            right ? centre.x + clearRadius + leaderOut : centre.x - clearRadius - leaderOut - label.width,
+            right ? bounds.Right() - label.width - 2 : bounds.x + 2};
+        for (const double x : columns) {
+            for (double dy = 0; dy < bounds.h / 2; dy += label.height * 0.75) {
+                for (const double sign : {1.0, -1.0}) {
+                    if (dy == 0 && sign < 0) continue;
+                    const Rect r{x, elbow.y - label.height / 2 + sign * dy, label.width, label.height};
+                    if (tryAt(r)) return true;
+                }
             }
         }
         return false;
     };
 
-    // Beside the mark where there is room, else out along a leader, in order.
-    std::size_t tried = 0;
+    // Beside the mark where there is room, in order; then out along a
+    // leader for the rest, in order. A label that fits beside its mark is
+    // not pushed out by an earlier one's leader.
+    // Nor does a label sit over another mark's foot, where that one's leader starts.
+    // Nor over the way out from it: a line further out along its angle.
+    std::vector<Pt> feet(labels.size()), ways(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        feet[i] = PointAt(centre, clearRadius + gap / 2, labels[i].angle);
+        ways[i] = PointAt(centre, clearRadius + gap + lineHeight, labels[i].angle);
+    }
+    auto coversAFoot = [&](std::size_t self, const Rect& r) {
+        const Rect wide{r.x - 4, r.y - 4, r.w + 8, r.h + 8};
+        for (std::size_t j = 0; j < feet.size(); ++j)
+            if (j != self && !places[j].placed && (wide.Contains(feet[j]) || wide.Contains(ways[j])) &&
+                std::hypot(feet[j].x - feet[self].x, feet[j].y - feet[self].y) > 1)
+                return true;
+        return false;
+    };
+    std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const RingLabel& label = labels[i];
         const Rect r = boxAt(label, besidePoint(label), label.angle);
-        if (DistanceToRect(centre, r) >= clearRadius && !onALeader(r) && board.TryTake(r)) {
+        const Pt mark = PointAt(centre, label.radius, label.angle);
+        const Pt foot = feet[i];
+        if (DistanceToRect(centre, r) >= clearRadius && r.Inside(board.Bounds()) && !onALeader(padded(r)) &&
+            board.Free(padded(r)) && !spokeCrosses(mark, foot) && !coversAFoot(i, r)) {
+            board.Take(padded(r));
             places[i].placed = true;
             places[i].rect = r;
-            if (clearRadius - label.radius > 2)
-                places[i].line = {PointAt(centre, label.radius, label.angle),
-                                  PointAt(centre, clearRadius + gap / 2, label.angle)};
-        } else if (tried++ < capacity && !placeOut(i, false)) {
-            placeOut(i, true);
+            spokes.push_back({mark, foot});
+            if (clearRadius - label.radius > 2) places[i].line = {mark, foot};
+        } else {
+            rest.push_back(i);
         }
+    }
+    // A crowd of marks closer than their labels' height fans out both ways: its first half
+    // turns anticlockwise (the first mark nearest), its second clockwise (the
+    // last mark nearest), so that no leader fences in the next one's way.
+    // Once a few in a row near one another find no place, that part of the
+    // picture is full: the next ones there are left out without a search,
+    // which keeps a crowded map fast. Elsewhere the search goes on.
+    constexpr int kFullAfter = 3;
+    int failedInARow = 0;
+    double lastFailed = 0;
+    auto place = [&](std::size_t i, int turn) {
+        const double angle = labels[i].angle;
+        if (failedInARow >= kFullAfter && std::fabs(std::remainder(angle - lastFailed, 2 * kPi)) < 0.25) return;
+        if (placeOut(i, turn)) {
+            failedInARow = 0;
+        } else {
+            ++failedInARow;
+            lastFailed = angle;
+        }
+    };
+    std::size_t placedOut = 0;
+    for (std::size_t k = 0; k < rest.size();) {
+        std::size_t end = k + 1;
+        while (end < rest.size()) {
+            const double d = std::remainder(labels[rest[end]].angle - labels[rest[end - 1]].angle, 2 * kPi);
+            if (d < 0 || d * clearRadius > 1.5 * lineHeight) break;
+            ++end;
+        }
+        const std::size_t half = k + (end - k + 1) / 2;
+        for (std::size_t m = k; m < half && placedOut < capacity; ++m, ++placedOut) place(rest[m], -1);
+        for (std::size_t m = end; m > half && placedOut < capacity; --m, ++placedOut) place(rest[m - 1], 1);
+        k = end;
     }
     return places;
 }

@@ -124,13 +124,35 @@ public:
     [[nodiscard]] bool Free(const Rect& r) const;
     // Takes the rectangle when it is free and inside the bounds.
     bool TryTake(const Rect& r);
-    void Take(const Rect& r) { taken_.push_back(r); }
+    void Take(const Rect& r);
     [[nodiscard]] const Rect& Bounds() const { return bounds_; }
     [[nodiscard]] const std::vector<Rect>& Taken() const { return taken_; }
+    // Whether any taken rectangle meeting `box` satisfies `test` (those far
+    // from it are not looked at: a crowded map asks this thousands of times).
+    template <typename Test>
+    [[nodiscard]] bool AnyNear(const Rect& box, Test&& test) const {
+        if (taken_.size() < 24) {
+            for (const Rect& t : taken_)
+                if (test(t)) return true;
+            return false;
+        }
+        const auto [c0, c1, r0, r1] = Cells(box);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                for (const std::uint32_t k : grid_[static_cast<std::size_t>(row * kCells + col)])
+                    if (test(taken_[k])) return true;
+        return false;
+    }
 
 private:
+    static constexpr int kCells = 16;
+    struct CellRange {
+        int c0, c1, r0, r1;
+    };
+    [[nodiscard]] CellRange Cells(const Rect& r) const;
     Rect bounds_;
     std::vector<Rect> taken_;
+    std::vector<std::vector<std::uint32_t>> grid_ = std::vector<std::vector<std::uint32_t>>(kCells * kCells);
 };
 
 // A label around a circle: the mark's angle and radius and the text's size.

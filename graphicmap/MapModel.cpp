@@ -16,6 +16,13 @@ MapFeature FeatureList::At(std::size_t index) const {
     return {item.from, item.to, item.strand, item.name, item.key, item.colour, item.segments};
 }
 
+bool IsDetailKey(std::string_view key) {
+    for (std::string_view k : {"misc_difference", "old_sequence", "variation", "unsure", "misc_binding", "repeat_region",
+                               "source"})
+        if (key == k) return true;
+    return false;
+}
+
 std::vector<MapSite> SingleCutters(std::span<const MapSite> sites) {
     std::map<std::string_view, int> counts;
     for (const auto& site : sites) ++counts[site.name];

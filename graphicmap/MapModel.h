@@ -37,7 +37,15 @@ struct MapFeature {
     int colour = -1;       // palette index; below 0: the key's colour
     // The parts of a join in order; empty: one piece from..to.
     std::span<const MapSpan> segments;
+    // False for a part of a gene that would only repeat the gene's name.
+    bool labelled = true;
+    // More than the name says (a whole note, the gene drawn with its CDS); may be empty.
+    std::string_view tip;
 };
+
+// Keys that record history or fine detail (variation, misc_difference ...):
+// drawn thin and unnamed unless the map is asked for them.
+[[nodiscard]] bool IsDetailKey(std::string_view key);
 
 // The features as their owner keeps them. The views a MapFeature holds need to
 // live only until the next call.
@@ -70,6 +78,8 @@ private:
 struct MapSite {
     std::int64_t position = 0;
     std::string name;
+    // Other enzymes cutting at the same place (isoschizomers), "AcsI, ApoI"; may be empty.
+    std::string also;
 };
 
 struct MapOrf {

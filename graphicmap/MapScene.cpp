@@ -96,16 +96,34 @@ Rgb DensityColour(int level) {
     return c;
 }
 
-// "+12 sites, +3 features" in the bottom left corner, where room was kept for it.
-void AddLeftOut(MapScene& scene, const Rect& corner, double size) {
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return "+" + WithThousands(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
+}
+
+// "+12 sites, +1 feature" in the bottom left corner, where room was kept for
+// it; what it counts is listed in its tooltip (MapScene::leftOut). Not on an
+// exported picture, which shows the map alone.
+void AddLeftOut(MapScene& scene, const Rect& corner, double size, const MapOptions& o) {
+    if (o.forExport) return;
     std::string text;
-    if (scene.sitesLeftOut > 0) text += "+" + WithThousands(static_cast<std::int64_t>(scene.sitesLeftOut)) + " sites";
+    if (scene.sitesLeftOut > 0) text += Counted(scene.sitesLeftOut, "site", "sites");
     if (scene.featuresLeftOut > 0) {
         if (!text.empty()) text += ", ";
-        text += "+" + WithThousands(static_cast<std::int64_t>(scene.featuresLeftOut)) + " features";
+        text += Counted(scene.featuresLeftOut, "feature", "features");
     }
-    if (!text.empty()) scene.items.push_back(Text(text, corner, size, TextAnchor::Left, true, kLeader));
+    if (text.empty()) return;
+    Rect r = corner;
+    r.w = std::min(corner.w, o.measure(text, size, false));
+    scene.leftOutMark = r;
+    scene.items.push_back(Text(text, r, size, TextAnchor::Left, true, kLeader));
 }
+
+// Whether the map names the feature at all.
+bool IsNamed(const MapFeature& f, const MapOptions& o) {
+    return !f.name.empty() && f.labelled && (o.showDetails || !IsDetailKey(f.key));
+}
+
+bool Thin(const MapFeature& f, const MapOptions& o) { return !o.showDetails && IsDetailKey(f.key); }
 
 MapScene EmptyScene(const MapOptions& o) {
     MapScene scene;
@@ -160,6 +178,7 @@ public:
           c_{o.width / 2, o.height / 2},
           radius_(std::max(20.0, std::min(o.width, o.height) * 0.29)),
           thick_(std::clamp(radius_ * 0.065, 5.0, 16.0)),
+          laneThick_(thick_),
           laneStep_(thick_ + 3),
           length_(std::max<std::int64_t>(in_.length, 1)),
           circumference_(2 * kPi * radius_),
@@ -184,7 +203,7 @@ public:
         DrawPrimers();
         DrawSiteMarks();
         DrawLabels();
-        AddLeftOut(scene_, corner_, fs_);
+        AddLeftOut(scene_, corner_, fs_, o_);
         return std::move(scene_);
     }
 
@@ -195,7 +214,7 @@ private:
         AngleSpan span;
         int lane;
     };
-    static constexpr int kMaxLanes = 4;
+    static constexpr int kMaxLanes = 256;
 
     // Features: each in the outermost lane where it meets no other, or summed
     // into density bands when there are more than the circle can show.
@@ -231,6 +250,13 @@ private:
                 drawn_.push_back({id, s, lane});
             }
         }
+        // The lanes share at most 45 % of the radius, the rest is kept for
+        // the ORFs, the scale and the title.
+        const double budget = radius_ * 0.45;
+        if (lanesUsed_ * laneStep_ > budget) {
+            laneStep_ = std::max(3.0, budget / lanesUsed_);
+            laneThick_ = std::max(2.0, laneStep_ * thick_ / (thick_ + 3));
+        }
         innerUsed_ = radius_ + thick_ / 2 - lanesUsed_ * laneStep_;
     }
 
@@ -238,22 +264,35 @@ private:
     void PlaceOrfs() {
         int orfLanes = 0;
         if (o_.showOrfs) {
-            Lanes lanes;
+            // The longest first, so the lanes nearest the features hold the genes.
+            std::vector<std::pair<std::int64_t, std::uint32_t>> order;
             for (std::size_t i = 0; i < in_.orfs.size(); ++i) {
                 const MapOrf& orf = in_.orfs[i];
                 const std::int64_t len = orf.from <= orf.to ? orf.to - orf.from + 1 : length_ - orf.from + 1 + orf.to;
-                if (len < o_.minOrfLength) continue;
+                if (len >= o_.minOrfLength) order.push_back({len, static_cast<std::uint32_t>(i)});
+            }
+            std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            Lanes lanes;
+            for (const auto& [len, i] : order) {
+                const MapOrf& orf = in_.orfs[i];
                 const AngleSpan s = AnglesOf(orf.from, orf.to, length_);
-                const int lane = lanes.Take(s, 3, 2 / radius_);
+                const int lane = lanes.Take(s, kMaxLanes, 2 / radius_);
                 if (lane < 0) continue;
                 orfLanes = std::max(orfLanes, lane + 1);
-                orfs_.push_back({static_cast<std::uint32_t>(i), s, lane});
+                orfs_.push_back({i, s, lane});
             }
+        }
+        orfThick_ = thick_ * 0.5;
+        orfStep_ = orfThick_ + 2;
+        const double budget = radius_ * 0.2;
+        if (orfLanes * orfStep_ > budget) {
+            orfStep_ = std::max(2.0, budget / orfLanes);
+            orfThick_ = std::max(1.5, orfStep_ - 1);
         }
         scaleRadius_ = innerUsed_ - orfLanes * OrfStep() - 3;
     }
 
-    [[nodiscard]] double OrfStep() const { return thick_ * 0.5 + 2; }
+    [[nodiscard]] double OrfStep() const { return orfStep_; }
 
     // Selection under everything.
     void DrawSelection() {
@@ -309,6 +348,13 @@ private:
             Rect r{c_.x - bpWidth / 2, c_.y + 2, bpWidth, lh_};
             if (board_.TryTake(r)) scene_.items.push_back(Text(bp, r, fs_, TextAnchor::Centre, true, kBackbone));
         }
+        // The topology under the length, as a figure's caption gives it.
+        const std::string shape = in_.circular ? "circular" : "linear";
+        const double shapeSize = fs_ * 0.85, shapeWidth = o_.measure(shape, shapeSize, false);
+        if (shapeWidth <= room) {
+            Rect r{c_.x - shapeWidth / 2, c_.y + 4 + lh_, shapeWidth, TextHeight(shapeSize)};
+            if (board_.TryTake(r)) scene_.items.push_back(Text(shape, r, shapeSize, TextAnchor::Centre, true, kBackbone));
+        }
     }
 
     void DrawFeatures() {
@@ -316,18 +362,22 @@ private:
             const MapFeature f = in_.features->At(d.id);
             const Rgb colour = FeatureColour(f);
             const double outer = radius_ + thick_ / 2 - d.lane * laneStep_;
-            if (f.segments.size() > 1) {
+            const double thick = laneThick_;
+            if (Thin(f, o_)) {
+                scene_.items.push_back(Polygon(RingBand(c_, outer - thick * 0.65, outer - thick * 0.35, d.span), Darker(colour),
+                                               kNone, HitKind::Feature, d.id));
+            } else if (f.segments.size() > 1) {
                 // A join: its parts as bands on a thin line, the head on the last part.
-                scene_.items.push_back(Polygon(RingBand(c_, outer - thick_ / 2 - 0.75, outer - thick_ / 2 + 0.75, d.span),
+                scene_.items.push_back(Polygon(RingBand(c_, outer - thick / 2 - 0.75, outer - thick / 2 + 0.75, d.span),
                                                Darker(colour), kNone, HitKind::Feature, d.id));
                 for (std::size_t k = 0; k < f.segments.size(); ++k) {
                     const bool last = f.strand >= 0 ? k + 1 == f.segments.size() : k == 0;
                     const AngleSpan s = AnglesOf(f.segments[k].from, f.segments[k].to, length_);
-                    scene_.items.push_back(Polygon(RingArrow(c_, outer - thick_, outer, s, last ? f.strand : 0, head_),
+                    scene_.items.push_back(Polygon(RingArrow(c_, outer - thick, outer, s, last ? f.strand : 0, head_),
                                                    colour, Darker(colour), HitKind::Feature, d.id));
                 }
             } else {
-                scene_.items.push_back(Polygon(RingArrow(c_, outer - thick_, outer, d.span, f.strand, head_), colour,
+                scene_.items.push_back(Polygon(RingArrow(c_, outer - thick, outer, d.span, f.strand, head_), colour,
                                                Darker(colour), HitKind::Feature, d.id));
             }
         }
@@ -363,7 +413,7 @@ private:
     void DrawOrfs() {
         for (const Drawn& d : orfs_) {
             const double outer = innerUsed_ - d.lane * OrfStep() - 1;
-            scene_.items.push_back(Polygon(RingArrow(c_, outer - thick_ * 0.5, outer, d.span, in_.orfs[d.id].strand, head_ * 0.6),
+            scene_.items.push_back(Polygon(RingArrow(c_, outer - orfThick_, outer, d.span, in_.orfs[d.id].strand, head_ * 0.6),
                                            kOrf, kNone, HitKind::Orf, d.id));
         }
     }
@@ -411,14 +461,49 @@ private:
     // name already given to an overlapping feature is not repeated.
     void RequestFeatureLabel(const Drawn* d) {
         const MapFeature f = in_.features->At(d->id);
-        if (f.name.empty()) return;
+        if (!IsNamed(f, o_)) return;
         for (const auto& [name, span] : givenNames_)
             if (name == f.name && (AngleInSpan(d->span.start, span) || AngleInSpan(span.start, d->span))) return;
         std::string text(f.name);
         givenNames_.push_back({text, d->span});
-        requests_.push_back({(d->span.start + d->span.end) / 2, radius_ + thick_ / 2 - d->lane * laneStep_,
-                             o_.measure(text, fs_, false), lh_});
+        const double width = o_.measure(text, fs_, false);
+        requests_.push_back({Major(d) ? (d->span.start + d->span.end) / 2 : QuietAngle(d->span, width), radius_ + thick_ / 2 - d->lane * laneStep_, width, lh_});
         named_.push_back({HitKind::Feature, d->id, std::move(text)});
+    }
+
+    // Where along a feature its name goes: the middle, unless a site's mark
+    // is near it, then the point of the arc furthest from the sites, so the
+    // sites' labels keep their place beside their marks.
+    [[nodiscard]] double QuietAngle(AngleSpan span, double labelWidth) const {
+        const double middle = (span.start + span.end) / 2;
+        const auto& sites = model_.SitesByPosition();
+        if (sites.empty()) return middle;
+        auto clearance = [&](double a) {
+            // The sites are sorted by position: the nearest are either side of a.
+            double turn = std::fmod(a, 2 * kPi);
+            const auto at = static_cast<std::int64_t>(turn / (2 * kPi) * static_cast<double>(length_)) + 1;
+            auto it = std::lower_bound(sites.begin(), sites.end(), at,
+                                       [&](std::uint32_t i, std::int64_t v) { return in_.sites[i].position < v; });
+            double best = 2 * kPi;
+            for (auto k : {it == sites.begin() ? sites.end() - 1 : it - 1, it == sites.end() ? sites.begin() : it}) {
+                double d = std::fabs(AngleOf(static_cast<double>(in_.sites[*k].position), length_) - turn);
+                best = std::min(best, std::min(d, 2 * kPi - d));
+            }
+            return best;
+        };
+        // The label's half width, and a line's height more.
+        const double wanted = (labelWidth / 2 + lh_) / clear_;
+        if (clearance(middle) >= wanted) return middle;
+        double bestAngle = middle, bestClear = clearance(middle);
+        for (int k = 1; k < 10; ++k) {
+            const double a = span.start + (span.end - span.start) * (0.1 + 0.8 * k / 10.0);
+            const double c = clearance(a);
+            if (c > bestClear + 1e-9) {
+                bestClear = c;
+                bestAngle = a;
+            }
+        }
+        return bestAngle;
     }
 
     // Around the circle from its widest gap between sites, so that no
@@ -440,17 +525,27 @@ private:
         std::rotate(siteOrder_.begin(), siteOrder_.begin() + static_cast<std::ptrdiff_t>(after), siteOrder_.end());
     }
 
-    // Labels: the long features' names first, then the sites in order around
-    // the circle, then primers, then the rest of the features.
+    // What a biologist names first: genes, origins, transposons, and any
+    // feature long enough to be seen across the room.
+    [[nodiscard]] bool Major(const Drawn* d) const {
+        if (d->span.end - d->span.start >= 2 * kPi / 20) return true;
+        const std::string_view key = in_.features->At(d->id).key;
+        for (std::string_view k : {"CDS", "gene", "rep_origin", "mobile_element", "rRNA", "tRNA"})
+            if (key == k) return true;
+        return false;
+    }
+
+    // Labels: the major features' names first, the long ones before the
+    // short, then the sites in order around the circle, then primers, then
+    // the small features (promoters, binding sites ...).
     void DrawLabels() {
         std::vector<const Drawn*> byLength;
         for (const Drawn& d : drawn_) byLength.push_back(&d);
         std::stable_sort(byLength.begin(), byLength.end(), [](const Drawn* a, const Drawn* b) {
             return a->span.end - a->span.start > b->span.end - b->span.start;
         });
-        constexpr double kLongArc = 2 * kPi / 20;
         for (const Drawn* d : byLength)
-            if (d->span.end - d->span.start >= kLongArc) RequestFeatureLabel(d);
+            if (Major(d)) RequestFeatureLabel(d);
         StartSitesAtWidestGap();
         for (auto index : siteOrder_) {
             const MapSite& site = in_.sites[index];
@@ -464,13 +559,14 @@ private:
             named_.push_back({HitKind::Primer, index, in_.primers[index].name});
         }
         for (const Drawn* d : byLength)
-            if (d->span.end - d->span.start < kLongArc) RequestFeatureLabel(d);
+            if (!Major(d)) RequestFeatureLabel(d);
         const auto places = PlaceRingLabels(c_, clear_, requests_, board_);
         std::vector<Primitive> lines, texts;
         for (std::size_t i = 0; i < places.size(); ++i) {
             const LabelPlace& place = places[i];
             if (!place.placed) {
                 (named_[i].kind == HitKind::Site ? scene_.sitesLeftOut : scene_.featuresLeftOut)++;
+                scene_.leftOut.push_back(named_[i].text);
                 continue;
             }
             if (!place.line.empty()) lines.push_back(Line(place.line, kLeader, 0.8));
@@ -486,7 +582,10 @@ private:
     MapScene scene_;
     const double fs_, lh_;
     const Pt c_;
-    const double radius_, thick_, laneStep_;
+    const double radius_, thick_;
+    // Lanes get thinner when many are needed: every feature is drawn.
+    double laneThick_, laneStep_;
+    double orfThick_ = 0, orfStep_ = 0;
     const std::int64_t length_;
     const double circumference_, primerRing_, clear_, head_;
     LabelBoard board_;
@@ -552,7 +651,7 @@ public:
         for (auto& p : leaders_) scene_.items.push_back(std::move(p));
         for (auto& p : marks_) scene_.items.push_back(std::move(p));
         for (auto& p : labelTexts_) scene_.items.push_back(std::move(p));
-        AddLeftOut(scene_, corner_, fs_);
+        AddLeftOut(scene_, corner_, fs_, o_);
         return std::move(scene_);
     }
 
@@ -563,7 +662,8 @@ private:
     [[nodiscard]] double ClipX(double x) const { return std::clamp(x, -8.0, w_ + 8); }
 
     void DrawTitle() {
-        const std::string title = in_.name + "  " + WithThousands(in_.length) + " bp";
+        const std::string title =
+            in_.name + "  " + WithThousands(in_.length) + " bp  " + (in_.circular ? "circular" : "linear");
         const std::string text = Elided(title, w_ - 8, fs_, true, o_.measure);
         Rect r{4, 2, o_.measure(text, fs_, true), lh_};
         if (!text.empty() && board_.TryTake(r)) scene_.items.push_back(Text(text, r, fs_, TextAnchor::Left, true, kInk, true));
@@ -600,9 +700,10 @@ private:
             const double xc = view_.XOf(static_cast<double>(p) + 0.5);
             const double lw = o_.measure("W", letterSize, false);
             if (xc - lw / 2 < 0 || xc + lw / 2 > w_) continue;
+            // The sequence's own letters, not labels: marks and leaders meet them.
             scene_.items.push_back(Text(std::string(1, in_.sequence[static_cast<std::size_t>(p)]),
                                         {xc - lw / 2, yB_ - 3 - TextHeight(letterSize) / 2, lw, TextHeight(letterSize)},
-                                        letterSize, TextAnchor::Centre, true, kInk));
+                                        letterSize, TextAnchor::Centre, false, kInk));
         }
     }
 
@@ -668,24 +769,27 @@ private:
             const MapFeature f = in_.features->At(piece.feature);
             const double x0 = ClipX(view_.XOf(piece.start));
             const double x1 = std::max(ClipX(view_.XOf(piece.end)), x0 + 1);
-            const int lane = TakeLane(0, x0, x1, BesideEnd(f.name, x0, x1));
+            const bool named = IsNamed(f, o_);
+            const int lane = TakeLane(0, x0, x1, named ? BesideEnd(f.name, x0, x1) : x1);
             if (lane < 0) {
                 ++scene_.featuresLeftOut;
+                if (!f.name.empty()) scene_.leftOut.emplace_back(f.name);
                 return true;
             }
             lanesUsed_ = std::max(lanesUsed_, lane + 1);
-            const double y0 = LaneY(lane) + 2, y1 = LaneY(lane) + laneH_ - 2;
+            const bool thin = Thin(f, o_);
+            const double y0 = LaneY(lane) + (thin ? laneH_ * 0.35 : 2), y1 = LaneY(lane) + (thin ? laneH_ * 0.65 : laneH_ - 2);
             // A piece ends in a head only where the feature itself ends.
             const bool endsHere = f.strand > 0 ? static_cast<std::int64_t>(piece.end) == std::max(f.from, f.to) ||
                                                      (f.from > f.to && static_cast<std::int64_t>(piece.end) == f.to)
                                                : static_cast<std::int64_t>(piece.start) + 1 == std::min(f.from, f.to) ||
                                                      (f.from > f.to && static_cast<std::int64_t>(piece.start) + 1 == f.from);
-            const int strand = f.segments.size() > 1 || endsHere ? f.strand : 0;
+            const int strand = !thin && (f.segments.size() > 1 || endsHere) ? f.strand : 0;
             const Rgb colour = FeatureColour(f);
             shapes_.push_back(Polygon(LineArrow(x0, x1, y0, y1, strand, laneH_ * 0.6), colour, Darker(colour),
                                       HitKind::Feature, piece.feature));
             board_.Take({x0, y0, x1 - x0, y1 - y0});
-            if (!f.name.empty() && std::find(seen.begin(), seen.end(), piece.feature) == seen.end()) {
+            if (named && std::find(seen.begin(), seen.end(), piece.feature) == seen.end()) {
                 seen.push_back(piece.feature);
                 pending_.push_back({HitKind::Feature, piece.feature, std::string(f.name), {x0, y0, x1 - x0, y1 - y0}});
             }
@@ -794,6 +898,7 @@ private:
                 labelTexts_.push_back(Text(p.name, left, fs_, TextAnchor::Left, true, kInk, false, p.kind, p.item));
             } else if (p.kind != HitKind::Orf) {
                 ++scene_.featuresLeftOut;
+                scene_.leftOut.push_back(p.name);
             }
         }
     }
@@ -828,10 +933,11 @@ private:
             const auto slot = static_cast<std::int64_t>(x / slotWidth);
             if (rowLabels.size() >= rowCapacity || (thin && slot == lastSlot)) {
                 ++scene_.sitesLeftOut;
+                scene_.leftOut.push_back(site.name + " (" + std::to_string(site.position) + ")");
                 continue;
             }
             lastSlot = slot;
-            std::string text = site.name;
+            std::string text = site.name + " (" + std::to_string(site.position) + ")";
             rowLabels.push_back({x, o_.measure(text, fs_, false), lh_});
             rowItems.push_back(*it);
             rowTexts.push_back(std::move(text));
@@ -843,6 +949,7 @@ private:
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (!places[i].placed) {
                 ++scene_.sitesLeftOut;
+                scene_.leftOut.push_back(rowTexts[i]);
                 continue;
             }
             board_.Take(places[i].rect);
@@ -888,6 +995,57 @@ private:
 
 MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const MapOptions& o) {
     return LineBuilder(model, view, o).Build();
+}
+
+// --- framing --------------------------------------------------------------
+
+MapScene Framed(MapScene scene, double margin, double width, double height) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    auto add = [&](double x, double y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    };
+    for (const Primitive& p : scene.items) {
+        switch (p.kind) {
+        case PrimitiveKind::Polygon:
+        case PrimitiveKind::Polyline:
+            for (const Pt& q : p.points) add(q.x, q.y);
+            break;
+        case PrimitiveKind::Circle:
+            add(p.points[0].x - p.radius, p.points[0].y - p.radius);
+            add(p.points[0].x + p.radius, p.points[0].y + p.radius);
+            break;
+        case PrimitiveKind::Rect:
+        case PrimitiveKind::Text:
+            add(p.rect.x, p.rect.y);
+            add(p.rect.Right(), p.rect.Bottom());
+            break;
+        }
+    }
+    if (x0 > x1) return scene;
+    // Nothing past the picture's own edges (a line's backbone runs on past them).
+    x0 = std::max(x0, 0.0);
+    y0 = std::max(y0, 0.0);
+    x1 = std::min(x1, scene.width);
+    y1 = std::min(y1, scene.height);
+    const double w = std::max(width, std::ceil(x1 - x0 + 2 * margin));
+    const double h = std::max(height, std::ceil(y1 - y0 + 2 * margin));
+    const double dx = (w - (x1 - x0)) / 2 - x0, dy = (h - (y1 - y0)) / 2 - y0;
+    for (Primitive& p : scene.items) {
+        for (Pt& q : p.points) {
+            q.x += dx;
+            q.y += dy;
+        }
+        p.rect.x += dx;
+        p.rect.y += dy;
+    }
+    scene.leftOutMark.x += dx;
+    scene.leftOutMark.y += dy;
+    scene.width = w;
+    scene.height = h;
+    return scene;
 }
 
 // --- hit testing ----------------------------------------------------------

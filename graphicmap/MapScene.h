@@ -45,6 +45,10 @@ struct MapScene {
     std::vector<Primitive> items;  // in painting order
     std::size_t sitesLeftOut = 0;
     std::size_t featuresLeftOut = 0;  // not drawn or not named
+    // The names of what was left out (as far as it has names), and where the
+    // "+N features" mark counting them stands (empty when there is none).
+    std::vector<std::string> leftOut;
+    Rect leftOutMark;
 };
 
 struct MapOptions {
@@ -55,11 +59,20 @@ struct MapOptions {
     bool showOrfs = false;
     std::int64_t minOrfLength = 300;  // bases, stop codon included
     bool showPrimers = false;
+    // Detail and history keys (IsDetailKey) drawn full and named, not thin.
+    bool showDetails = false;
+    // A picture for a file or a page: no "+N" mark (the map alone).
+    bool forExport = false;
 };
 
 [[nodiscard]] MapScene BuildCircularMap(const MapModel& model, const MapOptions& options);
 // The part of the sequence in `view` across the whole width.
 [[nodiscard]] MapScene BuildLinearMap(const MapModel& model, const LinearView& view, const MapOptions& options);
+
+// The scene cut to what is drawn on it, with `margin` pixels on every side:
+// an exported page holds the map, not the window's shape. With a size, the
+// picture is that size (at least the map's) with the map in its middle.
+[[nodiscard]] MapScene Framed(MapScene scene, double margin, double width = 0, double height = 0);
 
 struct MapHit {
     HitKind kind = HitKind::None;

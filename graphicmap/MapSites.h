@@ -25,6 +25,20 @@ namespace basepad::graphicmap {
                                             bool circular, bool singlesOnly, int threads = 1,
                                             const StopQuery& stopped = {});
 
+// One site a cut position, for the map's labels: the enzymes cutting there
+// grouped under one name (sold before not sold, the most specific site, the
+// most suppliers, then the order of `enzymes`), the rest listed in `also`. Names are spelt as the
+// enzyme data spells them ("EcoRI", never the classic table's "EcoR I").
+// Sorted by position.
+[[nodiscard]] std::vector<MapSite> GroupSites(std::vector<MapSite> sites, std::span<const CutEnzyme> enzymes);
+
+// The data's spelling of an enzyme's name; the name without blanks when the
+// data does not have it.
+[[nodiscard]] std::string DataSpelling(std::string_view name);
+
+// The enzymes whose site has at least `bases` specific bases (N not counted).
+[[nodiscard]] std::vector<CutEnzyme> WithSiteOfAtLeast(std::span<const CutEnzyme> enzymes, std::size_t bases);
+
 // The ORFs of at least `minLength` bases in the six frames (standard code),
 // lower end first.
 [[nodiscard]] std::vector<MapOrf> MapOrfs(std::string_view sequence, bool circular, std::int64_t minLength,

@@ -93,9 +93,9 @@ menu v f
 shoot_area frame 640 500 0 0
 
 menu v g
-shoot_area graphic-map 760 740 0 0
-click 126 123  # the map's Linear button
-shoot_area graphic-map-linear 760 740 0 0
+shoot_area graphic-map 940 860 0 0
+click 127 104  # the map's Linear button
+shoot_area graphic-map-linear 940 860 0 0
 key ctrl+w
 
 menu r  # TextMap

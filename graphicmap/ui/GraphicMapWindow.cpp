@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <new>
 #include <utility>
@@ -52,6 +54,7 @@ namespace {
 
 std::vector<basepad::CutEnzyme> EnzymesOf(MapSiteChoice choice, const std::vector<basepad::CutEnzyme>& chosen) {
     switch (choice) {
+        case MapSiteChoice::CommercialSixSingle: return WithSiteOfAtLeast(basepad::CommercialEnzymes(), 6);
         case MapSiteChoice::CommercialSingle: return basepad::CommercialEnzymes();
         case MapSiteChoice::ClassicSingle:
         case MapSiteChoice::ClassicAll: return basepad::ClassicEnzymes();
@@ -74,7 +77,9 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     setObjectName(QStringLiteral("GraphicMapWindow"));
     // Room for a plasmid's names on a large screen, and still whole on a small one.
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1280, 900);
-    resize(std::clamp(screen.width() * 11 / 20, 600, 960), std::clamp(screen.height() * 4 / 5, 500, 860));
+    // On a small screen most of it: a plasmid's labels need the room.
+    resize(std::min({screen.width() * 9 / 10, std::max(screen.width() * 11 / 20, 900), 960}),
+           std::min({screen.height() * 9 / 10, std::max(screen.height() * 4 / 5, 700), 860}));
 
     MenuBar = new QMenuBar(this);
     ToolBar = new QToolBar(this);
@@ -120,11 +125,14 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     OrfLengthItem = command(ViewMenu, "OrfLengthItem", QStringLiteral("ORF &Minimum Length..."));
     PrimersItem = command(ViewMenu, "PrimersItem", QStringLiteral("&Primers"));
     PrimersItem->setCheckable(true);
+    DetailsItem = command(ViewMenu, "DetailsItem", QStringLiteral("&Variations and Details"));
+    DetailsItem->setCheckable(true);
 
     SitesMenu = MenuBar->addMenu(QStringLiteral("&Enzymes"));
     SitesMenu->setObjectName(QStringLiteral("SitesMenu"));
     siteGroup_ = new QActionGroup(this);
     const std::pair<const char*, MapSiteChoice> siteChoices[] = {
+        {"Unique 6+ cutters (Commercial set)", MapSiteChoice::CommercialSixSingle},
         {"Single cutters (Classic set)", MapSiteChoice::ClassicSingle},
         {"Single cutters (Commercial set)", MapSiteChoice::CommercialSingle},
         {"All sites (Classic set)", MapSiteChoice::ClassicAll},
@@ -171,6 +179,11 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     layout->setMenuBar(MenuBar);
     layout->addWidget(ToolBar);
     layout->addWidget(canvas_, 1);
+    ScrollBar = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar->setObjectName(QStringLiteral("ScrollBar"));
+    ScrollBar->setVisible(false);
+    layout->addWidget(ScrollBar);
+    connect(ScrollBar, &QScrollBar::valueChanged, this, &GraphicMapWindow::ScrollTo);
 
     connect(ExportSvgItem, &QAction::triggered, this, &GraphicMapWindow::ExportSvgClick);
     connect(ExportPngItem, &QAction::triggered, this, &GraphicMapWindow::ExportPngClick);
@@ -187,6 +200,7 @@ GraphicMapWindow::GraphicMapWindow(SequenceWindow* owner, QWidget* parent)
     connect(OrfsItem, &QAction::toggled, this, &GraphicMapWindow::SetShowOrfs);
     connect(OrfLengthItem, &QAction::triggered, this, &GraphicMapWindow::OrfLengthClick);
     connect(PrimersItem, &QAction::toggled, this, &GraphicMapWindow::SetShowPrimers);
+    connect(DetailsItem, &QAction::toggled, this, &GraphicMapWindow::SetShowDetails);
     connect(ChooseEnzymesItem, &QAction::triggered, this, &GraphicMapWindow::ChooseEnzymesClick);
 
     redrawTimer_.setSingleShot(true);
@@ -281,7 +295,8 @@ void GraphicMapWindow::StartSearch() {
     search->generation = generation_;
     search->circular = input_.circular;
     search->enzymes = EnzymesOf(siteChoice_, chosen_);
-    search->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle;
+    search->singles = siteChoice_ == MapSiteChoice::ClassicSingle || siteChoice_ == MapSiteChoice::CommercialSingle ||
+                      siteChoice_ == MapSiteChoice::CommercialSixSingle;
     search->orfs = showOrfs_;
     search->minOrfLength = minOrfLength_;
     if (job_.RunsInline(input_.length)) {
@@ -333,8 +348,9 @@ void GraphicMapWindow::RunSearch(const std::shared_ptr<SearchJob>& search, std::
             std::int64_t step = 0;
             Found found;
             if (!search->enzymes.empty()) {
-                found.sites = find(text, search->enzymes, search->circular, search->singles, threads,
-                                   [&context] { return context.Stopped(); });
+                found.sites = GroupSites(find(text, search->enzymes, search->circular, search->singles, threads,
+                                              [&context] { return context.Stopped(); }),
+                                         search->enzymes);
                 if (context.Stopped()) return;
                 context.Progress(++step, steps);
             }
@@ -408,6 +424,30 @@ void GraphicMapWindow::ReadSelection() {
 void GraphicMapWindow::Invalidate() {
     sceneValid_ = false;
     canvas_->update();
+    SyncScrollBar();
+}
+
+// The bar counts in bases (a genome of 250 Mb still fits an int); it shows
+// only while the line is zoomed in.
+void GraphicMapWindow::SyncScrollBar() {
+    if (!view_ || !ScrollBar) return;
+    const auto length = view_->Length();
+    const auto span = static_cast<std::int64_t>(std::llround(view_->Span()));
+    const bool zoomed = !circularView_ && span < length;
+    ScrollBar->setVisible(zoomed);
+    if (!zoomed) return;
+    const QSignalBlocker block(ScrollBar);
+    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+    ScrollBar->setRange(0, static_cast<int>(std::min(kMax, length - span)));
+    ScrollBar->setPageStep(static_cast<int>(std::clamp<std::int64_t>(span, 1, kMax)));
+    ScrollBar->setSingleStep(static_cast<int>(std::clamp<std::int64_t>(span / 10, 1, kMax)));
+    ScrollBar->setValue(static_cast<int>(std::min(kMax, static_cast<std::int64_t>(std::llround(view_->First())))));
+}
+
+void GraphicMapWindow::ScrollTo(int first) {
+    if (circularView_ || !view_) return;
+    const double pixels = view_->PixelsPerBase();
+    PanBy((view_->First() - first) * pixels);
 }
 
 MapOptions GraphicMapWindow::Options(double width, double height) const {
@@ -418,6 +458,7 @@ MapOptions GraphicMapWindow::Options(double width, double height) const {
     options.showOrfs = showOrfs_;
     options.minOrfLength = minOrfLength_;
     options.showPrimers = showPrimers_;
+    options.showDetails = showDetails_;
     return options;
 }
 
@@ -510,6 +551,13 @@ void GraphicMapWindow::SetShowPrimers(bool show) {
     Rebuild();
 }
 
+void GraphicMapWindow::SetShowDetails(bool show) {
+    if (show == showDetails_) return;
+    showDetails_ = show;
+    DetailsItem->setChecked(show);
+    Invalidate();
+}
+
 void GraphicMapWindow::SetMinOrfLength(std::int64_t bases) {
     minOrfLength_ = std::max<std::int64_t>(bases, 3);
     if (showOrfs_) Rebuild();
@@ -575,8 +623,15 @@ bool GraphicMapWindow::ClickAt(QPointF point) {
     return true;
 }
 
+QString GraphicMapWindow::LeftOutText() {
+    QStringList names;
+    for (const std::string& name : Scene().leftOut) names << QString::fromStdString(name);
+    return names.join(QLatin1Char('\n'));
+}
+
 QString GraphicMapWindow::ToolTipAt(QPointF point) {
     const MapScene& scene = Scene();
+    if (scene.leftOutMark.w > 0 && scene.leftOutMark.Contains({point.x(), point.y()})) return LeftOutText();
     const std::optional<MapHit> hit = HitTest(scene, *model_, {point.x(), point.y()});
     if (!hit) return {};
     const QString range = RangeText(hit->range.from, hit->range.to);
@@ -584,16 +639,22 @@ QString GraphicMapWindow::ToolTipAt(QPointF point) {
         case HitKind::Feature:
             if (input_.features && hit->index < input_.features->Count()) {
                 const MapFeature f = input_.features->At(hit->index);
-                return QStringLiteral("%1 (%2) %3%4")
+                QString text = QStringLiteral("%1 (%2) %3%4")
                     .arg(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())),
                          QString::fromUtf8(f.key.data(), static_cast<qsizetype>(f.key.size())), range,
                          f.strand < 0 ? QStringLiteral(" complement") : QString());
+                if (!f.tip.empty())
+                    text += QLatin1Char('\n') + QString::fromUtf8(f.tip.data(), static_cast<qsizetype>(f.tip.size()));
+                return text;
             }
             return range;
         case HitKind::Site:
-            return QStringLiteral("%1 cuts at %2")
-                .arg(QString::fromStdString(input_.sites[hit->index].name))
-                .arg(input_.sites[hit->index].position);
+        {
+            const MapSite& site = input_.sites[hit->index];
+            QString text = QStringLiteral("%1 cuts at %2").arg(QString::fromStdString(site.name)).arg(site.position);
+            if (!site.also.empty()) text += QStringLiteral("\nalso ") + QString::fromStdString(site.also);
+            return text;
+        }
         case HitKind::Orf: {
             const MapOrf& orf = input_.orfs[hit->index];
             const std::int64_t bases =
@@ -612,9 +673,27 @@ void GraphicMapWindow::FinishSearch() {
     job_.Wait();
 }
 
-bool GraphicMapWindow::ExportTo(const QString& path, double scale) {
+MapScene GraphicMapWindow::ExportScene(bool withSelection) {
+    FlushPending();
+    const double width = std::max(canvas_->width(), 64), height = std::max(canvas_->height(), 64);
+    const std::optional<MapSpan> selection = input_.selection;
+    if (!withSelection) input_.selection.reset();
+    MapOptions options = Options(width, height);
+    options.forExport = true;
+    MapScene scene;
+    if (circularView_) {
+        scene = BuildCircularMap(*model_, options);
+    } else {
+        view_->SetWidth(width);
+        scene = BuildLinearMap(*model_, *view_, options);
+    }
+    input_.selection = selection;
+    return Framed(std::move(scene), 24);
+}
+
+bool GraphicMapWindow::ExportTo(const QString& path, double scale, bool withSelection) {
     FinishSearch();
-    return !SaveMapFile(path, MapFileBytes(Scene(), path, scale));
+    return !SaveMapFile(path, MapFileBytes(ExportScene(withSelection), path, scale));
 }
 
 QString GraphicMapWindow::SuggestedPath(const QString& extension) const {
@@ -629,7 +708,7 @@ void GraphicMapWindow::Export(const QString& filterLabel, const QString& extensi
     const QString path = AppPrompts().getSaveFileName(this, settings);
     if (path.isEmpty()) return;
     FinishSearch();
-    if (const auto failure = SaveMapFile(path, MapFileBytes(Scene(), path, scale)))
+    if (const auto failure = SaveMapFile(path, MapFileBytes(ExportScene(), path, scale)))
         AppPrompts().messageBox(this, SaveFailureText(path, QString::fromStdString(*failure)),
                                 QStringLiteral("Export"), QMessageBox::Ok, QMessageBox::Warning);
 }
@@ -643,7 +722,8 @@ void GraphicMapWindow::ExportPngClick() {
     auto* form = new QFormLayout(&dialog);
     auto* box = new QComboBox(&dialog);
     box->setObjectName(QStringLiteral("Scale"));
-    const QSize size = canvas_->size();
+    const MapScene picture = ExportScene();
+    const QSize size(static_cast<int>(picture.width), static_cast<int>(picture.height));
     for (int factor : {1, 2, 3, 4})
         box->addItem(QStringLiteral("%1 x (%2 x %3 pixels)").arg(factor).arg(size.width() * factor).arg(size.height() * factor),
                      factor);
@@ -659,7 +739,7 @@ void GraphicMapWindow::ExportPngClick() {
 
 void GraphicMapWindow::PrintClick() {
     FinishSearch();
-    if (!PrintScene(Host().Printer(), Scene()))
+    if (!PrintScene(Host().Printer(), ExportScene()))
         AppPrompts().messageBox(this, QStringLiteral("The map could not be printed."), QStringLiteral("Print"),
                                 QMessageBox::Ok, QMessageBox::Warning);
 }
@@ -740,8 +820,20 @@ void GraphicMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     pressAt_.reset();
 }
 
+// The wheel zooms about the pointer (with Ctrl or alone); with Shift, or
+// sideways, it moves along the sequence.
 void GraphicMapCanvas::wheelEvent(QWheelEvent* event) {
-    const double steps = event->angleDelta().y() / 120.0;
+    const QPoint delta = event->angleDelta();
+    const bool pan = (event->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
+    if (pan) {
+        // Qt turns a Shift wheel sideways on some systems: take whichever moved.
+        const double steps = (delta.x() != 0 ? delta.x() : delta.y()) / 120.0;
+        if (steps == 0) return;
+        form_->PanBy(steps * width() / 8.0);
+        event->accept();
+        return;
+    }
+    const double steps = delta.y() / 120.0;
     if (steps == 0) return;
     form_->ZoomAt(event->position().x(), std::pow(1.25, steps));
     event->accept();

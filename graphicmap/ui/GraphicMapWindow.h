@@ -29,6 +29,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QScrollBar;
 class QToolBar;
 class PrimerDesign;
 class SequenceWindow;
@@ -38,8 +39,9 @@ class LinearView;
 }
 
 // Where the sites on the map come from; Chosen: every site of the enzymes
-// picked in the chooser.
-enum class MapSiteChoice { None, ClassicSingle, CommercialSingle, ClassicAll, Chosen };
+// picked in the chooser. CommercialSixSingle (the default): the enzymes sold
+// whose site has six bases or more, where they cut once.
+enum class MapSiteChoice { None, ClassicSingle, CommercialSingle, ClassicAll, Chosen, CommercialSixSingle };
 
 class GraphicMapCanvas;
 
@@ -65,6 +67,8 @@ public:
     // The primers of the DNA window's open primer lists.
     void SetShowPrimers(bool show);
     void SetMinOrfLength(std::int64_t bases);
+    // Variations, differences, repeats and the like drawn full and named.
+    void SetShowDetails(bool show);
 
     // What is drawn now, in the canvas's pixels.
     [[nodiscard]] const basepad::graphicmap::MapScene& Scene();
@@ -105,10 +109,18 @@ public:
     void ShowAll();
 
     // The picture as it is shown, written as SVG, PNG (scale times the
-    // pixels) or PDF by the file's extension.
-    bool ExportTo(const QString& path, double scale = 1);
+    // pixels) or PDF by the file's extension: the map alone, cut to what is
+    // drawn with even margins, without the "+N" mark, and without the
+    // editor's selection unless `withSelection`.
+    bool ExportTo(const QString& path, double scale = 1, bool withSelection = false);
+    // The scene such a file or a page holds.
+    [[nodiscard]] basepad::graphicmap::MapScene ExportScene(bool withSelection = false);
+    // The tooltip of the "+N features" mark: what it counts, one a line.
+    [[nodiscard]] QString LeftOutText();
 
     QMenuBar* MenuBar;
+    // Under a zoomed linear map: where the view is along the sequence.
+    QScrollBar* ScrollBar;
     QToolBar* ToolBar;
     QMenu* MapMenu;
     QMenu* ViewMenu;
@@ -127,6 +139,7 @@ public:
     QAction* OrfsItem;
     QAction* OrfLengthItem;
     QAction* PrimersItem;
+    QAction* DetailsItem;
     QAction* ChooseEnzymesItem;
 
 public slots:
@@ -161,6 +174,8 @@ private:
     void ReadPrimers();
     void ReadSelection();
     void Invalidate();  // the scene must be laid out again
+    void SyncScrollBar();
+    void ScrollTo(int first);
     void BuildScene(double width, double height);
     [[nodiscard]] basepad::graphicmap::MapOptions Options(double width, double height) const;
     void Export(const QString& filterLabel, const QString& extension, double scale);
@@ -176,12 +191,13 @@ private:
     basepad::graphicmap::MapScene scene_;
     bool sceneValid_ = false;
     bool circularView_ = false;
-    MapSiteChoice siteChoice_ = MapSiteChoice::ClassicSingle;
+    MapSiteChoice siteChoice_ = MapSiteChoice::CommercialSixSingle;
     std::vector<basepad::CutEnzyme> chosen_;
     QActionGroup* siteGroup_ = nullptr;
     std::vector<std::pair<QAction*, MapSiteChoice>> siteActions_;
     bool showOrfs_ = false;
     bool showPrimers_ = false;
+    bool showDetails_ = false;
     QPointer<PrimerDesign> primerDesign_;
     std::uint64_t generation_ = 0;  // of the document state the input was read from
     std::uint64_t textChanges_ = 0;  // edits of the text seen

@@ -357,8 +357,9 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     ASSERT_EQ(RunTool({"render", "--out", svg, pBR322}).status, 0);
     const std::string circular = FileText(svg);
     EXPECT_NE(circular.find("<svg"), std::string::npos);
-    // The table's single cutters, labelled with the first base after their cut, as the window marks them.
-    for (const char* text : {">bla<", ">tet<", ">EcoR I (4360)<", ">Hind III (30)<", ">BamH I (376)<", ">4,361 bp<"})
+    // The single cutters of six bases or more, labelled with the first base after their cut as the window
+    // marks them, spelt as the enzyme data spells them.
+    for (const char* text : {">bla<", ">tet<", ">ori<", ">EcoRI (4360)<", ">PstI (3612)<", ">4,361 bp<"})
         EXPECT_NE(circular.find(text), std::string::npos) << text;
 
     ASSERT_EQ(
@@ -366,8 +367,8 @@ TEST(AnnotationCommands, RenderDrawsTheMap) {
     const std::string linear = FileText(svg);
     EXPECT_NE(linear.find("width=\"1200\""), std::string::npos);
     EXPECT_NE(linear.find(">BsaI"), std::string::npos);
-    EXPECT_NE(linear.find(">Pst I"), std::string::npos);
-    EXPECT_EQ(linear.find(">EcoR I"), std::string::npos);
+    EXPECT_NE(linear.find(">PstI"), std::string::npos);
+    EXPECT_EQ(linear.find(">EcoRI"), std::string::npos);
 
     const Case errors[] = {
         {{"render", pBR322}, 2, "render needs at least one --out"},

@@ -133,5 +133,90 @@ TEST(MapFeatures, ALocationOutsideTheSequenceIsNotDrawn) {
     }
 }
 
+Feature Made(const char* key, std::vector<std::pair<const char*, const char*>> qualifiers, const char* location = "10..90") {
+    Feature f;
+    f.key = key;
+    f.location = FeatureLocation::Parse(location);
+    for (const auto& [name, value] : qualifiers) f.AddQualifier(name, std::string("\"") + value + "\"");
+    return f;
+}
+
+// The name a biologist looks for first, never a sentence from a note, and a
+// part of a gene that does not say the gene's name twice.
+TEST(MapFeatures, NamesComeFromTheQualifiersABiologistReadsFirst) {
+    const struct {
+        Feature feature;
+        std::string name;
+        bool labelled;
+        std::string tip;
+    } cases[] = {
+        {Made("CDS", {{"note", "a note"}, {"product", "beta-lactamase"}, {"gene", "bla"}}), "bla", true, ""},
+        {Made("CDS", {{"gene", "bla"}, {"label", "AmpR"}}), "AmpR", true, ""},
+        {Made("CDS", {{"product", "Rop protein"}, {"locus_tag", "b0001"}}), "Rop protein", true, ""},
+        {Made("gene", {{"locus_tag", "b0001"}, {"note", "thrL"}}), "b0001", true, ""},
+        {Made("mobile_element", {{"mobile_element_type", "transposon:Tn3"}}), "transposon:Tn3", true, ""},
+        {Made("misc_feature", {{"standard_name", "lacZ alpha"}, {"note", "x"}}), "lacZ alpha", true, ""},
+        {Made("rep_origin", {{"note", "origin of replication, ColE1 type"}}), "ori", true, ""},
+        {Made("rep_origin", {{"label", "pMB1 ori"}}), "pMB1 ori", true, ""},
+        // A note only when nothing else names it: its first words, the rest in the tip.
+        {Made("misc_feature", {{"note", "Endo.Sce I cleavage site coordinated with site at base 146 (10)"}}),
+         "Endo.Sce I cleavage", true, "Endo.Sce I cleavage site coordinated with site at base 146 (10)"},
+        {Made("misc_feature", {{"note", "conflict"}}), "conflict", true, ""},
+        {Made("misc_feature", {{"note", "Supercalifragilisticexpialidocious"}}), "Supercalifragilistic", true,
+         "Supercalifragilisticexpialidocious"},
+        // Other editors' backslash escapes read as spaces.
+        {Made("protein_bind", {{"label", "operator\\O2"}}), "operator O2", true, ""},
+        {Made("terminator", {{"label", "rrnB\\T1\\T2"}}), "rrnB T1 T2", true, ""},
+        // Parts of a gene: their own name if they have one, else none drawn.
+        {Made("sig_peptide", {{"gene", "bla"}}), "bla", false, ""},
+        {Made("sig_peptide", {{"gene", "bla"}, {"product", "signal"}}), "signal", true, ""},
+        {Made("mat_peptide", {{"gene", "bla"}}), "bla", false, ""},
+        {Made("misc_feature", {{"gene", "tet"}}), "tet", false, ""},
+        {Made("misc_feature", {{"gene", "tet"}, {"note", "a region"}}), "tet", true, ""},
+        {Made("misc_feature", {}), "", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature.key + " named " + c.name);
+        const FeatureName got = MapFeatureName(c.feature);
+        EXPECT_EQ(got.text, c.name);
+        EXPECT_EQ(got.labelled, c.labelled);
+        EXPECT_EQ(got.tip, c.tip);
+    }
+}
+
+TEST(MapFeatures, DetailKeysAreThinAndOthersAreNot) {
+    for (const char* key : {"misc_difference", "old_sequence", "variation", "unsure", "misc_binding", "repeat_region", "source"})
+        EXPECT_TRUE(IsDetailKey(key)) << key;
+    for (const char* key : {"CDS", "gene", "rep_origin", "promoter", "misc_feature", "mobile_element"})
+        EXPECT_FALSE(IsDetailKey(key)) << key;
+}
+
+// A gene listed beside its CDS of the same name and extent is drawn once, as
+// the CDS; a gene whose CDS differs, or lies far down the table, stays.
+TEST(MapFeatures, AGeneAndItsCdsOfOneNameAreOneFeature) {
+    std::vector<Feature> features = {
+        Made("gene", {{"gene", "thrA"}}, "337..2799"),
+        Made("CDS", {{"gene", "thrA"}, {"product", "aspartokinase"}}, "337..2799"),
+        Made("gene", {{"gene", "thrB"}}, "2801..3733"),
+        Made("CDS", {{"gene", "thrC"}}, "2801..3733"),
+        Made("gene", {{"locus_tag", "b0004"}}, "complement(3734..5020)"),
+        Made("mRNA", {{"locus_tag", "b0004"}}, "complement(3734..5020)"),
+        Made("CDS", {{"locus_tag", "b0004"}}, "complement(3734..5020)"),
+        Made("gene", {{"gene", "yaaA"}}, "5100..5200"),
+        Made("CDS", {{"gene", "yaaA"}}, "5100..5210"),
+    };
+    const FeatureTable table(features);
+    const DocumentFeatures source(table, 10000, true);
+    const std::vector<std::string> keys = [&] {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < source.Count(); ++i) out.emplace_back(source.At(i).key);
+        return out;
+    }();
+    EXPECT_EQ(keys, (std::vector<std::string>{"source", "CDS", "gene", "CDS", "source", "mRNA", "CDS", "gene", "CDS"}));
+    EXPECT_EQ(source.At(1).name, "thrA");
+    EXPECT_NE(source.At(1).tip.find("gene"), std::string_view::npos);
+    EXPECT_TRUE(source.At(3).tip.empty());
+}
+
 }  // namespace
 }  // namespace basepad::graphicmap

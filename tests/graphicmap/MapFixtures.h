@@ -48,12 +48,14 @@ inline std::unique_ptr<Plasmid> Pbr322() {
 
 // A random plasmid: features of random keys, lengths and strands (some across
 // the origin), sites of a few dozen made-up enzymes.
-inline std::unique_ptr<Plasmid> RandomPlasmid(unsigned seed) {
+// Features and sites: how many, or -1 for a random count (0-60 and 0-120).
+inline std::unique_ptr<Plasmid> RandomPlasmid(unsigned seed, int featureCount = -1, int siteCount = -1) {
     std::mt19937 rng(seed);
     auto p = std::make_unique<Plasmid>();
     const std::int64_t length = std::uniform_int_distribution<std::int64_t>(800, 60000)(rng);
     const char* keys[] = {"CDS", "gene", "promoter", "terminator", "rep_origin", "misc_feature", "primer_bind"};
-    const int features = std::uniform_int_distribution<int>(0, 60)(rng);
+    int features = std::uniform_int_distribution<int>(0, 60)(rng);
+    if (featureCount >= 0) features = featureCount;
     for (int i = 0; i < features; ++i) {
         const std::int64_t from = std::uniform_int_distribution<std::int64_t>(1, length)(rng);
         const std::int64_t span = std::uniform_int_distribution<std::int64_t>(1, length / 4)(rng);
@@ -64,7 +66,8 @@ inline std::unique_ptr<Plasmid> RandomPlasmid(unsigned seed) {
         if (i % 5 == 0) name += " long name of a feature";
         p->features.Add(from, to, strand, name, keys[i % 7]);
     }
-    const int sites = std::uniform_int_distribution<int>(0, 120)(rng);
+    int sites = std::uniform_int_distribution<int>(0, 120)(rng);
+    if (siteCount >= 0) sites = siteCount;
     for (int i = 0; i < sites; ++i)
         p->input.sites.push_back({std::uniform_int_distribution<std::int64_t>(1, length)(rng),
                                   "Enz" + std::to_string(i % 40) + (i % 3 ? "I" : "III")});

@@ -69,16 +69,24 @@ TEST(MapScene, Pbr322ShowsItsNameFeaturesAndSites) {
     MapModel model(plasmid->input);
     const MapScene circle = BuildCircularMap(model, Options(700, 700));
     const auto texts = Texts(circle);
-    for (const char* text : {"pBR322", "4,361 bp", "tet", "bla", "rop", "ori", "EcoRI (4359)", "HindIII (29)", "BamHI (375)"})
+    for (const char* text : {"pBR322", "4,361 bp", "circular", "tet", "bla", "rop", "ori", "EcoRI (4359)", "BamHI (375)"})
         EXPECT_TRUE(texts.count(text)) << text;
-    EXPECT_EQ(circle.sitesLeftOut, 0u);
+    // On a picture this small a crowd of sites (three within seven bases at
+    // the origin) may not all find a place a leader reaches without crossing
+    // another: those are listed for the "+N" mark's tooltip, never drawn over a line.
+    EXPECT_LE(circle.sitesLeftOut, 2u);
     EXPECT_EQ(circle.featuresLeftOut, 0u);
+    EXPECT_EQ(circle.leftOut.size(), circle.sitesLeftOut);
+    for (const auto& site : plasmid->input.sites) {
+        const std::string label = site.name + " (" + std::to_string(site.position) + ")";
+        EXPECT_TRUE(texts.count(label) || std::count(circle.leftOut.begin(), circle.leftOut.end(), label)) << label;
+    }
     ExpectLabelsApart(circle, "pBR322 circle");
 
     LinearView view(4361, 900);
     const MapScene line = BuildLinearMap(model, view, Options(900, 400));
     const auto lineTexts = Texts(line);
-    for (const char* text : {"tet", "bla", "EcoRI", "BamHI"}) EXPECT_TRUE(lineTexts.count(text)) << text;
+    for (const char* text : {"tet", "bla", "EcoRI (4359)", "BamHI (375)"}) EXPECT_TRUE(lineTexts.count(text)) << text;
     ExpectLabelsApart(line, "pBR322 line");
 }
 
@@ -126,6 +134,46 @@ TEST(MapScene, CrowdedSitesAreCounted) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(count, 0) == 0; }))
         << count;
     ExpectLabelsApart(scene, "crowded");
+    // What the mark counts is listed for its tooltip, and the mark is where the tooltip looks.
+    EXPECT_EQ(scene.leftOut.size(), scene.sitesLeftOut + scene.featuresLeftOut);
+    EXPECT_GT(scene.leftOutMark.w, 0);
+}
+
+// A file or a page holds the map alone: no "+N" note, the picture cut to what is drawn with the same margin on every side.
+TEST(MapScene, ExportedPicturesHoldTheMapAlone) {
+    auto plasmid = Pbr322();
+    for (int i = 0; i < 300; ++i) plasmid->input.sites.push_back({1000 + i * 3, "MboI"});
+    MapModel model(plasmid->input);
+    MapOptions options = Options(900, 600);
+    options.forExport = true;
+    for (const bool circular : {true, false}) {
+        SCOPED_TRACE(circular ? "circle" : "line");
+        const LinearView view(plasmid->input.length, 900);
+        const MapScene built = circular ? BuildCircularMap(model, options) : BuildLinearMap(model, view, options);
+        for (const Primitive& p : built.items) EXPECT_NE(p.text.rfind("+", 0), 0u) << p.text;
+        EXPECT_EQ(built.leftOutMark.w, 0);
+        const MapScene framed = Framed(built, 24);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const Primitive& p : framed.items) {
+            std::vector<Pt> corners = p.points;
+            if (p.kind == PrimitiveKind::Circle) corners = {{p.points[0].x - p.radius, p.points[0].y - p.radius}, {p.points[0].x + p.radius, p.points[0].y + p.radius}};
+            if (p.kind == PrimitiveKind::Text || p.kind == PrimitiveKind::Rect) corners = {{p.rect.x, p.rect.y}, {p.rect.Right(), p.rect.Bottom()}};
+            for (const Pt& c : corners) {
+                x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+            }
+        }
+        EXPECT_NEAR(y0, 24, 1.0);
+        EXPECT_NEAR(framed.height - y1, 24, 1.0);
+        if (circular) {
+            EXPECT_NEAR(x0, 24, 1.0);
+            EXPECT_NEAR(framed.width - x1, 24, 1.0);
+            EXPECT_LT(framed.width, 900);
+        } else {
+            EXPECT_NEAR(framed.width, 900 + 48, 1.0);
+        }
+        EXPECT_LT(framed.height, 600 + 48);
+        ExpectLabelsApart(framed, "framed");
+    }
 }
 
 TEST(MapScene, ClicksSelectWhatIsUnderThem) {

@@ -56,6 +56,38 @@ TEST(MapSites, CountsLookOnBothStrandsAsTheDigest) {
     }
 }
 
+// pBR322's EcoRI site is also cut by its isoschizomers: one label, under the
+// enzyme sold with the most specific site, the others in `also`, and every
+// name spelt as the data spells it whatever set found it.
+TEST(MapSites, OneLabelACutPosition) {
+    auto pbr322 = testing::GenBankPlasmid(std::string(BASEPAD_FIXTURES) + "/pBR322.gb");
+    const auto commercial = CommercialEnzymes();
+    const std::vector<MapSite> raw = CutSites(pbr322->sequence, commercial, true, true);
+    const std::vector<MapSite> grouped = GroupSites(raw, commercial);
+    ASSERT_FALSE(grouped.empty());
+    EXPECT_LT(grouped.size(), raw.size());
+    for (std::size_t i = 1; i < grouped.size(); ++i) EXPECT_LT(grouped[i - 1].position, grouped[i].position);
+    const auto at4360 = std::find_if(grouped.begin(), grouped.end(), [](const MapSite& s) { return s.position == 4360; });
+    ASSERT_NE(at4360, grouped.end());
+    EXPECT_EQ(at4360->name, "EcoRI");
+    for (const char* other : {"ApoI", "XapI", "AcsI"})
+        if (PositionOf(raw, other) == 4360) EXPECT_NE(at4360->also.find(other), std::string::npos) << other;
+
+    const auto classic = ClassicEnzymes();
+    const std::vector<MapSite> classicSites = GroupSites(CutSites(pbr322->sequence, classic, true, true), classic);
+    for (const auto& [name, position] : {std::pair{"EcoRI", 4360}, std::pair{"HindIII", 30}, std::pair{"BamHI", 376}})
+        EXPECT_EQ(PositionOf(classicSites, name), position) << name;
+    EXPECT_EQ(PositionOf(classicSites, "EcoR I"), -1);
+
+    // Sites of six bases or more: EcoRI's six, BglI's eleven with five N, not TaqI's four.
+    const auto six = WithSiteOfAtLeast(commercial, 6);
+    auto has = [&](const char* name) { return FindByName(six, name) != nullptr; };
+    EXPECT_TRUE(has("EcoRI"));
+    EXPECT_TRUE(has("BglI"));
+    EXPECT_FALSE(has("TaqI"));
+    EXPECT_FALSE(has("Sau3AI"));
+}
+
 TEST(MapSites, OrfsComeLowerEndFirst) {
     // ATG AAA CCC TAA on the top strand at 1..12, and the same read on the
     // bottom strand at 7..18.

@@ -87,7 +87,7 @@ private slots:
         form->CircularItem->setChecked(true);
         QVERIFY(map->IsCircularView());
 
-        // Single cutters of the Classic set by default.
+        // Single cutters with sites of six bases or more by default, spelt as the enzyme data spells them.
         QStringList names;
         for (const MapSite& site : map->Input().sites) names << Compact(site.name);
         for (const char* enzyme : {"EcoRI", "HindIII", "BamHI"})
@@ -98,12 +98,20 @@ private slots:
                      position);
 
         // A click on a site's label selects it in the editor; its position is the base after the cut.
-        // EcoRI cuts G^AATTC at the start of pBR322's numbering, BamHI G^GATCC.
-        for (const auto& site : {std::pair{"EcoRI", "A"}, std::pair{"BamHI", "G"}}) {
+        // EcoRI cuts G^AATTC at the start of pBR322's numbering, BamHI G^GATCC, SalI G^TCGAC ...
+        // (those of a crowd that find no place for a label are listed instead: at least two are labelled).
+        int clicked = 0;
+        for (const auto& site : {std::pair{"EcoRI", "A"}, std::pair{"BamHI", "G"}, std::pair{"HindIII", "A"},
+                                 std::pair{"PstI", "G"}, std::pair{"SalI", "T"}}) {
             const char* enzyme = site.first;
             const char* firstBase = site.second;
             const std::optional<QPointF> at = SiteLabel(*map, QLatin1String(enzyme));
-            QVERIFY2(at, enzyme);
+            if (!at) {
+                const QString listed = map->LeftOutText();
+                QVERIFY2(listed.contains(QLatin1String(enzyme)), enzyme);
+                continue;
+            }
+            ++clicked;
             QTest::mouseClick(map->Canvas(), Qt::LeftButton, {}, at->toPoint());
             const auto it = std::find_if(map->Input().sites.begin(), map->Input().sites.end(),
                                          [&](const MapSite& s) { return Compact(s.name) == QLatin1String(enzyme); });
@@ -112,6 +120,7 @@ private slots:
             QCOMPARE(QString::fromStdString(form->Editor->selectedText()).toUpper(), QLatin1String(firstBase));
             QVERIFY(map->ToolTipAt(*at).remove(QLatin1Char(' ')).contains(QLatin1String(enzyme)));
         }
+        QVERIFY(clicked >= 2);
 
         // The features come from the document; a click on tet's label selects the gene.
         QVERIFY(map->Input().features && map->Input().features->Count() > 20);
@@ -131,6 +140,15 @@ private slots:
         QVERIFY(map->Input().selection);
         QCOMPARE(map->Input().selection->from, 100);
         QCOMPARE(map->Input().selection->to, 250);
+        // A picture for a file leaves it out unless asked, and the window keeps it.
+        auto shaded = [](const MapScene& scene) {
+            return std::any_of(scene.items.begin(), scene.items.end(),
+                               [](const Primitive& p) { return p.fill == basepad::Rgb{80, 150, 240, 60}; });
+        };
+        QVERIFY(shaded(map->Scene()));
+        QVERIFY(!shaded(map->ExportScene()));
+        QVERIFY(shaded(map->ExportScene(true)));
+        QVERIFY(map->Input().selection);
 
         // An edit redraws after the pause, once for a run of typing.
         const int before = map->Rebuilds();
@@ -171,10 +189,11 @@ private slots:
             for (const MapSite& site : map->Input().sites) out << QString::fromStdString(site.name);
             return out;
         };
-        QCOMPARE(names(), (QStringList{QStringLiteral("BsaI"), QStringLiteral("BsmBI")}));
+        // One site a cut position, in order along the sequence.
+        QCOMPARE(names(), (QStringList{QStringLiteral("BsmBI"), QStringLiteral("BsaI")}));
         // Where they cut, as sites --cuts lists them.
-        QCOMPARE(map->Input().sites[0].position, 3428);
-        QCOMPARE(map->Input().sites[1].position, 2117);
+        QCOMPARE(map->Input().sites[0].position, 2117);
+        QCOMPARE(map->Input().sites[1].position, 3428);
         QVERIFY(SiteLabel(*map, QStringLiteral("BsaI")));
 
         // The choice stays through edits.
@@ -188,7 +207,7 @@ private slots:
         map->ChooseEnzymesItem->trigger();
         QCOMPARE(map->SiteChoice(), MapSiteChoice::ClassicSingle);
         QVERIFY(!map->ChooseEnzymesItem->isChecked());
-        QVERIFY(names().contains(QStringLiteral("EcoR I")));
+        QVERIFY(names().contains(QStringLiteral("EcoRI")));
     }
 
     void searchRunsOffTheUiThread() {
@@ -209,7 +228,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!map->SitesPending(), 10000);
         auto ecoRI = [&]() -> std::int64_t {
             for (const MapSite& site : map->Input().sites)
-                if (site.name == "EcoR I") return site.position;
+                if (site.name == "EcoRI") return site.position;
             return 0;
         };
         QCOMPARE(ecoRI(), 4360);
@@ -231,7 +250,7 @@ private slots:
         QTemporaryDir dir;
         const QString svg = dir.filePath(QStringLiteral("map.svg"));
         QVERIFY(map->ExportTo(svg));
-        QVERIFY(ReadBytes(svg).contains("EcoR I (4364)"));
+        QVERIFY(ReadBytes(svg).contains("EcoRI (4364)"));
 
         // A map closed while its search runs takes nothing with it.
         map->Rebuild();
@@ -475,10 +494,15 @@ private slots:
         for (const QString& text : {svgText, pdfText}) {
             QVERIFY(text.contains(QLatin1String("pBR322")));
             QVERIFY(text.contains(QLatin1String("4,361 bp")));
-            QVERIFY(text.contains(QString::fromStdString(map->Input().sites.front().name)));
+            QVERIFY(text.contains(QLatin1String("EcoRI")));
+            // The map alone: no count of what was left out.
+            QVERIFY(!text.contains(QLatin1String(" sites")) && !text.contains(QLatin1String(" features")));
         }
+        // Cut to the map with even margins, not the window's shape.
+        const MapScene exported = map->ExportScene();
+        QVERIFY(exported.width <= canvas.width() + 48 && exported.height <= canvas.height() + 48);
         const QImage image(png);
-        QCOMPARE(image.size(), canvas * 3);
+        QCOMPARE(image.size(), QSize(static_cast<int>(exported.width), static_cast<int>(exported.height)) * 3);
 
         // Print goes to the host's printer.
         const QString printed = dir.filePath(QStringLiteral("printed.pdf"));

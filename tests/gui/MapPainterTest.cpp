@@ -69,8 +69,12 @@ void MapPainterTest::ExportsReadBack() {
     process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(30000));
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (const char* name : {"bla", "tet", "rop", "EcoRI", "HindIII", "BamHI", "pBR322", "4,361 bp"})
+    for (const char* name : {"bla", "tet", "rop", "EcoRI", "BamHI", "pBR322", "4,361 bp"})
         QVERIFY2(text.contains(QString::fromUtf8(name)), name);
+    // HindIII shares the origin with ClaI and EcoRI: on a picture this small
+    // it is labelled, or listed rather than drawn over another leader.
+    QVERIFY(text.contains(QLatin1String("HindIII")) ||
+            std::any_of(scene.leftOut.begin(), scene.leftOut.end(), [](const std::string& n) { return n.rfind("HindIII", 0) == 0; }));
 }
 
 void MapPainterTest::QtMeasureKeepsLabelsApart() {
