@@ -205,12 +205,22 @@ std::string HeaderField(std::string_view header, std::string_view name) {
 }
 
 // Text in EMBL lines of the code, wrapped at blanks within 80 columns.
-void AppendWrapped(std::string& out, std::string_view code, std::string_view text) {
+void AppendWrapped(std::string& out, std::string_view code, std::string_view raw) {
+    // Runs of blanks and line ends are one blank, as the lines read back.
+    std::string joined;
+    for (const char c : raw) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!blank) joined += c;
+        else if (!joined.empty() && joined.back() != ' ') joined += ' ';
+    }
+    std::string_view text = joined;
     do {
         std::size_t take = text.size();
         if (take > 75) {
+            // A word longer than the line stays whole: cut inside, it would
+            // read back as two words.
             const std::size_t blank = text.substr(0, 76).rfind(' ');
-            take = blank == std::string_view::npos || blank == 0 ? 75 : blank;
+            take = blank != std::string_view::npos && blank > 0 ? blank : std::min(text.find(' '), text.size());
         }
         out += code;
         out += "   ";

@@ -40,14 +40,18 @@ void CheckGenBank(const std::string& text) {
 void CheckRecords(const std::string& text, SequenceKind kind) {
     const std::vector<SequenceRecord> records = ParseSequenceRecords(std::string(text), kind);
     FUZZ_CHECK(!records.empty());
-    // To FASTA and back: the same sequences; a second round the same text.
-    const std::string fasta = AsFasta(records);
-    const std::vector<SequenceRecord> fromFasta = ParseSequenceRecords(std::string(fasta), kind);
-    FUZZ_CHECK(fromFasta.size() == records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) FUZZ_CHECK(fromFasta[i].sequence == records[i].sequence);
-    FUZZ_CHECK(AsFasta(fromFasta) == fasta);
+    // To FASTA and back, each record read as what it holds (a protein record
+    // in a DNA file stays protein): the same sequence; a second round the
+    // same text.
+    for (const SequenceRecord& r : records) {
+        const std::string fasta = AsFasta({r});
+        const std::vector<SequenceRecord> fromFasta = ParseSequenceRecords(std::string(fasta), r.kind);
+        FUZZ_CHECK(fromFasta.size() == 1);
+        FUZZ_CHECK(fromFasta[0].sequence == r.sequence);
+        FUZZ_CHECK(AsFasta(fromFasta) == fasta);
+    }
     // To a new GenBank record and back: the same letters.
-    if (kind == SequenceKind::DNA) {
+    if (kind == SequenceKind::DNA && records[0].kind == SequenceKind::DNA) {
         const GenBankFile made = ParseGenBankFile(FormatGenBankRecord(GenBankRecord{}, records[0].sequence));
         FUZZ_CHECK(made.entries.size() == 1);
         FUZZ_CHECK(made.entries[0].sequence == records[0].sequence);
