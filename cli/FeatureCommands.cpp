@@ -26,6 +26,7 @@
 #include "common/LoadedFile.h"
 #include "documents/Embl.h"
 #include "documents/GenBank.h"
+#include "documents/GzipFile.h"
 #include "documents/SnapGene.h"
 #include "documents/SequenceFile.h"
 
@@ -351,7 +352,8 @@ std::optional<RecordText> NthRecord(std::string_view text, std::size_t n, std::s
 
 std::optional<GenBankFile> ReadGenBankRecord(const std::string& path, std::size_t n) {
     const MappedText mapped(path);
-    if (!mapped.Usable()) return std::nullopt;
+    // Compressed, SnapGene and EMBL files go through the whole reader, which inflates or converts them.
+    if (!mapped.Usable() || HasGzipMagic(mapped.Text()) || IsSnapGene(mapped.Text())) return std::nullopt;
     const std::string_view text = WithoutByteOrderMark(mapped.Text());
     if (const auto odd = OddBytes(text)) throw InputError("Cannot open the file: " + path + ": " + *odd);
     if (!IsGenBankText(text)) return std::nullopt;
@@ -379,8 +381,10 @@ int RunFeatures(const Arguments& args, std::istream& in, std::ostream& out, std:
     std::optional<RecordText> found;
     std::string copy;
     std::string_view text = WithoutByteOrderMark(mapped.Text());
-    // SnapGene and EMBL files are read through the text reader, which turns them into GenBank.
-    const bool foreign = mapped.Usable() && (IsSnapGene(mapped.Text()) || IsEmblText(text));
+    // Compressed, SnapGene and EMBL files are read through the text reader,
+    // which inflates them or turns them into GenBank.
+    const bool foreign =
+        mapped.Usable() && (HasGzipMagic(mapped.Text()) || IsSnapGene(mapped.Text()) || IsEmblText(text));
     if (mapped.Usable() && !foreign)
         if (const auto odd = OddBytes(text))
             throw InputError("Cannot open the file: " + SourceName(args) + ": " + *odd);

@@ -100,7 +100,16 @@ public:
     // None without local parts.
     [[nodiscard]] Strand GetStrand() const;
 
-    friend bool operator==(const FeatureLocation&, const FeatureLocation&) = default;
+    // The text as read while it is still what Format writes; empty once the
+    // parts have changed.
+    [[nodiscard]] std::string_view AsReadInEffect() const {
+        return !asRead.empty() && parts == asReadParts ? std::string_view(asRead) : std::string_view();
+    }
+    // Equal when they say the same: as-read text that no longer applies does not count.
+    friend bool operator==(const FeatureLocation& a, const FeatureLocation& b) {
+        return a.parts == b.parts && a.text == b.text && a.op == b.op && a.complement == b.complement &&
+               a.unparsed == b.unparsed && a.AsReadInEffect() == b.AsReadInEffect();
+    }
 };
 
 // Whether the location's 5' end is not its product's start: "<" at its first

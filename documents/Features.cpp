@@ -283,6 +283,9 @@ bool EditLocation(FeatureLocation& location, std::int64_t offset, std::int64_t r
 FeatureLocation ReverseComplementLocation(const FeatureLocation& location, std::int64_t length) {
     if (location.unparsed) return location;
     FeatureLocation out = location;
+    // The words it was read with describe the other strand.
+    out.asRead.clear();
+    out.asReadParts.clear();
     for (LocationPart& p : out.parts) {
         if (!p.IsLocal()) continue;
         const std::int64_t start = length - p.end;

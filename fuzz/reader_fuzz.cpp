@@ -11,6 +11,7 @@
 
 #include "documents/SequenceFile.h"
 #include "documents/SequenceText.h"
+#include "documents/SnapGene.h"
 #include "fuzz/FuzzCheck.h"
 
 using namespace basepad;
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(text.find('\r') == std::string::npos && text.find('\x1A') == std::string::npos);
 
     std::istringstream stream(bytes);
-    FUZZ_CHECK(ReadTextStream(stream) == text);
+    // A SnapGene file is binary: read as its bytes, not by the text-mode rules.
+    const bool snapGene = IsSnapGene(bytes);
+    FUZZ_CHECK(ReadTextStream(stream) == (snapGene ? bytes : text));
 
     const SplitText first = SplitSequenceFile(text);
     FUZZ_CHECK(Inside(first.description, text) && Inside(first.body, text));
@@ -51,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto records = ParseSequenceRecords(std::string(text), kind);
         FUZZ_CHECK(records.size() == splits.size());
         for (std::size_t i = 0; i < records.size(); ++i) {
-            FUZZ_CHECK(OnlyKept(records[i].sequence, kind));
-            FUZZ_CHECK(records[i].sequence == FilterSequence(splits[i].body, kind));
+            // A record says what it holds (a protein LOCUS line in a DNA read);
+            // gaps in an annotated DNA record keep their place as N.
+            const SequenceKind held = records[i].kind;
+            FUZZ_CHECK(OnlyKept(records[i].sequence, held));
+            if (records[i].gapsAsN == 0) FUZZ_CHECK(records[i].sequence == FilterSequence(splits[i].body, held));
         }
         const SequenceRecord only = ParseFirstSequenceRecord(std::string(text), kind);
         FUZZ_CHECK(only.sequence == records[0].sequence && only.description == records[0].description);
@@ -64,11 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
             ::lseek(fd, 0, SEEK_SET) == 0) {
             const auto read = ReadSequenceDescriptor(fd, SequenceKind::DNA, RecordsWanted::All);
-            // A byte-order mark is skipped before anything else is looked at.
-            const std::string_view unmarked = WithoutByteOrderMark(text);
-            const auto expected = ParseSequenceRecords(std::string(unmarked), SequenceKind::DNA);
+            // EMBL and SnapGene are read as the GenBank text of their records;
+            // a byte-order mark is skipped before anything else is looked at.
+            std::string unmarked = snapGene ? bytes : text;
+            const auto foreign = ReadForeignAsGenBank(unmarked);
+            DropByteOrderMark(unmarked);
+            const auto expected =
+                foreign ? std::vector<SequenceRecord>{} : ParseSequenceRecords(std::string(unmarked), SequenceKind::DNA);
             // A text that is no sequence file is refused with what it holds.
-            const auto odd = OddContent(unmarked);
+            const auto odd = foreign ? foreign : OddContent(unmarked);
             FUZZ_CHECK(read.has_value() == !odd);
             if (odd) FUZZ_CHECK(LastReadFailure() == *odd);
             FUZZ_CHECK(!read || read->size() == expected.size());

@@ -353,9 +353,17 @@ TEST(Cli, EveryCommandMakesTheSameReaderDecision) {
     }
     const std::string plain = Fixture("pBR322.gb"), marked = dir + "/bom.gb";
     ASSERT_EQ(Shell("(printf '\\357\\273\\277'; cat " + plain + ") > " + marked).first, 0);
-    for (const char* command : {"seq", "convert --to genbank", "features", "desc"})
+    // Compressed, it reads as it stands, through every command.
+    const std::string packed = dir + "/packed.gb.gz";
+    ASSERT_EQ(Shell("gzip -c " + plain + " > " + packed).first, 0);
+    for (const char* command : {"seq", "convert --to genbank", "features", "desc"}) {
         EXPECT_EQ(Shell(tool + " " + command + " " + marked).second, Shell(tool + " " + command + " " + plain).second)
             << command;
+        EXPECT_EQ(Shell(tool + " " + command + " " + packed).second, Shell(tool + " " + command + " " + plain).second)
+            << command;
+    }
+    const std::string svg = dir + "/packed.svg";
+    EXPECT_EQ(Shell(tool + " render --out " + svg + " " + packed).first, 0);
 }
 
 TEST(Cli, HelpForTheToolAndEachCommand) {
