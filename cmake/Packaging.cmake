@@ -12,5 +12,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The trace reader and the aligner are opened when first used, so the binaries
+# do not name them: their packages are named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libstaden-read14, libparasail8")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
