@@ -49,7 +49,8 @@ TEST(MapSites, CountsLookOnBothStrandsAsTheDigest) {
     const std::vector<MapSite> all = CutSites(pbad30->sequence, classic, true, false);
     const auto digestCuts = FindCuts(pbad30->sequence, OnBothStrands(classic), true);
     for (const auto& [name, expected] : {std::pair{"BsaM I", 2}, std::pair{"Alw I", 14}, std::pair{"Fok I", 11}}) {
-        const auto marks = std::count_if(all.begin(), all.end(), [&](const MapSite& s) { return s.name == name; });
+        const std::string wanted = name;
+        const auto marks = std::count_if(all.begin(), all.end(), [&](const MapSite& s) { return s.name == wanted; });
         EXPECT_EQ(marks, expected) << name;
         const auto index = static_cast<std::size_t>(FindByName(classic, name) - classic.data());
         EXPECT_EQ(static_cast<std::size_t>(marks), digestCuts[index].size()) << name;
